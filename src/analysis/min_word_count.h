@@ -1,0 +1,17 @@
+// The least number of dictionary words that spell the text, by one forward
+// pass over the occurrence masks.
+#pragma once
+
+#include <cstdint>
+
+#include "analysis/constants.h"
+
+namespace segcheck {
+
+// Sets entries 2..n+20 of `counts` to kUnreachable, then for each position i
+// in 1..n and each length j with bit j-1 set in masks[i] lowers counts[i+j]
+// to counts[i]+1. Entry 1 must be 0 (the zero fill). Afterwards counts[n+1]
+// is the least word count, or kUnreachable.
+void countMinimalWords(int16_t n, OccurrenceMasks masks, MinWordCounts counts);
+
+}  // namespace segcheck

@@ -1,0 +1,56 @@
+// TextStore and the instance file's reading: the text line (`loadText`) and
+// the dictionary words (`readDictionaryWord`).
+//
+// TextStore is one byte array addressed by position: the text at 1..n, "."
+// at n+1, zeros behind it up to kTextCapacity, and the word area from
+// kWordPosition on. It is padded past the word area so that comparisons may
+// load 8 bytes at a time without leaving the array.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "analysis/constants.h"
+#include "textio/text_reader.h"
+
+namespace segcheck {
+
+struct TextStore {
+  static constexpr int kSize = kWordPosition + kMaxWordLength + 16;
+
+  uint8_t operator[](int position) const { return bytes[position]; }
+  uint8_t& operator[](int position) { return bytes[position]; }
+  const uint8_t* at(int position) const { return bytes.data() + position; }
+  void clear() { bytes.fill(0); }
+
+  std::array<uint8_t, kSize> bytes{};
+};
+
+enum class LoadStatus {
+  kLoaded,
+  kReadFailed,      // the reader's errorCode() tells why
+  kNoClosingStop,   // a chunk came back empty before one ended with "."
+  kTextTooLong,     // the "." would lie beyond kTextCapacity
+};
+
+struct TextLoad {
+  LoadStatus status = LoadStatus::kLoaded;
+  int16_t textLength = 0;
+};
+
+// Reads line 1 in chunks of 255 bytes into positions 1..n+1 of `store` (the
+// text ends with the first chunk whose last byte is "."), then discards the
+// rest of line 1 with its line end, leaving the reader at line 2. Nothing is
+// stored outside the text area: a too-long text is refused before any byte
+// would land beyond kTextCapacity. The store must be all zeros.
+TextLoad loadText(TextReader& reader, TextStore& store);
+
+// Delivers the next dictionary word: skips blanks and empty lines, takes the
+// rest of the line up to its CR (at most 255 bytes, trailing blanks kept) and
+// discards the remainder of the line. Returns false at the end of the
+// dictionary or when the reader failed (the caller tests errorCode()). The
+// view is valid until the reader's next operation.
+bool readDictionaryWord(TextReader& reader, std::string_view& word);
+
+}  // namespace segcheck

@@ -1,0 +1,70 @@
+// Run control: one run of the checker from the command tail to its end, and
+// the two ways a run ends without returning to its caller.
+//
+// A run ends in exactly one of two ways: a verdict is written and the exit
+// status is 0, or a run-time error stop writes "Runtime error NNN at
+// XXXX:XXXX." CR LF on standard output (plus one plain-English line on
+// standard error) and the code is the exit status. Both are reached through
+// `endRun`, which unwinds to `runChecker`, so that a whole run can also be
+// made inside another program (a test, a fuzzer, a judge adapter) with the
+// same bytes on the same handles.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <source_location>
+#include <string>
+#include <string_view>
+
+namespace segcheck {
+
+// Supplies the memory for one table of `bytes` bytes, or nullptr when it
+// cannot be had. The checker zeroes the block itself.
+using TableAllocator = void* (*)(std::size_t bytes, int tableIndex);
+
+struct RunEnvironment {
+  std::string commandTail;
+  int standardInput = 0;
+  int standardOutput = 1;
+  int standardError = 2;
+  // nullptr: ordinary dynamic memory.
+  TableAllocator allocateTable = nullptr;
+};
+
+struct RunOutcome {
+  enum class Kind { kVerdict, kRuntimeError };
+  Kind kind = Kind::kVerdict;
+  int exitStatus = 0;
+  // kVerdict: true for "PCT=10 OK".
+  bool accepted = false;
+  // kVerdict: the verdict line without its CR LF ("PCT=10 OK" or "PCT=0 " and
+  // the message).
+  std::string verdictLine;
+  // kRuntimeError: the code and what failed, in plain English.
+  int errorCode = 0;
+  std::string errorReason;
+};
+
+// Runs the checker once: tables, instance, analysis, answer, verdict. Never
+// throws; the outcome tells how the run ended.
+RunOutcome runChecker(const RunEnvironment& environment);
+
+// The environment of the run in progress.
+const RunEnvironment& currentEnvironment();
+
+// Writes the error line on standard output and `reason` (prefixed with
+// "segcheck: ") on standard error, then ends the run with `code` as exit
+// status. The location in the error line identifies the calling site.
+[[noreturn]] void runtimeErrorStop(int code, std::string_view reason,
+                                   std::source_location site = std::source_location::current());
+
+// Ends the run with `status`, writing nothing.
+[[noreturn]] void endRun(int status);
+
+// Records the verdict line of the run in progress (the verdict writer calls it).
+void recordVerdict(bool accepted, std::string_view line);
+
+// The text of an errno, for the standard-error line.
+std::string describeSystemError(int systemError);
+
+}  // namespace segcheck

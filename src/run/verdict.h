@@ -1,0 +1,34 @@
+// Verdicts: the one line the verdict file (argument 5, or standard output
+// when it is missing) receives. Writing a verdict ends the run with exit
+// status 0. The verdict file is created or emptied only when a verdict is
+// written; until then a file of an earlier run stays as it was.
+#pragma once
+
+#include <concepts>
+#include <string>
+#include <string_view>
+
+namespace segcheck {
+
+// The failure verdict: "PCT=0 " and `message`, cut to 255 characters, CR LF.
+// Ends the run; a verdict file that cannot be created, written or closed is a
+// run-time error stop with the failure's code instead.
+[[noreturn]] void failVerdict(std::string_view message);
+
+// The success verdict "PCT=10 OK" CR LF; ends the run like failVerdict.
+[[noreturn]] void writeSuccessVerdict();
+
+// Returns at once when the condition holds; otherwise writes the failure
+// verdict with the message and does not return.
+inline void expect(bool condition, std::string_view message) {
+  if (!condition) failVerdict(message);
+}
+
+// The same, for a message that is composed only when the check fails.
+template <typename MakeMessage>
+  requires std::invocable<MakeMessage>
+inline void expect(bool condition, MakeMessage&& makeMessage) {
+  if (!condition) failVerdict(makeMessage());
+}
+
+}  // namespace segcheck

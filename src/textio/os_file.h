@@ -1,0 +1,51 @@
+// The thin POSIX layer under the text-file objects: open, create, read,
+// write and close a handle, and translate each failure into the DOS-style
+// code that the checker reports. Nothing here buffers or retries (beyond an
+// interrupted call, which is restarted).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace segcheck {
+
+// Outcome of one operating-system call. `code` is 0 on success, else the
+// DOS-style code (file_codes.h); `systemError` is the errno behind it, kept
+// for messages a person reads.
+struct OsStatus {
+  uint16_t code = 0;
+  int systemError = 0;
+  bool ok() const { return code == 0; }
+};
+
+// Which step a failure happened in; decides the code of errnos that have no
+// number of their own.
+enum class OsStep { kOpen, kRead, kWrite, kClose };
+
+// Maps an errno to the DOS-style code. `path` is the file named at open or
+// create: ENOENT gives 2 when the file's directory exists and 3 when it does
+// not. ENOSPC, EDQUOT and EFBIG while writing give 101.
+uint16_t dosCodeFor(int systemError, OsStep step, const std::string& path);
+
+// Opens an existing file for reading only; never creates or changes a file.
+// A directory is refused with code 5. On success `handle` is set.
+OsStatus openExisting(const std::string& path, int& handle);
+
+// Creates the file with ordinary permissions (0666 less the umask), or cuts
+// an existing one to length 0. On success `handle` is set.
+OsStatus createOrTruncate(const std::string& path, int& handle);
+
+// One read of at most `capacity` bytes; `received` is 0 at the end of data.
+OsStatus readBlock(int handle, uint8_t* buffer, std::size_t capacity, std::size_t& received);
+
+// One write of `count` bytes; `stored` tells how many the system took. A
+// short count is reported in `stored` and is not itself a failure here.
+OsStatus writeBlock(int handle, const uint8_t* bytes, std::size_t count, std::size_t& stored);
+
+OsStatus closeHandle(int handle);
+
+// Whether the handle is a character device (a terminal, /dev/null, ...).
+bool isCharacterDevice(int handle);
+
+}  // namespace segcheck

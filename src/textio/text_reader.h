@@ -1,0 +1,89 @@
+// TextReader: sequential, byte-oriented reading of a text file through a
+// read-ahead block.
+//
+// Line rules: CR (13) ends a line and `skipLine` swallows one LF directly
+// behind it; an LF anywhere else is an ordinary byte. The byte 26 ends the
+// data for `readChunk`, `skipLine` and `endAfterBlanks`; `readChar` delivers
+// every stored byte as it is and returns 26 once the data are exhausted.
+//
+// Every operation leaves `errorCode()`: 0 for success, else the code of the
+// first failure (file_codes.h). While a code is pending, the reading
+// operations do nothing: `readChunk` returns an empty chunk, `readChar` 26 and
+// `endAfterBlanks` true. Nothing ever stops the run from here; the caller
+// tests the code after every step.
+//
+// Memory stays fixed whatever the file's size: the object holds one
+// read-ahead block and one chunk buffer and never more.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "textio/file_codes.h"
+
+namespace segcheck {
+
+class TextReader {
+ public:
+  // `standardInput` is the handle read for an empty name.
+  explicit TextReader(int standardInput = 0);
+  ~TextReader();
+  TextReader(const TextReader&) = delete;
+  TextReader& operator=(const TextReader&) = delete;
+
+  // Closes the reader first if it is open. With an empty name the reader
+  // reads the standard input from where it stands, else the named existing
+  // file from its first byte. The whole name is used. A failed open leaves
+  // the reader closed with the code in errorCode().
+  void openForReading(std::string_view name);
+
+  // Up to `maxCount` (1 to 255) bytes of the current line: stops before a CR
+  // or a 26 (which stay unconsumed) and at the end of the data. The view is
+  // valid until the next operation on this reader.
+  std::string_view readChunk(int maxCount);
+
+  // Consumes up to and including the next CR and one LF directly behind it;
+  // stops before a 26 and at the end of the data.
+  void skipLine();
+
+  // The next byte, consumed, whatever its value; 26 at the end of the data
+  // (nothing consumed, errorCode() stays 0).
+  uint8_t readChar();
+
+  // Skips blanks (bytes 0 to 32 except 26). True at the end of the data or at
+  // a 26 (left unconsumed); false at a byte above 32, left unconsumed.
+  bool endAfterBlanks();
+
+  // Closes the file (never a standard handle) and drops what was read ahead.
+  // 103 when the reader is not open.
+  void close();
+
+  uint16_t errorCode() const { return errorCode_; }
+  // The errno behind the last operating-system failure, 0 if none.
+  int systemError() const { return systemError_; }
+  bool isOpen() const { return open_; }
+  const std::string& name() const { return name_; }
+
+  static constexpr std::size_t kBlockSize = 64 * 1024;
+
+ private:
+  // Makes sure a byte is available at the position; false at the end of the
+  // data or after a failed fetch (which sets errorCode_).
+  bool fill();
+  bool startOperation();
+
+  int standardInput_;
+  int handle_ = -1;
+  bool open_ = false;
+  bool ownsHandle_ = false;
+  std::string name_;
+  uint16_t errorCode_ = 0;
+  int systemError_ = 0;
+  std::size_t fetched_ = 0;
+  std::size_t consumed_ = 0;
+  uint8_t block_[kBlockSize];
+  char chunk_[kChunkLength];
+};
+
+}  // namespace segcheck

@@ -1,0 +1,32 @@
+// Answer validation: the contestant's answer judged byte by byte against the
+// text, the occurrence marks and the least word count.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "analysis/constants.h"
+#include "analysis/text_store.h"
+#include "textio/text_reader.h"
+
+namespace segcheck {
+
+struct AnswerContext {
+  const TextStore& store;
+  int16_t textLength;
+  OccurrenceMasks masks;
+  MinWordCounts counts;
+};
+
+// Opens the answer file `answerName` with `reader` (empty: standard input),
+// judges it and closes it. Returns only when the answer is accepted; the
+// first fault ends the run through `expect`. A failure to open is the
+// verdict "Nu exista fisier de iesire"; a failure while reading or closing
+// is a run-time error stop.
+void scanAnswer(TextReader& reader, std::string_view answerName, const AnswerContext& context);
+
+// Text positions a..b as a string, cut to 20 characters; empty when a > b.
+std::string textSlice(const TextStore& store, int16_t a, int16_t b);
+
+}  // namespace segcheck
