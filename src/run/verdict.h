@@ -26,7 +26,7 @@ inline void expect(bool condition, std::string_view message) {
 
 // The same, for a message that is composed only when the check fails.
 template <typename MakeMessage>
-  requires std::invocable<MakeMessage>
+requires std::invocable<MakeMessage>
 inline void expect(bool condition, MakeMessage&& makeMessage) {
   if (!condition) failVerdict(makeMessage());
 }

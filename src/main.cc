@@ -1,0 +1,17 @@
+// segcheck INSTANCE x ANSWER x VERDICT: judges one contestant's answer.
+
+#include <csignal>
+
+#include "run/command_line.h"
+#include "run/run_control.h"
+#include "run/standard_handles.h"
+
+int main(int argc, char** argv) {
+  segcheck::reserveStandardHandles();
+  // A closed pipe on standard output is a write failure to report, not a
+  // reason to die silently.
+  std::signal(SIGPIPE, SIG_IGN);
+  segcheck::RunEnvironment environment;
+  environment.commandTail = segcheck::commandTail(argc, argv);
+  return segcheck::runChecker(environment).exitStatus;
+}

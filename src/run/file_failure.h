@@ -1,0 +1,21 @@
+// Turns a failure held by a reader or writer into a run-time error stop, with
+// a line for people on standard error that says what failed on which file.
+#pragma once
+
+#include <source_location>
+#include <string_view>
+
+#include "textio/text_reader.h"
+#include "textio/text_writer.h"
+
+namespace segcheck {
+
+// Returns when the object's errorCode() is 0; otherwise stops the run with
+// that code and the reason "cannot <what> '<name>': <system error text>".
+// `what` is e.g. "read instance file".
+void stopOnFailure(const TextReader& reader, std::string_view what,
+                   std::source_location site = std::source_location::current());
+void stopOnFailure(const TextWriter& writer, std::string_view what,
+                   std::source_location site = std::source_location::current());
+
+}  // namespace segcheck

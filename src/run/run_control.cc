@@ -1,0 +1,196 @@
+#include "run/run_control.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "analysis/constants.h"
+#include "analysis/min_word_count.h"
+#include "analysis/occurrence_marking.h"
+#include "analysis/position_index.h"
+#include "analysis/text_store.h"
+#include "run/command_line.h"
+#include "run/file_failure.h"
+#include "run/verdict.h"
+#include "textio/text_reader.h"
+#include "validation/answer_scanner.h"
+
+namespace segcheck {
+
+namespace {
+
+// Thrown by endRun and caught by runChecker only: the way every end of a run
+// unwinds to its start.
+struct RunEnd {
+  int status;
+};
+
+const RunEnvironment kDefaultEnvironment{};
+const RunEnvironment* gEnvironment = nullptr;
+RunOutcome* gOutcome = nullptr;
+// All text state of a run; cleared at the start of each run.
+TextStore gStore;
+
+constexpr std::size_t kTableBytes = kTableEntries * sizeof(uint16_t);
+const char* const kTableNames[3] = {"position table", "occurrence masks", "word counts"};
+
+// The three tables of a run, released when the run is over.
+struct Tables {
+  void* block[3] = {nullptr, nullptr, nullptr};
+  ~Tables() {
+    for (void* b : block) std::free(b);
+  }
+  PositionTable positions() {
+    return PositionTable(static_cast<int16_t*>(block[0]), kTableEntries);
+  }
+  OccurrenceMasks masks() {
+    return OccurrenceMasks(static_cast<uint16_t*>(block[1]), kTableEntries);
+  }
+  MinWordCounts counts() { return MinWordCounts(static_cast<uint16_t*>(block[2]), kTableEntries); }
+};
+
+void* defaultAllocator(std::size_t bytes, int) {
+  return std::malloc(bytes);
+}
+
+void writeAll(int handle, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(handle, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // nowhere left to tell it
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+// A 16-bit value naming the source file of a call site, so that the error
+// line's location tells file and line apart without a debugger.
+uint16_t fileTag(const char* path) {
+  const char* base = std::strrchr(path, '/');
+  base = base ? base + 1 : path;
+  uint16_t tag = 0xFFFF;
+  for (const char* c = base; *c; ++c)
+    tag = static_cast<uint16_t>(tag * 31 + static_cast<unsigned char>(*c));
+  return tag;
+}
+
+void obtainTables(Tables& tables) {
+  const TableAllocator allocate =
+      gEnvironment->allocateTable ? gEnvironment->allocateTable : defaultAllocator;
+  for (int i = 0; i < 3; ++i) {
+    tables.block[i] = allocate(kTableBytes, i);
+    if (tables.block[i] == nullptr) {
+      runtimeErrorStop(kOutOfMemory, std::string("cannot obtain memory for the ") + kTableNames[i]);
+    }
+    std::memset(tables.block[i], 0, kTableBytes);
+  }
+}
+
+int16_t loadInstanceText(TextReader& reader) {
+  const TextLoad load = loadText(reader, gStore);
+  switch (load.status) {
+    case LoadStatus::kLoaded:
+      break;
+    case LoadStatus::kReadFailed:
+      stopOnFailure(reader, "read instance file");
+      break;
+    case LoadStatus::kNoClosingStop:
+      runtimeErrorStop(kMalformedTextLine,
+                       "the instance's first line has no closing '.' (lines must end with CR LF)");
+    case LoadStatus::kTextTooLong:
+      runtimeErrorStop(kTextTooLong, "the instance's text is longer than " +
+                                         std::to_string(kMaxTextLength) + " characters");
+  }
+  return load.textLength;
+}
+
+void markDictionary(TextReader& reader, int16_t n, Tables& tables) {
+  std::string_view word;
+  while (readDictionaryWord(reader, word)) {
+    markOccurrences(gStore, n, tables.positions(), tables.masks(), word);
+  }
+  stopOnFailure(reader, "read instance file");
+}
+
+[[noreturn]] void runSequence(Tables& tables) {
+  obtainTables(tables);
+  const std::string_view tail = gEnvironment->commandTail;
+  TextReader reader(gEnvironment->standardInput);
+
+  reader.openForReading(commandArgument(tail, 1));
+  stopOnFailure(reader, "open instance file");
+  const int16_t n = loadInstanceText(reader);
+
+  const StackGuard guard;
+  if (!buildPositionIndex(gStore, n, tables.positions(), guard)) {
+    runtimeErrorStop(kStackExhausted, "the sort of the text positions ran out of stack");
+  }
+  markDictionary(reader, n, tables);
+  reader.close();
+  stopOnFailure(reader, "close instance file");
+
+  countMinimalWords(n, tables.masks(), tables.counts());
+  scanAnswer(reader, commandArgument(tail, 3),
+             AnswerContext{gStore, n, tables.masks(), tables.counts()});
+  writeSuccessVerdict();
+}
+
+}  // namespace
+
+const RunEnvironment& currentEnvironment() {
+  return gEnvironment ? *gEnvironment : kDefaultEnvironment;
+}
+
+void recordVerdict(bool accepted, std::string_view line) {
+  if (gOutcome == nullptr) return;
+  gOutcome->kind = RunOutcome::Kind::kVerdict;
+  gOutcome->accepted = accepted;
+  gOutcome->verdictLine = std::string(line);
+}
+
+std::string describeSystemError(int systemError) {
+  return std::strerror(systemError);
+}
+
+void runtimeErrorStop(int code, std::string_view reason, std::source_location site) {
+  char line[64];
+  std::snprintf(line, sizeof line, "Runtime error %03d at %04X:%04X.\r\n", code & 0xFF,
+                static_cast<unsigned>(fileTag(site.file_name())),
+                static_cast<unsigned>(site.line() & 0xFFFF));
+  const RunEnvironment& environment = currentEnvironment();
+  writeAll(environment.standardOutput, line);
+  writeAll(environment.standardError, "segcheck: " + std::string(reason) + "\n");
+  if (gOutcome != nullptr) {
+    gOutcome->kind = RunOutcome::Kind::kRuntimeError;
+    gOutcome->errorCode = code;
+    gOutcome->errorReason = std::string(reason);
+  }
+  endRun(code);
+}
+
+void endRun(int status) {
+  if (gEnvironment == nullptr) std::_Exit(status);
+  throw RunEnd{status};
+}
+
+RunOutcome runChecker(const RunEnvironment& environment) {
+  RunOutcome outcome;
+  gEnvironment = &environment;
+  gOutcome = &outcome;
+  gStore.clear();
+  {
+    Tables tables;
+    try {
+      runSequence(tables);
+    } catch (const RunEnd& end) {
+      outcome.exitStatus = end.status;
+    }
+  }
+  gEnvironment = nullptr;
+  gOutcome = nullptr;
+  return outcome;
+}
+
+}  // namespace segcheck

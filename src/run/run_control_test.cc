@@ -1,0 +1,102 @@
+// Whole runs made in-process, for what a harness cannot provoke from outside:
+// memory refused for a table.
+
+#include "run/run_control.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <regex>
+#include <string>
+
+#include "support/process.h"
+
+namespace segcheck {
+namespace {
+
+int gRefusedTable = -1;
+int gTablesRequested = 0;
+
+void* refusingAllocator(std::size_t bytes, int tableIndex) {
+  ++gTablesRequested;
+  if (tableIndex == gRefusedTable) return nullptr;
+  return std::malloc(bytes);
+}
+
+std::string drain(int handle) {
+  std::string bytes;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(handle, buffer, sizeof buffer)) > 0) bytes.append(buffer, n);
+  return bytes;
+}
+
+struct CapturedRun {
+  RunOutcome outcome;
+  std::string standardOutput;
+  std::string standardError;
+};
+
+CapturedRun runCaptured(const std::string& tail) {
+  int out[2], err[2];
+  EXPECT_EQ(pipe(out), 0);
+  EXPECT_EQ(pipe(err), 0);
+  RunEnvironment environment;
+  environment.commandTail = tail;
+  environment.standardInput = open("/dev/null", O_RDONLY);
+  environment.standardOutput = out[1];
+  environment.standardError = err[1];
+  environment.allocateTable = refusingAllocator;
+  CapturedRun run;
+  run.outcome = runChecker(environment);
+  close(out[1]);
+  close(err[1]);
+  close(environment.standardInput);
+  run.standardOutput = drain(out[0]);
+  run.standardError = drain(err[0]);
+  close(out[0]);
+  close(err[0]);
+  return run;
+}
+
+TEST(RunCheckerTest, RefusedTableStopsBeforeAnyFileIsOpened) {
+  const char* kNames[] = {"position table", "occurrence masks", "word counts"};
+  for (int table = 0; table < 3; ++table) {
+    SCOPED_TRACE(kNames[table]);
+    segtest::ScratchDir dir;
+    const std::string verdict = dir.write("out.txt", "earlier\r\n");
+    gRefusedTable = table;
+    gTablesRequested = 0;
+    // The instance does not exist: had it been opened, the stop would be 002.
+    const CapturedRun run =
+        runCaptured(dir.file("missing.txt") + " x " + dir.file("ans.txt") + " x " + verdict);
+    EXPECT_EQ(run.outcome.exitStatus, 203);
+    EXPECT_EQ(run.outcome.kind, RunOutcome::Kind::kRuntimeError);
+    EXPECT_EQ(gTablesRequested, table + 1) << "no table is requested after a refused one";
+    EXPECT_TRUE(std::regex_match(run.standardOutput,
+                                 std::regex("Runtime error 203 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n")))
+        << run.standardOutput;
+    EXPECT_EQ(run.standardError,
+              std::string("segcheck: cannot obtain memory for the ") + kNames[table] + "\n");
+    EXPECT_EQ(segtest::readFile(verdict), "earlier\r\n");
+  }
+  gRefusedTable = -1;
+}
+
+TEST(RunCheckerTest, OutcomeCarriesTheVerdictLine) {
+  segtest::ScratchDir dir;
+  const std::string instance = dir.write("in.txt", "abc.\r\nab\r\nc\r\n");
+  const std::string answer = dir.write("ans.txt", "abc.");
+  const CapturedRun run = runCaptured(instance + " x " + answer);
+  EXPECT_EQ(run.outcome.kind, RunOutcome::Kind::kVerdict);
+  EXPECT_EQ(run.outcome.exitStatus, 0);
+  EXPECT_FALSE(run.outcome.accepted);
+  EXPECT_EQ(run.outcome.verdictLine, "PCT=0 Cuvantul : abc nu exista in dictionar");
+  EXPECT_EQ(run.standardOutput, "PCT=0 Cuvantul : abc nu exista in dictionar\r\n");
+  EXPECT_EQ(run.standardError, "");
+}
+
+}  // namespace
+}  // namespace segcheck

@@ -1,0 +1,43 @@
+#include "run/verdict.h"
+
+#include "run/command_line.h"
+#include "run/file_failure.h"
+#include "run/run_control.h"
+#include "textio/text_writer.h"
+
+namespace segcheck {
+
+namespace {
+
+constexpr std::size_t kMaxVerdictLine = 255;
+
+// Creates (or empties) the verdict file named by argument 5, writes the one
+// line and CR LF, closes it and ends the run with exit status 0.
+[[noreturn]] void writeVerdict(bool accepted, std::string_view line) {
+  const RunEnvironment& environment = currentEnvironment();
+  TextWriter writer(environment.standardOutput);
+  writer.createForWriting(commandArgument(environment.commandTail, 5));
+  stopOnFailure(writer, "create verdict file");
+  writer.writeText(line);
+  writer.endLine();
+  stopOnFailure(writer, "write verdict file");
+  writer.close();
+  stopOnFailure(writer, "write verdict file");
+  recordVerdict(accepted, line);
+  endRun(0);
+}
+
+}  // namespace
+
+void failVerdict(std::string_view message) {
+  std::string line = "PCT=0 ";
+  line += message;
+  if (line.size() > kMaxVerdictLine) line.resize(kMaxVerdictLine);
+  writeVerdict(false, line);
+}
+
+void writeSuccessVerdict() {
+  writeVerdict(true, "PCT=10 OK");
+}
+
+}  // namespace segcheck

@@ -1,0 +1,102 @@
+#include "support/checker_case.h"
+
+#include <cctype>
+#include <cstdio>
+
+namespace segtest {
+
+std::string lines(const std::vector<std::string>& each) {
+  std::string bytes;
+  for (const std::string& line : each) bytes += line + "\r\n";
+  return bytes;
+}
+
+std::string substituteDir(std::string text, const std::string& dir) {
+  for (std::size_t at = text.find("{dir}"); at != std::string::npos; at = text.find("{dir}", at)) {
+    text.replace(at, 5, dir);
+    at += dir.size();
+  }
+  return text;
+}
+
+bool matchesOutput(const std::string& expected, const std::string& actual) {
+  if (expected.size() != actual.size()) return false;
+  const std::size_t at = expected.find("????:????");
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const bool inLocation = at != std::string::npos && i >= at && i < at + 9;
+    if (!inLocation) {
+      if (expected[i] != actual[i]) return false;
+      continue;
+    }
+    const char c = actual[i];
+    const bool ok = i == at + 4 ? c == ':' : (std::isdigit(c) || (c >= 'A' && c <= 'F'));
+    if (!ok) return false;
+  }
+  return true;
+}
+
+std::string visible(const std::string& bytes) {
+  std::string shown;
+  for (unsigned char c : bytes) {
+    if (c == '\r') {
+      shown += "\\r";
+    } else if (c == '\n') {
+      shown += "\\n";
+    } else if (c < 32 || c >= 127) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", c);
+      shown += hex;
+    } else {
+      shown += static_cast<char>(c);
+    }
+  }
+  return shown;
+}
+
+namespace {
+
+std::string shown(const std::optional<std::string>& file) {
+  if (!file) return "absent";
+  std::string text = "\"";
+  text += visible(*file);
+  text += '"';
+  return text;
+}
+
+}  // namespace
+
+std::string runCheckerCase(const CheckerCase& c, const std::string& tool) {
+  ScratchDir dir;
+  if (c.instance) dir.write("in.txt", *c.instance);
+  if (c.answer) dir.write(c.answerFile, *c.answer);
+  if (c.earlierVerdict) dir.write(c.verdictFile, *c.earlierVerdict);
+
+  std::vector<std::string> arguments;
+  for (const std::string& a : c.arguments) arguments.push_back(substituteDir(a, dir.path()));
+  ProcessOptions options;
+  options.standardInput = c.standardInput;
+  const ProcessResult result = runProcess(toolPath(tool), arguments, options);
+
+  std::string problems;
+  if (result.exitStatus != c.exitStatus) {
+    problems += "exit status " + std::to_string(result.exitStatus) + ", expected " +
+                std::to_string(c.exitStatus) + "\n";
+  }
+  if (!matchesOutput(c.standardOutput, result.standardOutput)) {
+    problems += "stdout \"" + visible(result.standardOutput) + "\", expected \"" +
+                visible(c.standardOutput) + "\"\n";
+  }
+  const std::string expectedError = substituteDir(c.standardError, dir.path());
+  if (result.standardError != expectedError) {
+    problems += "stderr \"" + visible(result.standardError) + "\", expected \"" +
+                visible(expectedError) + "\"\n";
+  }
+  const std::optional<std::string> verdict = readFile(dir.file(c.verdictFile));
+  const std::optional<std::string> wanted = c.verdict ? c.verdict : c.earlierVerdict;
+  if (verdict != wanted) {
+    problems += "verdict file " + shown(verdict) + ", expected " + shown(wanted) + "\n";
+  }
+  return problems;
+}
+
+}  // namespace segtest

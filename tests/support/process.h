@@ -1,0 +1,54 @@
+// Running a built tool as a harness would, and scratch directories for the
+// files it reads and writes.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace segtest {
+
+struct ProcessResult {
+  int exitStatus = -1;  // -1 when the process did not exit normally
+  std::string standardOutput;
+  std::string standardError;
+};
+
+struct ProcessOptions {
+  // Bytes fed to standard input; nullopt leaves it at /dev/null.
+  std::optional<std::string> standardInput;
+  bool closeStandardInput = false;
+  bool closeStandardOutput = false;
+  std::string workingDirectory;  // empty: the test's own
+};
+
+// Runs `program` with `arguments` (argv[1..]) and waits for it.
+ProcessResult runProcess(const std::string& program, const std::vector<std::string>& arguments,
+                         const ProcessOptions& options = {});
+
+// The path of a tool built beside the tests, e.g. toolPath("segcheck").
+std::string toolPath(const std::string& name);
+
+// A fresh directory under the system's temporary directory, removed with all
+// it holds when the object goes.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+  // Writes `bytes` to the file `name` in this directory; returns its path.
+  std::string write(const std::string& name, const std::string& bytes) const;
+
+ private:
+  std::string path_;
+};
+
+// The whole content of a file, or nullopt when it cannot be read.
+std::optional<std::string> readFile(const std::string& path);
+bool fileExists(const std::string& path);
+
+}  // namespace segtest
