@@ -35,7 +35,9 @@ class TextReader {
   // Closes the reader first if it is open. With an empty name the reader
   // reads the standard input from where it stands, else the named existing
   // file from its first byte. The whole name is used. A failed open leaves
-  // the reader closed with the code in errorCode().
+  // the reader closed with the code in errorCode(). Opening starts afresh: a
+  // code pending from earlier, or from the close it does first, is dropped,
+  // and errorCode() tells the outcome of this open alone.
   void openForReading(std::string_view name);
 
   // Up to `maxCount` (1 to 255) bytes of the current line: stops before a CR
@@ -48,15 +50,20 @@ class TextReader {
   void skipLine();
 
   // The next byte, consumed, whatever its value; 26 at the end of the data
-  // (nothing consumed, errorCode() stays 0).
-  uint8_t readChar();
+  // (nothing consumed, errorCode() stays 0). Called once per byte of an
+  // answer, so a byte already read ahead is served inline.
+  uint8_t readChar() {
+    if (consumed_ < fetched_) return block_[consumed_++];
+    return readCharAfterBlock();
+  }
 
   // Skips blanks (bytes 0 to 32 except 26). True at the end of the data or at
   // a 26 (left unconsumed); false at a byte above 32, left unconsumed.
   bool endAfterBlanks();
 
   // Closes the file (never a standard handle) and drops what was read ahead.
-  // 103 when the reader is not open.
+  // 103 when the reader is not open. A code already pending stays: it is the
+  // first failure, and the reader is closed all the same.
   void close();
 
   uint16_t errorCode() const { return errorCode_; }
@@ -71,7 +78,11 @@ class TextReader {
   // Makes sure a byte is available at the position; false at the end of the
   // data or after a failed fetch (which sets errorCode_).
   bool fill();
+  // Whether a reading operation may go on: false while a code is pending,
+  // and false with code 104 when the reader is not open.
   bool startOperation();
+  uint8_t readCharAfterBlock();
+  void dropReadAhead() { fetched_ = consumed_ = 0; }
 
   int standardInput_;
   int handle_ = -1;
@@ -80,6 +91,9 @@ class TextReader {
   std::string name_;
   uint16_t errorCode_ = 0;
   int systemError_ = 0;
+  // Bytes read ahead are block_[consumed_, fetched_). They exist only while
+  // the reader is open with no code pending: every failure, open and close
+  // empties the block, which is what lets readChar() skip those tests.
   std::size_t fetched_ = 0;
   std::size_t consumed_ = 0;
   uint8_t block_[kBlockSize];

@@ -27,7 +27,10 @@ class TextWriter {
 
   // Closes the writer first if it is open. With an empty name the writer
   // writes to the standard output, else the named file is created, or
-  // emptied if it exists. The whole name is used.
+  // emptied if it exists. The whole name is used. A failed create leaves the
+  // writer closed with the code in errorCode(). Creating starts afresh: a
+  // code pending from earlier, or from the close it does first, is dropped,
+  // and errorCode() tells the outcome of this create alone.
   void createForWriting(std::string_view name);
 
   // Appends the bytes (0 to 255 of them) as they are; 105 when not writing.
@@ -39,7 +42,12 @@ class TextWriter {
 
   // Hands the pending bytes over, then closes the file (never a standard
   // handle). The writer is closed afterwards even when that fails. 103 when
-  // the writer is not open.
+  // the writer is not open. With a code pending nothing more is handed over
+  // and the code stays, being the first failure.
+  //
+  // The destructor releases the handle but writes nothing: bytes a writer
+  // was never closed for are dropped, since no caller could learn whether
+  // writing them failed.
   void close();
 
   uint16_t errorCode() const { return errorCode_; }
@@ -50,8 +58,14 @@ class TextWriter {
   static constexpr std::size_t kBlockSize = 4096;
 
  private:
+  // Whether a writing operation may go on: false while a code is pending,
+  // and false with code 105 when the writer is not open.
+  bool startOperation();
   void append(const char* bytes, std::size_t count);
+  // Hands the pending bytes to the system with one write and empties the
+  // block, whatever the outcome.
   void flush();
+  void releaseHandle();
 
   int standardOutput_;
   int handle_ = -1;

@@ -1,0 +1,139 @@
+#include "textio/os_file.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "textio/file_codes.h"
+#include "textio/test_files.h"
+
+namespace segcheck {
+namespace {
+
+using textio_test::ScratchDir;
+
+struct ErrnoCase {
+  const char* name;
+  int systemError;
+  OsStep step;
+  uint16_t code;
+};
+
+TEST(DosCodeForTest, MapsErrnos) {
+  const std::vector<ErrnoCase> cases = {
+      {"ENOTDIR", ENOTDIR, OsStep::kOpen, kPathNotFound},
+      {"ENAMETOOLONG", ENAMETOOLONG, OsStep::kOpen, kPathNotFound},
+      {"ELOOP", ELOOP, OsStep::kOpen, kPathNotFound},
+      {"EMFILE", EMFILE, OsStep::kOpen, kTooManyOpenFiles},
+      {"ENFILE", ENFILE, OsStep::kOpen, kTooManyOpenFiles},
+      {"EACCES", EACCES, OsStep::kOpen, kAccessDenied},
+      {"EPERM", EPERM, OsStep::kOpen, kAccessDenied},
+      {"EROFS", EROFS, OsStep::kOpen, kAccessDenied},
+      {"EISDIR on read", EISDIR, OsStep::kRead, kAccessDenied},
+      {"ETXTBSY", ETXTBSY, OsStep::kOpen, kAccessDenied},
+      {"EACCES on write", EACCES, OsStep::kWrite, kAccessDenied},
+      {"EBADF on read", EBADF, OsStep::kRead, kInvalidHandle},
+      {"EBADF on write", EBADF, OsStep::kWrite, kInvalidHandle},
+      {"EBADF on close", EBADF, OsStep::kClose, kInvalidHandle},
+      {"ENOSPC on write", ENOSPC, OsStep::kWrite, kDiskFull},
+      {"EDQUOT on write", EDQUOT, OsStep::kWrite, kDiskFull},
+      {"EFBIG on write", EFBIG, OsStep::kWrite, kDiskFull},
+      {"ENOSPC on create", ENOSPC, OsStep::kOpen, kGeneralFailure},
+      {"EIO on write", EIO, OsStep::kWrite, kWriteFault},
+      {"EPIPE on write", EPIPE, OsStep::kWrite, kWriteFault},
+      {"EIO on read", EIO, OsStep::kRead, kReadFault},
+      {"EIO on close", EIO, OsStep::kClose, kGeneralFailure},
+      {"EINVAL on open", EINVAL, OsStep::kOpen, kGeneralFailure},
+  };
+  for (const ErrnoCase& test : cases) {
+    SCOPED_TRACE(test.name);
+    EXPECT_EQ(dosCodeFor(test.systemError, test.step, "/tmp/x"), test.code);
+  }
+}
+
+TEST(DosCodeForTest, MissingEntryDependsOnItsDirectory) {
+  ScratchDir dir;
+  ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0755), 0);
+  struct PathCase {
+    std::string path;
+    uint16_t code;
+  };
+  const std::vector<PathCase> cases = {
+      {dir.file("missing"), kFileNotFound},       {dir.file("sub/missing"), kFileNotFound},
+      {dir.file("sub//missing"), kFileNotFound},  {dir.file("missing/"), kFileNotFound},
+      {dir.file("nodir/missing"), kPathNotFound}, {dir.file("nodir/deeper/missing"), kPathNotFound},
+      {"/segcheck-no-such-entry", kFileNotFound}, {"segcheck-no-such-entry", kFileNotFound},
+  };
+  for (const PathCase& test : cases) {
+    SCOPED_TRACE(test.path);
+    EXPECT_EQ(dosCodeFor(ENOENT, OsStep::kOpen, test.path), test.code);
+  }
+}
+
+TEST(OsFileTest, RoundTripThroughHandles) {
+  ScratchDir dir;
+  std::string path = dir.file("data");
+  int handle = -1;
+  ASSERT_TRUE(createOrTruncate(path, handle).ok());
+  const uint8_t bytes[] = {'a', 13, 10, 26, 0, 255};
+  std::size_t stored = 0;
+  ASSERT_TRUE(writeBlock(handle, bytes, sizeof bytes, stored).ok());
+  EXPECT_EQ(stored, sizeof bytes);
+  EXPECT_FALSE(isCharacterDevice(handle));
+  ASSERT_TRUE(closeHandle(handle).ok());
+
+  ASSERT_TRUE(openExisting(path, handle).ok());
+  uint8_t buffer[16];
+  std::size_t received = 0;
+  ASSERT_TRUE(readBlock(handle, buffer, sizeof buffer, received).ok());
+  EXPECT_EQ(std::string(buffer, buffer + received), std::string(bytes, bytes + sizeof bytes));
+  ASSERT_TRUE(readBlock(handle, buffer, sizeof buffer, received).ok());
+  EXPECT_EQ(received, 0u);
+  EXPECT_TRUE(closeHandle(handle).ok());
+}
+
+TEST(OsFileTest, HandlesAreNotInherited) {
+  ScratchDir dir;
+  std::string path = dir.file("data");
+  int handle = -1;
+  ASSERT_TRUE(createOrTruncate(path, handle).ok());
+  EXPECT_TRUE(fcntl(handle, F_GETFD) & FD_CLOEXEC);
+  closeHandle(handle);
+  ASSERT_TRUE(openExisting(path, handle).ok());
+  EXPECT_TRUE(fcntl(handle, F_GETFD) & FD_CLOEXEC);
+  closeHandle(handle);
+}
+
+TEST(OsFileTest, CharacterDevice) {
+  int handle = -1;
+  ASSERT_TRUE(openExisting("/dev/null", handle).ok());
+  EXPECT_TRUE(isCharacterDevice(handle));
+  closeHandle(handle);
+}
+
+TEST(OsFileTest, ClosingAnInvalidHandleGives6) {
+  OsStatus status = closeHandle(-1);
+  EXPECT_EQ(status.code, kInvalidHandle);
+  EXPECT_EQ(status.systemError, EBADF);
+}
+
+TEST(OsFileTest, NameWithNulIsNotCut) {
+  ScratchDir dir;
+  textio_test::writeFile(dir.file("a"), "x");
+  std::string path = dir.file("a");
+  path += std::string("\0b", 2);
+  int handle = -1;
+  OsStatus status = openExisting(path, handle);
+  EXPECT_FALSE(status.ok());
+  EXPECT_EQ(status.systemError, EINVAL);
+  EXPECT_FALSE(createOrTruncate(path, handle).ok());
+  EXPECT_EQ(textio_test::readFile(dir.file("a")), "x");
+}
+
+}  // namespace
+}  // namespace segcheck

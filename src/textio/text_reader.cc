@@ -1,0 +1,144 @@
+#include "textio/text_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "textio/os_file.h"
+
+namespace segcheck {
+
+namespace {
+
+// Where the first CR or 26 lies among `count` bytes; `count` when neither.
+std::size_t findLineStop(const uint8_t* bytes, std::size_t count) {
+  const void* cr = std::memchr(bytes, kCarriageReturn, count);
+  std::size_t limit = cr ? static_cast<const uint8_t*>(cr) - bytes : count;
+  const void* eof = std::memchr(bytes, kEofMark, limit);
+  return eof ? static_cast<const uint8_t*>(eof) - bytes : limit;
+}
+
+bool isBlank(uint8_t byte) {
+  return byte <= 32 && byte != kEofMark;
+}
+
+}  // namespace
+
+TextReader::TextReader(int standardInput) : standardInput_(standardInput) {}
+
+TextReader::~TextReader() {
+  if (open_ && ownsHandle_) closeHandle(handle_);
+}
+
+void TextReader::openForReading(std::string_view name) {
+  if (open_) close();
+  errorCode_ = 0;
+  systemError_ = 0;
+  dropReadAhead();
+  name_.assign(name);
+  if (name_.empty()) {
+    handle_ = standardInput_;
+    ownsHandle_ = false;
+    open_ = true;
+    return;
+  }
+  OsStatus status = openExisting(name_, handle_);
+  if (!status.ok()) {
+    errorCode_ = status.code;
+    systemError_ = status.systemError;
+    handle_ = -1;
+    return;
+  }
+  ownsHandle_ = true;
+  open_ = true;
+}
+
+bool TextReader::startOperation() {
+  if (errorCode_ != 0) return false;
+  if (!open_) {
+    errorCode_ = kNotOpenForReading;
+    return false;
+  }
+  return true;
+}
+
+bool TextReader::fill() {
+  if (consumed_ < fetched_) return true;
+  dropReadAhead();
+  std::size_t received = 0;
+  OsStatus status = readBlock(handle_, block_, kBlockSize, received);
+  if (!status.ok()) {
+    errorCode_ = status.code;
+    systemError_ = status.systemError;
+    return false;
+  }
+  fetched_ = received;
+  return received > 0;
+}
+
+std::string_view TextReader::readChunk(int maxCount) {
+  if (!startOperation()) return {};
+  std::size_t wanted = static_cast<std::size_t>(std::clamp(maxCount, 0, kChunkLength));
+  std::size_t collected = 0;
+  while (collected < wanted && fill()) {
+    const uint8_t* start = block_ + consumed_;
+    std::size_t available = std::min(fetched_ - consumed_, wanted - collected);
+    std::size_t taken = findLineStop(start, available);
+    std::memcpy(chunk_ + collected, start, taken);
+    consumed_ += taken;
+    collected += taken;
+    if (taken < available) break;  // At a CR or a 26.
+  }
+  return std::string_view(chunk_, collected);
+}
+
+void TextReader::skipLine() {
+  if (!startOperation()) return;
+  while (fill()) {
+    const uint8_t* start = block_ + consumed_;
+    std::size_t available = fetched_ - consumed_;
+    std::size_t taken = findLineStop(start, available);
+    consumed_ += taken;
+    if (taken == available) continue;
+    if (start[taken] == kEofMark) return;
+    ++consumed_;  // The CR.
+    if (fill() && block_[consumed_] == kLineFeed) ++consumed_;
+    return;
+  }
+}
+
+uint8_t TextReader::readCharAfterBlock() {
+  if (!startOperation()) return kEofMark;
+  if (!fill()) return kEofMark;
+  return block_[consumed_++];
+}
+
+bool TextReader::endAfterBlanks() {
+  if (!startOperation()) return true;
+  while (fill()) {
+    const uint8_t* start = block_ + consumed_;
+    std::size_t available = fetched_ - consumed_;
+    std::size_t skipped = 0;
+    while (skipped < available && isBlank(start[skipped])) ++skipped;
+    consumed_ += skipped;
+    if (skipped < available) return start[skipped] == kEofMark;
+  }
+  return true;
+}
+
+void TextReader::close() {
+  if (!open_) {
+    if (errorCode_ == 0) errorCode_ = kFileNotOpen;
+    return;
+  }
+  OsStatus status;
+  if (ownsHandle_) status = closeHandle(handle_);
+  open_ = false;
+  ownsHandle_ = false;
+  handle_ = -1;
+  dropReadAhead();
+  if (errorCode_ != 0 || status.ok()) return;
+  errorCode_ = status.code;
+  systemError_ = status.systemError;
+}
+
+}  // namespace segcheck

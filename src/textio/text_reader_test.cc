@@ -1,0 +1,453 @@
+#include "textio/text_reader.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "textio/test_files.h"
+
+namespace segcheck {
+namespace {
+
+using textio_test::Pipe;
+using textio_test::ScratchDir;
+using textio_test::writeFile;
+
+const std::string kCr = "\r";
+const std::string kLf = "\n";
+const std::string kEof = "\x1a";
+
+// One reader operation of a script, and how its result is written down:
+//   'C' readChunk(255) -> the chunk     'c' readChunk(3) -> the chunk
+//   'S' skipLine       -> ""            'B' endAfterBlanks -> "true"/"false"
+//   'R' readChar       -> the byte
+std::string runStep(TextReader& reader, char step) {
+  switch (step) {
+    case 'C':
+      return std::string(reader.readChunk(kChunkLength));
+    case 'c':
+      return std::string(reader.readChunk(3));
+    case 'S':
+      reader.skipLine();
+      return "";
+    case 'B':
+      return reader.endAfterBlanks() ? "true" : "false";
+    case 'R':
+      return std::string(1, static_cast<char>(reader.readChar()));
+  }
+  ADD_FAILURE() << "unknown step " << step;
+  return "";
+}
+
+struct ScriptCase {
+  const char* name;
+  std::string input;
+  const char* steps;
+  std::vector<std::string> results;
+  // What readChar delivers after the script, up to the end of the data.
+  std::string rest;
+};
+
+std::string digits(std::size_t count) {
+  std::string bytes;
+  for (std::size_t i = 0; i < count; ++i) bytes += static_cast<char>('0' + i % 10);
+  return bytes;
+}
+
+std::vector<ScriptCase> scriptCases() {
+  const std::string a255(255, 'a');
+  const std::string line300 = digits(300);
+  return {
+      {"line of exactly 255 bytes stops at its CR",
+       a255 + kCr + kLf + "z",
+       "CCSC",
+       {a255, "", "", "z"},
+       ""},
+      {"line of 300 bytes comes as 255 then 45",
+       line300 + kCr,
+       "CCC",
+       {line300.substr(0, 255), line300.substr(255), ""},
+       kCr},
+      {"chunk at a CR is empty and stays", kCr + "ab", "CC", {"", ""}, kCr + "ab"},
+      {"chunk at a 26 is empty and stays", kEof + "ab", "CC", {"", ""}, kEof + "ab"},
+      {"chunk at the end of the data is empty", "", "CC", {"", ""}, ""},
+      {"chunk of the asked length", "abcdefg" + kCr, "cccc", {"abc", "def", "g", ""}, kCr},
+      {"chunk keeps a lone LF", "ab" + kLf + "cd" + kCr + kLf + "ef", "CS", {"ab\ncd", ""}, "ef"},
+      {"chunk stops at a 26 inside the line",
+       "ab" + kEof + "cd" + kCr,
+       "C",
+       {"ab"},
+       kEof + "cd" + kCr},
+      {"skipLine passes a lone LF", "x" + kLf + "y" + kCr + kLf + "z", "S", {""}, "z"},
+      {"skipLine swallows one LF only", "x" + kCr + kLf + kLf + "y", "S", {""}, kLf + "y"},
+      {"skipLine leaves a second CR", "x" + kCr + kCr + kLf, "S", {""}, kCr + kLf},
+      {"skipLine leaves a 26 behind the CR", "x" + kCr + kEof, "S", {""}, kEof},
+      {"skipLine stops before a 26", "x" + kEof + "y", "SB", {"", "true"}, kEof + "y"},
+      {"skipLine consumes a final CR", "x" + kCr, "SCB", {"", "", "true"}, ""},
+      {"skipLine runs to the end without a CR", "abc", "S", {""}, ""},
+      {"skipLine at the end of the data", "", "SS", {"", ""}, ""},
+      {"blanks up to a word", " \t\r\n\r\n  \x01\x7fw rest\r\n", "B", {"false"}, "\x7fw rest\r\n"},
+      {"blanks then the word begins the chunk",
+       "\r\n \t w rest\r\n",
+       "BC",
+       {"false", "w rest"},
+       "\r\n"},
+      {"blanks on an empty file", "", "BB", {"true", "true"}, ""},
+      {"blanks behind the last line end", "word\r\n", "CSB", {"word", "", "true"}, ""},
+      {"blanks up to a 26 leave it", "  \r\n" + kEof + "  x", "B", {"true"}, kEof + "  x"},
+      {"bytes 0 and 32 are blanks, 33 is not", std::string("\0 !", 3), "B", {"false"}, "!"},
+      {"a byte above 127 is no blank", "\x80x", "B", {"false"}, "\x80x"},
+      {"readChar delivers CR and LF", kCr + kLf, "RRRR", {kCr, kLf, kEof, kEof}, ""},
+      {"readChar delivers a stored 26 and goes on", kEof + "q", "RRR", {kEof, "q", kEof}, ""},
+      {"readChar at the end of the data", "", "RR", {kEof, kEof}, ""},
+  };
+}
+
+// Runs the script, checking that every step leaves errorCode 0, then reads
+// what is left with readChar.
+void expectScript(TextReader& reader, const ScriptCase& test) {
+  std::vector<std::string> results;
+  for (const char* step = test.steps; *step; ++step) {
+    results.push_back(runStep(reader, *step));
+    EXPECT_EQ(reader.errorCode(), 0) << "after step " << (step - test.steps);
+  }
+  EXPECT_EQ(results, test.results);
+  std::string rest;
+  for (std::size_t i = 0; i < test.rest.size(); ++i) rest += static_cast<char>(reader.readChar());
+  EXPECT_EQ(rest, test.rest);
+  EXPECT_EQ(reader.readChar(), kEofMark) << "data go on past the expected rest";
+  EXPECT_EQ(reader.errorCode(), 0);
+}
+
+TEST(TextReaderScriptTest, FromFile) {
+  ScratchDir dir;
+  for (const ScriptCase& test : scriptCases()) {
+    SCOPED_TRACE(test.name);
+    std::string path = dir.file("input.txt");
+    writeFile(path, test.input);
+    TextReader reader;
+    reader.openForReading(path);
+    ASSERT_EQ(reader.errorCode(), 0);
+    expectScript(reader, test);
+    reader.close();
+    EXPECT_EQ(reader.errorCode(), 0);
+  }
+}
+
+TEST(TextReaderScriptTest, FromStandardInputPipe) {
+  for (const ScriptCase& test : scriptCases()) {
+    SCOPED_TRACE(test.name);
+    Pipe input;
+    input.put(test.input);
+    input.closeWrite();
+    TextReader reader(input.readEnd);
+    reader.openForReading("");
+    ASSERT_EQ(reader.errorCode(), 0);
+    expectScript(reader, test);
+  }
+}
+
+// Lines of many lengths (some longer than a chunk), holding every byte but
+// CR and 26, with one line end placed so that its CR is the last byte of the
+// first block and its LF the first byte of the second.
+struct BigInput {
+  std::string bytes;
+  std::vector<std::string> lines;
+};
+
+std::string lineContent(std::size_t index, std::size_t length) {
+  std::string line;
+  for (std::size_t i = 0; i < length; ++i) {
+    uint8_t byte = static_cast<uint8_t>((index * 31 + i * 7) % 256);
+    if (byte == kCarriageReturn || byte == kEofMark) byte = 'q';
+    line += static_cast<char>(byte);
+  }
+  return line;
+}
+
+BigInput makeBigInput() {
+  BigInput input;
+  const std::size_t block = TextReader::kBlockSize;
+  bool splitPlaced = false;
+  for (std::size_t index = 0; input.bytes.size() < 200 * 1024; ++index) {
+    std::size_t length = (index * 37) % 400;
+    if (!splitPlaced && input.bytes.size() + length + 2 > block) {
+      length = block - 1 - input.bytes.size();
+      splitPlaced = true;
+    }
+    input.lines.push_back(lineContent(index, length));
+    input.bytes += input.lines.back() + "\r\n";
+  }
+  return input;
+}
+
+TEST(TextReaderTest, LinesAcrossBlocks) {
+  BigInput input = makeBigInput();
+  ASSERT_EQ(input.bytes[TextReader::kBlockSize - 1], '\r');
+  ASSERT_EQ(input.bytes[TextReader::kBlockSize], '\n');
+  ScratchDir dir;
+  std::string path = dir.file("big.txt");
+  writeFile(path, input.bytes);
+
+  TextReader reader;
+  reader.openForReading(path);
+  ASSERT_EQ(reader.errorCode(), 0);
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < input.lines.size(); ++i) {
+    std::string line;
+    for (;;) {
+      std::string_view chunk = reader.readChunk(kChunkLength);
+      ASSERT_EQ(reader.errorCode(), 0);
+      if (chunk.empty()) break;
+      ASSERT_LE(chunk.size(), static_cast<std::size_t>(kChunkLength));
+      line += chunk;
+    }
+    reader.skipLine();
+    ASSERT_EQ(reader.errorCode(), 0);
+    lines.push_back(line);
+  }
+  EXPECT_EQ(lines, input.lines);
+  EXPECT_TRUE(reader.endAfterBlanks());
+  EXPECT_EQ(reader.readChar(), kEofMark);
+  EXPECT_EQ(reader.errorCode(), 0);
+}
+
+TEST(TextReaderTest, ReadCharDeliversEveryByteAcrossBlocks) {
+  BigInput input = makeBigInput();
+  ScratchDir dir;
+  std::string path = dir.file("big.txt");
+  writeFile(path, input.bytes);
+
+  TextReader reader;
+  reader.openForReading(path);
+  ASSERT_EQ(reader.errorCode(), 0);
+  std::string bytes;
+  for (std::size_t i = 0; i < input.bytes.size(); ++i) {
+    bytes += static_cast<char>(reader.readChar());
+  }
+  EXPECT_EQ(bytes, input.bytes);
+  EXPECT_EQ(reader.readChar(), kEofMark);
+  EXPECT_EQ(reader.errorCode(), 0);
+}
+
+TEST(TextReaderTest, BlanksAcrossBlocks) {
+  const std::size_t block = TextReader::kBlockSize;
+  std::string bytes = "start\r\n" + std::string(2 * block, ' ') + "\r\n\t" + "word\r\n";
+  ScratchDir dir;
+  std::string path = dir.file("blanks.txt");
+  writeFile(path, bytes);
+
+  TextReader reader;
+  reader.openForReading(path);
+  EXPECT_EQ(reader.readChunk(kChunkLength), "start");
+  reader.skipLine();
+  EXPECT_FALSE(reader.endAfterBlanks());
+  EXPECT_EQ(reader.readChunk(kChunkLength), "word");
+  EXPECT_EQ(reader.errorCode(), 0);
+}
+
+TEST(TextReaderTest, StandardInputReadFromWhereItStandsAndNotClosed) {
+  Pipe input;
+  input.put("skipped:line one\r\nline two\r\n");
+  input.closeWrite();
+  char skipped[8];
+  ASSERT_EQ(read(input.readEnd, skipped, sizeof skipped), 8);
+
+  TextReader reader(input.readEnd);
+  reader.openForReading("");
+  ASSERT_EQ(reader.errorCode(), 0);
+  EXPECT_TRUE(reader.isOpen());
+  EXPECT_EQ(reader.readChunk(kChunkLength), "line one");
+  reader.close();
+  EXPECT_EQ(reader.errorCode(), 0);
+  EXPECT_FALSE(reader.isOpen());
+  EXPECT_TRUE(textio_test::isOpenHandle(input.readEnd));
+
+  // Reopening the standard input does not close it either.
+  reader.openForReading("");
+  reader.openForReading("");
+  reader.close();
+  EXPECT_EQ(reader.errorCode(), 0);
+  EXPECT_TRUE(textio_test::isOpenHandle(input.readEnd));
+}
+
+TEST(TextReaderTest, ReopeningSwitchesFiles) {
+  ScratchDir dir;
+  writeFile(dir.file("first"), "first\r\n");
+  writeFile(dir.file("second"), "second\r\n");
+  TextReader reader;
+  reader.openForReading(dir.file("first"));
+  EXPECT_EQ(reader.readChunk(3), "fir");
+  reader.openForReading(dir.file("second"));
+  ASSERT_EQ(reader.errorCode(), 0);
+  EXPECT_EQ(reader.name(), dir.file("second"));
+  EXPECT_EQ(reader.readChunk(kChunkLength), "second");
+}
+
+TEST(TextReaderTest, LongNameIsUsedWhole) {
+  ScratchDir dir;
+  std::string name = dir.file(std::string(120, 'n'));
+  ASSERT_GT(name.size(), 100u);
+  writeFile(name, "whole name\r\n");
+  ASSERT_FALSE(textio_test::exists(name.substr(0, 79)));
+
+  TextReader reader;
+  reader.openForReading(name);
+  ASSERT_EQ(reader.errorCode(), 0);
+  EXPECT_EQ(reader.name(), name);
+  EXPECT_EQ(reader.readChunk(kChunkLength), "whole name");
+}
+
+struct OpenFailureCase {
+  const char* name;
+  std::string relativePath;  // Under a scratch dir holding "file" and "dir/".
+  uint16_t code;
+};
+
+TEST(TextReaderTest, OpenFailuresLeaveTheReaderClosed) {
+  const std::vector<OpenFailureCase> cases = {
+      {"missing file", "missing.txt", kFileNotFound},
+      {"missing file in a directory", "dir/missing.txt", kFileNotFound},
+      {"missing directory", "nodir/file.txt", kPathNotFound},
+      {"file in place of a directory", "file/inner.txt", kPathNotFound},
+      {"directory", "dir", kAccessDenied},
+      {"symbolic link loop", "loop", kPathNotFound},
+  };
+  ScratchDir dir;
+  writeFile(dir.file("file"), "x");
+  ASSERT_EQ(mkdir(dir.file("dir").c_str(), 0755), 0);
+  ASSERT_EQ(symlink("loop", dir.file("loop").c_str()), 0);
+  for (const OpenFailureCase& test : cases) {
+    SCOPED_TRACE(test.name);
+    TextReader reader;
+    reader.openForReading(dir.file(test.relativePath));
+    EXPECT_EQ(reader.errorCode(), test.code);
+    EXPECT_NE(reader.systemError(), 0);
+    EXPECT_FALSE(reader.isOpen());
+  }
+}
+
+TEST(TextReaderTest, OpenWithNoFreeHandleGives4) {
+  int lowestFree = dup(0);
+  ASSERT_GE(lowestFree, 0);
+  close(lowestFree);
+  struct rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  struct rlimit lowered = saved;
+  lowered.rlim_cur = static_cast<rlim_t>(lowestFree);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+  TextReader reader;
+  reader.openForReading("/dev/null");
+  uint16_t code = reader.errorCode();
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+  EXPECT_EQ(code, kTooManyOpenFiles);
+  EXPECT_FALSE(reader.isOpen());
+}
+
+TEST(TextReaderTest, AFailedOpenIsForgottenByTheNextOpen) {
+  ScratchDir dir;
+  writeFile(dir.file("present"), "here");
+  TextReader reader;
+  reader.openForReading(dir.file("absent"));
+  ASSERT_EQ(reader.errorCode(), kFileNotFound);
+  reader.openForReading(dir.file("present"));
+  EXPECT_EQ(reader.errorCode(), 0);
+  EXPECT_EQ(reader.systemError(), 0);
+  EXPECT_EQ(reader.readChunk(kChunkLength), "here");
+}
+
+// A fetch from a handle that cannot be read sets the system's code, and from
+// then on every reading operation does nothing.
+struct FetchFailureCase {
+  const char* name;
+  const char* step;  // The failing step, as in the scripts.
+  std::string result;
+};
+
+TEST(TextReaderTest, FetchFailureIsPendingForLaterOperations) {
+  const std::vector<FetchFailureCase> cases = {
+      {"readChunk", "C", ""},
+      {"skipLine", "S", ""},
+      {"readChar", "R", kEof},
+      {"endAfterBlanks", "B", "true"},
+  };
+  for (const FetchFailureCase& test : cases) {
+    SCOPED_TRACE(test.name);
+    Pipe input;
+    input.put("data\r\n");
+    // The write end of a pipe cannot be read: EBADF.
+    TextReader reader(input.writeEnd);
+    reader.openForReading("");
+    ASSERT_EQ(reader.errorCode(), 0);
+    EXPECT_EQ(runStep(reader, test.step[0]), test.result);
+    EXPECT_EQ(reader.errorCode(), kInvalidHandle);
+    EXPECT_EQ(reader.systemError(), EBADF);
+    EXPECT_EQ(runStep(reader, 'C'), "");
+    EXPECT_EQ(runStep(reader, 'R'), kEof);
+    EXPECT_EQ(runStep(reader, 'B'), "true");
+    reader.close();
+    EXPECT_EQ(reader.errorCode(), kInvalidHandle);
+    EXPECT_FALSE(reader.isOpen());
+    EXPECT_TRUE(textio_test::isOpenHandle(input.writeEnd));
+  }
+}
+
+TEST(TextReaderTest, FetchFromADirectoryGives5) {
+  ScratchDir dir;
+  int handle = open(dir.path().c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(handle, 0);
+  TextReader reader(handle);
+  reader.openForReading("");
+  EXPECT_EQ(reader.readChunk(kChunkLength), "");
+  EXPECT_EQ(reader.errorCode(), kAccessDenied);
+  close(handle);
+}
+
+struct WrongStateCase {
+  const char* name;
+  char step;
+  std::string result;
+  uint16_t code;
+};
+
+TEST(TextReaderTest, OperationsOnAClosedReader) {
+  const std::vector<WrongStateCase> cases = {
+      {"readChunk", 'C', "", kNotOpenForReading},
+      {"skipLine", 'S', "", kNotOpenForReading},
+      {"readChar", 'R', kEof, kNotOpenForReading},
+      {"endAfterBlanks", 'B', "true", kNotOpenForReading},
+  };
+  for (const WrongStateCase& test : cases) {
+    SCOPED_TRACE(test.name);
+    TextReader reader;
+    EXPECT_EQ(runStep(reader, test.step), test.result);
+    EXPECT_EQ(reader.errorCode(), test.code);
+    // The code stays pending: a close does not replace it with 103.
+    reader.close();
+    EXPECT_EQ(reader.errorCode(), test.code);
+  }
+  TextReader reader;
+  reader.close();
+  EXPECT_EQ(reader.errorCode(), kFileNotOpen);
+}
+
+TEST(TextReaderTest, CloseDropsReadAheadAndTheReaderIsClosed) {
+  ScratchDir dir;
+  writeFile(dir.file("f"), "abc\r\ndef\r\n");
+  TextReader reader;
+  reader.openForReading(dir.file("f"));
+  EXPECT_EQ(reader.readChar(), 'a');
+  reader.close();
+  EXPECT_EQ(reader.errorCode(), 0);
+  EXPECT_EQ(reader.readChar(), kEofMark);
+  EXPECT_EQ(reader.errorCode(), kNotOpenForReading);
+}
+
+}  // namespace
+}  // namespace segcheck
