@@ -11,7 +11,8 @@ namespace segcheck {
 // Sets entries 2..n+20 of `counts` to kUnreachable, then for each position i
 // in 1..n and each length j with bit j-1 set in masks[i] lowers counts[i+j]
 // to counts[i]+1. Entry 1 must be 0 (the zero fill). Afterwards counts[n+1]
-// is the least word count, or kUnreachable.
+// is the least word count, or kUnreachable. n must lie in 0..kMaxTextLength;
+// any other n changes nothing.
 void countMinimalWords(int16_t n, OccurrenceMasks masks, MinWordCounts counts);
 
 }  // namespace segcheck

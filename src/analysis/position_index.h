@@ -15,7 +15,8 @@ namespace segcheck {
 // after those from b, bytes taken unsigned, the first difference deciding.
 // 0 when count is 0 or less; then nothing is read. Reads a..a+count-1 and
 // b..b+count-1 only as far as the answer needs (it may load whole 8-byte
-// words inside the padded store).
+// words inside the padded store). Needs a, b >= 0 and a+count, b+count at
+// most TextStore::kSize.
 int16_t comparePrefixes(const TextStore& store, int16_t a, int16_t b, int16_t count);
 
 // Watches the stack used by the sort: exhausted() once the current frame lies
@@ -32,8 +33,8 @@ class StackGuard {
 
 // Measurements a caller may ask of the sort.
 struct SortStats {
-  int maxDepth = 0;        // deepest nesting of sort calls, the first call being 1
-  long comparisons = 0;    // comparePrefixes calls
+  int maxDepth = 0;      // deepest nesting of sort calls, the first call being 1
+  long comparisons = 0;  // comparePrefixes calls
 };
 
 // Sorts entries lo..hi of `table` in place by sort key: a partition sort with

@@ -29,11 +29,12 @@ struct TextStore {
 
 enum class LoadStatus {
   kLoaded,
-  kReadFailed,      // the reader's errorCode() tells why
-  kNoClosingStop,   // a chunk came back empty before one ended with "."
-  kTextTooLong,     // the "." would lie beyond kTextCapacity
+  kReadFailed,     // the reader's errorCode() tells why
+  kNoClosingStop,  // a chunk came back empty before one ended with "."
+  kTextTooLong,    // the "." would lie beyond kTextCapacity
 };
 
+// textLength is n when the text is loaded, else 0.
 struct TextLoad {
   LoadStatus status = LoadStatus::kLoaded;
   int16_t textLength = 0;
@@ -43,14 +44,16 @@ struct TextLoad {
 // text ends with the first chunk whose last byte is "."), then discards the
 // rest of line 1 with its line end, leaving the reader at line 2. Nothing is
 // stored outside the text area: a too-long text is refused before any byte
-// would land beyond kTextCapacity. The store must be all zeros.
+// would land beyond kTextCapacity. The store must be all zeros. Always ends:
+// an empty chunk before the closing "." is kNoClosingStop.
 TextLoad loadText(TextReader& reader, TextStore& store);
 
 // Delivers the next dictionary word: skips blanks and empty lines, takes the
 // rest of the line up to its CR (at most 255 bytes, trailing blanks kept) and
 // discards the remainder of the line. Returns false at the end of the
 // dictionary or when the reader failed (the caller tests errorCode()). The
-// view is valid until the reader's next operation.
+// view is valid until the next call (the word is copied out of the reader's
+// chunk, which its skipLine may overwrite); nothing is allocated.
 bool readDictionaryWord(TextReader& reader, std::string_view& word);
 
 }  // namespace segcheck

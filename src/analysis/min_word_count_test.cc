@@ -1,0 +1,113 @@
+#include "analysis/min_word_count.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "analysis/analysis_test_support.h"
+#include "analysis/occurrence_marking.h"
+
+namespace segcheck {
+namespace {
+
+using testing::Instance;
+using testing::makeInstance;
+
+// The text indexed, the dictionary marked and the counts computed.
+std::unique_ptr<Instance> countFor(std::string_view text,
+                                   const std::vector<std::string>& dictionary) {
+  auto instance = makeInstance(text);
+  EXPECT_TRUE(testing::buildIndex(*instance));
+  for (const std::string& word : dictionary) {
+    markOccurrences(instance->store, instance->n, instance->table(), instance->occurrenceMasks(),
+                    word);
+  }
+  countMinimalWords(instance->n, instance->occurrenceMasks(), instance->minWordCounts());
+  return instance;
+}
+
+constexpr uint16_t X = kUnreachable;
+
+TEST(CountMinimalWords, FillsTheCountsOfSmallInstances) {
+  const std::string sixteen = "abcdefghijklmnop";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> dictionary;
+    std::vector<uint16_t> counts;  // entries 1 to n+1
+  };
+  const Case cases[] = {
+      {"empty text", "", {"a"}, {0}},
+      {"overlapping words", "abc", {"a", "b", "c", "ab", "bc"}, {0, 1, 1, 2}},
+      {"repeated letter", "aaaa", {"a", "aa"}, {0, 1, 1, 2, 2}},
+      {"first letter uncovered", "xab", {"ab", "b"}, {0, X, X, X}},
+      {"longest word at the end",
+       "x" + sixteen,
+       {"x", sixteen},
+       {0, 1, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, 2}},
+  };
+  for (const Case& c : cases) {
+    auto instance = countFor(c.text, c.dictionary);
+    const int n = instance->n;
+    const std::vector<uint16_t> counts(instance->counts.begin() + 1,
+                                       instance->counts.begin() + n + 2);
+    EXPECT_EQ(counts, c.counts) << c.name;
+  }
+}
+
+TEST(CountMinimalWords, SetsTheWorkingEntriesAndLeavesTheRest) {
+  auto instance = countFor("ab", {"a", "b."});
+  const int n = instance->n;
+  EXPECT_EQ(instance->counts[0], 0);
+  // b. runs onto the full stop: it feeds entry n+2 only.
+  EXPECT_EQ(instance->counts[n + 1], X);
+  EXPECT_EQ(instance->counts[n + 2], 2);
+  for (int p = n + 3; p <= n + 20; ++p) EXPECT_EQ(instance->counts[p], X) << "entry " << p;
+  EXPECT_EQ(instance->counts[n + 21], 0);
+}
+
+// The least number of words spelling text[0..p) for each p, by trying every
+// word at every end.
+std::vector<uint16_t> plainCounts(const std::string& text,
+                                  const std::vector<std::string>& dictionary) {
+  std::vector<uint16_t> best(text.size() + 1, kUnreachable);
+  best[0] = 0;
+  for (std::size_t end = 1; end <= text.size(); ++end) {
+    for (const std::string& word : dictionary) {
+      if (word.size() > kMaxWordLength || word.size() > end) continue;
+      const std::size_t start = end - word.size();
+      if (best[start] == kUnreachable || text.compare(start, word.size(), word) != 0) continue;
+      best[end] = std::min<uint16_t>(best[end], best[start] + 1);
+    }
+  }
+  return best;
+}
+
+TEST(CountMinimalWords, AgreesWithAPlainDynamicProgramme) {
+  std::mt19937 random(5);
+  auto randomString = [&](int length) {
+    std::string s(length, ' ');
+    for (char& c : s) c = "ab"[random() % 2];
+    return s;
+  };
+  for (int round = 0; round < 200; ++round) {
+    const std::string text = randomString(std::uniform_int_distribution<int>(0, 80)(random));
+    std::vector<std::string> dictionary;
+    const int words = std::uniform_int_distribution<int>(1, 8)(random);
+    for (int w = 0; w < words; ++w) {
+      dictionary.push_back(randomString(std::uniform_int_distribution<int>(1, 5)(random)));
+    }
+    if (round % 3 == 0) dictionary.push_back(randomString(kMaxWordLength + 1));
+    auto instance = countFor(text, dictionary);
+    const std::vector<uint16_t> counts(instance->counts.begin() + 1,
+                                       instance->counts.begin() + text.size() + 2);
+    ASSERT_EQ(counts, plainCounts(text, dictionary)) << "round " << round << " text " << text;
+  }
+}
+
+}  // namespace
+}  // namespace segcheck

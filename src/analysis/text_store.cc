@@ -1,0 +1,60 @@
+#include "analysis/text_store.h"
+
+#include <array>
+#include <cstring>
+
+#include "textio/file_codes.h"
+
+namespace segcheck {
+namespace {
+
+constexpr char kFullStop = '.';
+
+TextLoad failed(LoadStatus status) {
+  return {status, 0};
+}
+
+// Holds the word handed out by readDictionaryWord: the reader's chunk is only
+// promised until its next operation, and the word's line is skipped before
+// the word is returned.
+std::array<char, kChunkLength> wordBuffer;
+
+}  // namespace
+
+TextLoad loadText(TextReader& reader, TextStore& store) {
+  int n = 0;
+  for (;;) {
+    const std::string_view chunk = reader.readChunk(kChunkLength);
+    if (reader.errorCode() != 0) return failed(LoadStatus::kReadFailed);
+    // The reader stands at a CR, a 26 or the end of the data, and every later
+    // chunk would be empty as well: line 1 has no closing ".".
+    if (chunk.empty()) return failed(LoadStatus::kNoClosingStop);
+    // Refused before storing, so that no byte lands beyond the text area.
+    const int len = static_cast<int>(chunk.size());
+    if (n + len > kTextCapacity) return failed(LoadStatus::kTextTooLong);
+    std::memcpy(store.bytes.data() + n + 1, chunk.data(), chunk.size());
+    n += len;
+    if (chunk.back() == kFullStop) break;
+  }
+  // The "." stays stored at n+1 but is no part of the text.
+  --n;
+  // Whatever follows the "." on line 1 goes with the line end.
+  reader.readChunk(kChunkLength);
+  reader.skipLine();
+  if (reader.errorCode() != 0) return failed(LoadStatus::kReadFailed);
+  return {LoadStatus::kLoaded, static_cast<int16_t>(n)};
+}
+
+bool readDictionaryWord(TextReader& reader, std::string_view& word) {
+  const bool atEnd = reader.endAfterBlanks();
+  if (reader.errorCode() != 0 || atEnd) return false;
+  const std::string_view chunk = reader.readChunk(kChunkLength);
+  const std::size_t length = chunk.size();
+  if (length > 0) std::memcpy(wordBuffer.data(), chunk.data(), length);
+  reader.skipLine();
+  if (reader.errorCode() != 0) return false;
+  word = std::string_view(wordBuffer.data(), length);
+  return true;
+}
+
+}  // namespace segcheck

@@ -1,0 +1,197 @@
+#include "analysis/text_store.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "textio/file_codes.h"
+#include "textio/text_reader.h"
+
+namespace segcheck {
+namespace {
+
+// A file holding the given bytes, removed at the end of the scope.
+class InstanceFile {
+ public:
+  explicit InstanceFile(const std::string& bytes) {
+    char pattern[] = "/tmp/segcheck_analysis_XXXXXX";
+    const int handle = mkstemp(pattern);
+    if (handle < 0) throw std::runtime_error("mkstemp failed");
+    path_ = pattern;
+    const ssize_t written = ::write(handle, bytes.data(), bytes.size());
+    ::close(handle);
+    if (written != static_cast<ssize_t>(bytes.size())) throw std::runtime_error("short write");
+  }
+  ~InstanceFile() { std::remove(path_.c_str()); }
+  InstanceFile(const InstanceFile&) = delete;
+  InstanceFile& operator=(const InstanceFile&) = delete;
+
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+struct Reading {
+  TextLoad load;
+  std::vector<std::string> words;
+  uint16_t errorCode = 0;
+};
+
+// Loads the text of an instance file and reads its whole dictionary.
+Reading readInstance(const std::string& bytes, TextStore& store) {
+  InstanceFile file(bytes);
+  auto reader = std::make_unique<TextReader>();
+  reader->openForReading(file.path());
+  EXPECT_EQ(reader->errorCode(), 0);
+  Reading reading;
+  reading.load = loadText(*reader, store);
+  if (reading.load.status == LoadStatus::kLoaded) {
+    std::string_view word;
+    while (readDictionaryWord(*reader, word)) reading.words.emplace_back(word);
+  }
+  reading.errorCode = reader->errorCode();
+  return reading;
+}
+
+bool zerosFrom(const TextStore& store, int first) {
+  return std::all_of(store.bytes.begin() + first, store.bytes.end(),
+                     [](uint8_t b) { return b == 0; });
+}
+
+// The text at 1..n, "." at n+1 and nothing else in the store.
+void expectStoredText(const TextStore& store, const std::string& text, const char* name) {
+  const int n = static_cast<int>(text.size());
+  EXPECT_EQ(store[0], 0) << name;
+  EXPECT_EQ(std::string(store.at(1), store.at(n + 1)), text) << name;
+  EXPECT_EQ(store[n + 1], '.') << name;
+  EXPECT_TRUE(zerosFrom(store, n + 2)) << name;
+}
+
+TEST(LoadText, LoadsWellFormedAndOddTextLines) {
+  const std::string letters300(300, 'q');
+  const std::string letters509(509, 'r');
+  const std::string longest(kMaxTextLength, 's');
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string text;
+    std::vector<std::string> words;
+  };
+  const Case cases[] = {
+      {"plain text", "abc.\r\nab\r\n", "abc", {"ab"}},
+      {"only the full stop", ".\r\n", "", {}},
+      {"text of 300 bytes", letters300 + ".\r\nw\r\n", letters300, {"w"}},
+      {"full stop ends the second chunk", letters509 + ".\r\nw\r\n", letters509, {"w"}},
+      {"inner full stop", "ab.cd.\r\n", "ab.cd", {}},
+      {"full stop as 255th byte",
+       std::string(254, 't') + ".more\r\nw\r\n",
+       std::string(254, 't'),
+       {"w"}},
+      {"full stop alone in the second chunk",
+       std::string(255, 'u') + ".\r\n",
+       std::string(255, 'u'),
+       {}},
+      {"full stop as last byte of the file", "abc.", "abc", {}},
+      {"lines ended by LF alone, a chunk ending in a full stop", "abc.\nxy.", "abc.\nxy", {}},
+      {"control bytes and bytes above 127",
+       std::string("a\0\t\xff\n.\r\n", 8),
+       std::string("a\0\t\xff\n", 5),
+       {}},
+      {"longest text", longest + ".\r\nw\r\n", longest, {"w"}},
+  };
+  for (const Case& c : cases) {
+    auto store = std::make_unique<TextStore>();
+    const Reading reading = readInstance(c.bytes, *store);
+    ASSERT_EQ(reading.load.status, LoadStatus::kLoaded) << c.name;
+    EXPECT_EQ(reading.load.textLength, static_cast<int>(c.text.size())) << c.name;
+    expectStoredText(*store, c.text, c.name);
+    EXPECT_EQ(reading.words, c.words) << c.name;
+    EXPECT_EQ(reading.errorCode, 0) << c.name;
+  }
+}
+
+TEST(LoadText, RefusesALineWithoutClosingFullStop) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"empty file", ""},
+      {"file beginning with a line end", "\r\nabc.\r\n"},
+      {"no full stop", "abc\r\nab\r\n"},
+      {"blank behind the full stop", "abc. \r\n"},
+      {"text over two lines", "ab\r\nc.\r\n"},
+      {"lines ended by LF alone", "abc.\nab\ncd\n"},
+      {"26 inside the text", "abc\x1a.\r\n"},
+      {"full chunk and no full stop", std::string(255, 'u') + "\r\n.\r\n"},
+  };
+  for (const Case& c : cases) {
+    auto store = std::make_unique<TextStore>();
+    const Reading reading = readInstance(c.bytes, *store);
+    EXPECT_EQ(reading.load.status, LoadStatus::kNoClosingStop) << c.name;
+    EXPECT_EQ(reading.load.textLength, 0) << c.name;
+    EXPECT_EQ(reading.errorCode, 0) << c.name;
+  }
+}
+
+TEST(LoadText, RefusesATooLongTextBeforeStoringBeyondTheTextArea) {
+  const std::string bytes = std::string(kTextCapacity, 'v') + ".\r\n";
+  auto store = std::make_unique<TextStore>();
+  const Reading reading = readInstance(bytes, *store);
+  EXPECT_EQ(reading.load.status, LoadStatus::kTextTooLong);
+  EXPECT_EQ(reading.load.textLength, 0);
+  EXPECT_TRUE(zerosFrom(*store, kTextCapacity + 1));
+}
+
+TEST(LoadText, ReportsAReaderFailure) {
+  auto store = std::make_unique<TextStore>();
+  TextReader reader;  // never opened
+  EXPECT_EQ(loadText(reader, *store).status, LoadStatus::kReadFailed);
+  EXPECT_EQ(reader.errorCode(), kNotOpenForReading);
+  EXPECT_TRUE(zerosFrom(*store, 0));
+}
+
+TEST(ReadDictionaryWord, TakesTheRestOfEachLineAfterBlanks) {
+  const std::string line300 = std::string(255, 'w') + std::string(45, 'z');
+  struct Case {
+    const char* name;
+    std::string dictionary;
+    std::vector<std::string> words;
+  };
+  const Case cases[] = {
+      {"leading and trailing blanks, empty lines",
+       "  abc\r\n\r\nabc\r\nx y\r\nabc  \r\n",
+       {"abc", "abc", "x y", "abc  "}},
+      {"word line of 300 bytes", line300 + "\r\nnext\r\n", {std::string(255, 'w'), "next"}},
+      {"lines of blanks alone", " \t \r\n\t\r\nk\r\n \r\n", {"k"}},
+      {"lines ended by LF alone", "ab\ncd\n", {"ab\ncd\n"}},
+      {"26 ends the dictionary", "ab\x1a\r\ncd\r\n", {"ab"}},
+      {"letters case kept", "Abc\r\nabc", {"Abc", "abc"}},
+  };
+  for (const Case& c : cases) {
+    auto store = std::make_unique<TextStore>();
+    const Reading reading = readInstance("t.\r\n" + c.dictionary, *store);
+    ASSERT_EQ(reading.load.status, LoadStatus::kLoaded) << c.name;
+    EXPECT_EQ(reading.words, c.words) << c.name;
+    EXPECT_EQ(reading.errorCode, 0) << c.name;
+  }
+}
+
+TEST(ReadDictionaryWord, ReportsTheEndWhenTheReaderFailed) {
+  TextReader reader;  // never opened
+  std::string_view word = "unchanged";
+  EXPECT_FALSE(readDictionaryWord(reader, word));
+  EXPECT_EQ(reader.errorCode(), kNotOpenForReading);
+  EXPECT_EQ(word, "unchanged");
+}
+
+}  // namespace
+}  // namespace segcheck
