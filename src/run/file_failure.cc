@@ -12,7 +12,7 @@ namespace {
                        const std::string& name, std::string_view standardName,
                        std::source_location site) {
   std::string reason = "cannot " + std::string(what) + " ";
-  reason += name.empty() ? std::string(standardName) : "'" + name + "'";
+  reason += name.empty() ? "(" + std::string(standardName) + ")" : "'" + name + "'";
   if (systemError != 0) {
     reason += ": " + describeSystemError(systemError);
   } else if (code == kDiskFull) {
