@@ -47,9 +47,6 @@ const std::string kJuryRejected =
 const std::string kStandardInputClosed =
     "run-time error 6 judging the contestant output (standard input) on the instance "
     "'{dir}/in.txt': cannot read answer file standard input: Bad file descriptor";
-const std::string kStandardInputDirectory =
-    "run-time error 5 judging the contestant output (standard input) on the instance "
-    "'{dir}/in.txt': cannot read answer file standard input: Is a directory";
 
 // One kind of rejection, made the same way for each adapter.
 struct Rejection {
