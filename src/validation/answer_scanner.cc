@@ -79,7 +79,7 @@ std::string textSlice(const TextStore& store, int16_t a, int16_t b) {
 
 void scanAnswer(TextReader& reader, std::string_view answerName, const AnswerContext& context) {
   reader.openForReading(answerName);
-  expect(reader.errorCode() == 0, "Nu exista fisier de iesire");
+  expect(reader.errorCode() == 0, kNoAnswerFileMessage);
 
   const uint16_t least = context.counts[context.textLength + 1];
   int16_t words = 0;

@@ -19,6 +19,10 @@ struct AnswerContext {
   MinWordCounts counts;
 };
 
+// The verdict message for an answer file that cannot be opened; judge
+// adapters that open the contestant's file themselves give the same one.
+inline constexpr std::string_view kNoAnswerFileMessage = "Nu exista fisier de iesire";
+
 // Opens the answer file `answerName` with `reader` (empty: standard input),
 // judges it and closes it. Returns only when the answer is accepted; the
 // first fault ends the run through `expect`. A failure to open is the

@@ -1,0 +1,53 @@
+// Judging one submission for a judge adapter: whole checker runs made
+// in-process, their outcome reduced to the three kinds every judge keeps
+// apart.
+//
+// The jury answer is judged first, then the contestant's output, each by one
+// run of the checker on the same instance. The adapter opens every file
+// itself, so that a name is used whole whatever bytes it holds (the checker's
+// command tail would split it at blanks). The instance reaches the run as
+// "/dev/fd/N", which the checker opens afresh, from its first byte, on each
+// run; the answer is the run's standard input; the verdict line, the
+// run-time error line and the checker's standard-error line go to /dev/null,
+// the outcome being taken from the RunOutcome. Nothing the checker writes
+// reaches this process's standard output or standard error.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace segcheck {
+
+struct Judgement {
+  enum class Kind { kAccepted, kRejected, kJudgeFailure };
+  Kind kind = Kind::kJudgeFailure;
+  // kRejected: the checker's message (its verdict line after "PCT=0 ").
+  // kJudgeFailure: what is broken, naming the file. Empty for kAccepted.
+  // Already escaped (escapeForJudge): every byte is printable ASCII.
+  std::string message;
+};
+
+struct Submission {
+  std::string instance;
+  std::string juryAnswer;
+  // nullopt: the contestant's output is read from `standardInput`, which
+  // stays open.
+  std::optional<std::string> contestantOutput;
+  int standardInput = 0;
+};
+
+// Judges the submission. A judge-side failure is: the instance or the jury
+// answer cannot be opened; a run ends with a run-time error stop (a broken
+// instance, a read failure of either answer); the checker rejects the jury
+// answer. A contestant file that cannot be opened is the checker's own
+// rejection, "Nu exista fisier de iesire".
+Judgement judgeSubmission(const Submission& submission);
+
+// `bytes` with every byte outside printable ASCII written as an escape: CR,
+// LF and tab as \r, \n and \t, any other as \x and two lower-case hex digits
+// (\x1a, \xff). A backslash is written \\, so that an escape is never
+// ambiguous. Printable ASCII otherwise passes unchanged.
+std::string escapeForJudge(std::string_view bytes);
+
+}  // namespace segcheck

@@ -1,0 +1,269 @@
+// The end-to-end table of the checker: every case names its files, its
+// command line and everything the run must leave behind. The checker's own
+// end-to-end test runs it; the judge adapters' agreement test runs the same
+// instances and answers through each adapter.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/checker_case.h"
+
+namespace segtest {
+
+inline const std::string kOk = "PCT=10 OK\r\n";
+inline std::string fail(const std::string& message) {
+  return "PCT=0 " + message + "\r\n";
+}
+inline std::string wrongByte(const std::string& answer, const std::string& text) {
+  return fail("Caracter incorect : \"" + answer + "\" in loc de \"" + text + "\"");
+}
+inline std::string runtimeError(const std::string& code) {
+  return "Runtime error " + code + " at ????:????.\r\n";
+}
+
+// Text abc with the words a, b, c, ab and bc: the least count is 2.
+inline const std::string kAbc = lines({"abc.", "a", "b", "c", "ab", "bc"});
+// Text xab with the words ab and b: no segmentation exists.
+inline const std::string kXab = lines({"xab.", "ab", "b"});
+inline const std::string kEmptyText = lines({".", "a"});
+inline const std::string k16 = "aaaaaaaaaaaaaaaa";
+inline const std::string kSeventeen = lines({k16 + "a.", "a", k16});
+// A 16-letter text spelled only by single letters.
+inline const std::string kAlphabet = lines({"abcdefghijklmnop.", "a", "b", "c", "d", "e", "f", "g",
+                                            "h", "i", "j", "k", "l", "m", "n", "o", "p"});
+
+// Runs that end with a verdict.
+inline const std::vector<CheckerCase> kVerdictCases = {
+    {.name = "least answer", .instance = kAbc, .answer = "a bc.", .verdict = kOk},
+    {.name = "other least answer", .instance = kAbc, .answer = "ab c.", .verdict = kOk},
+    {.name = "space before full stop", .instance = kAbc, .answer = "a bc .", .verdict = kOk},
+    {.name = "bytes after full stop", .instance = kAbc, .answer = "a bc.xyz", .verdict = kOk},
+    {.name = "line end after full stop", .instance = kAbc, .answer = "a bc.\r\n", .verdict = kOk},
+    {.name = "not least",
+     .instance = kAbc,
+     .answer = "a b c.",
+     .verdict = fail("Numarul de cuvinte nu e minim ")},
+    {.name = "word not in dictionary",
+     .instance = kAbc,
+     .answer = "abc.",
+     .verdict = fail("Cuvantul : abc nu exista in dictionar")},
+    {.name = "leading space",
+     .instance = kAbc,
+     .answer = " a bc.",
+     .verdict = fail("Mai multe spatii la rand sau spatiu la inceput")},
+    {.name = "two spaces",
+     .instance = kAbc,
+     .answer = "a  bc.",
+     .verdict = fail("Mai multe spatii la rand sau spatiu la inceput")},
+    {.name = "two spaces before full stop",
+     .instance = kAbc,
+     .answer = "a bc  .",
+     .verdict = fail("Mai multe spatii la rand sau spatiu la inceput")},
+    {.name = "ends early",
+     .instance = kAbc,
+     .answer = "a.",
+     .verdict = fail("Sirul s-a terminat prea repede")},
+    {.name = "only full stop",
+     .instance = kAbc,
+     .answer = ".",
+     .verdict = fail("Sirul s-a terminat prea repede")},
+    {.name = "runs past text",
+     .instance = kAbc,
+     .answer = "a bcd.",
+     .verdict = wrongByte("d", ".")},
+    {.name = "no full stop", .instance = kAbc, .answer = "a bc", .verdict = wrongByte("\x1a", ".")},
+    {.name = "line break inside",
+     .instance = kAbc,
+     .answer = "a\r\nbc.",
+     .verdict = wrongByte("\r", "b")},
+    {.name = "empty answer", .instance = kAbc, .answer = "", .verdict = wrongByte("\x1a", "a")},
+    {.name = "no-solution mark where a segmentation exists",
+     .instance = kAbc,
+     .answer = "0",
+     .verdict = wrongByte("0", "a")},
+    {.name = "case matters", .instance = kAbc, .answer = "A bc.", .verdict = wrongByte("A", "a")},
+    {.name = "byte above 127",
+     .instance = kAbc,
+     .answer = "a b\xff.",
+     .verdict = wrongByte("\xff", "c")},
+    {.name = "word of 17 letters",
+     .instance = kSeventeen,
+     .answer = k16 + "a.",
+     .verdict = fail("Cuvant mai mare de 16 caractere")},
+    {.name = "word of 17 letters before a space",
+     .instance = kSeventeen,
+     .answer = k16 + "a .",
+     .verdict = fail("Cuvant mai mare de 16 caractere")},
+    {.name = "word of 16 letters first",
+     .instance = kSeventeen,
+     .answer = k16 + " a.",
+     .verdict = kOk},
+    {.name = "word of 16 letters last",
+     .instance = kSeventeen,
+     .answer = "a " + k16 + ".",
+     .verdict = kOk},
+    {.name = "16 letters not in dictionary",
+     .instance = kAlphabet,
+     .answer = "abcdefghijklmnop.",
+     .verdict = fail("Cuvantul : abcdefghijklmnop nu exista in dictionar")},
+    {.name = "no solution answered", .instance = kXab, .answer = "0", .verdict = kOk},
+    {.name = "no solution with line end", .instance = kXab, .answer = "0\r\n", .verdict = kOk},
+    {.name = "no solution with trailing bytes",
+     .instance = kXab,
+     .answer = "0 abc",
+     .verdict = kOk},
+    {.name = "no solution, empty answer",
+     .instance = kXab,
+     .answer = "",
+     .verdict = fail("Pentru cazul dat nu exista solutie")},
+    {.name = "no solution, leading space",
+     .instance = kXab,
+     .answer = " 0",
+     .verdict = fail("Pentru cazul dat nu exista solutie")},
+    {.name = "no solution, words given",
+     .instance = kXab,
+     .answer = "x ab.",
+     .verdict = fail("Pentru cazul dat nu exista solutie")},
+    {.name = "empty text", .instance = kEmptyText, .answer = ".", .verdict = kOk},
+    {.name = "empty text, space",
+     .instance = kEmptyText,
+     .answer = " .",
+     .verdict = fail("Mai multe spatii la rand sau spatiu la inceput")},
+    {.name = "empty text, no-solution mark",
+     .instance = kEmptyText,
+     .answer = "0",
+     .verdict = wrongByte("0", ".")},
+    {.name = "missing answer file",
+     .instance = kAbc,
+     .answer = std::nullopt,
+     .verdict = fail("Nu exista fisier de iesire")},
+    {.name = "answer file is a directory",
+     .instance = kAbc,
+     .answer = std::nullopt,
+     .arguments = {"{dir}/in.txt", "x", "{dir}", "x", "{dir}/out.txt"},
+     .verdict = fail("Nu exista fisier de iesire")},
+    {.name = "earlier verdict file emptied",
+     .instance = kAbc,
+     .answer = "a bc.",
+     .earlierVerdict = std::string(300, 'z'),
+     .verdict = kOk},
+    {.name = "more than five words",
+     .instance = kAbc,
+     .answer = "ab c.",
+     .arguments = {"{dir}/in.txt", "x", "{dir}/ans.txt", "x", "{dir}/out.txt", "{dir}/six",
+                   "seven"},
+     .verdict = kOk},
+    {.name = "tabs, several blanks and leading blanks",
+     .instance = kAbc,
+     .answer = "a b c.",
+     .arguments = {"  \t{dir}/in.txt\tx", "", "  {dir}/ans.txt  x\t\t{dir}/out.txt"},
+     .verdict = fail("Numarul de cuvinte nu e minim ")},
+    {.name = "verdict to standard output when the fifth word is missing",
+     .instance = kAbc,
+     .answer = "abc.",
+     .arguments = {"{dir}/in.txt", "x", "{dir}/ans.txt", "x"},
+     .standardOutput = fail("Cuvantul : abc nu exista in dictionar")},
+    // The instance takes standard input to its end, so the answer read from
+    // it next is empty.
+    {.name = "no words at all: instance and answer from standard input",
+     .instance = std::nullopt,
+     .answer = std::nullopt,
+     .arguments = {},
+     .standardInput = kAbc,
+     .standardOutput = wrongByte("\x1a", "a")},
+    {.name = "quotation mark in a name",
+     .instance = kAbc,
+     .answer = "ab c.",
+     .arguments = {"{dir}/in.txt", "x", "{dir}/an\"s.txt", "x", "{dir}/out.txt"},
+     .answerFile = "an\"s.txt",
+     .verdict = kOk},
+    {.name = "name of 100 characters used whole",
+     .instance = kAbc,
+     .answer = "ab c.",
+     .arguments = {"{dir}/in.txt", "x", "{dir}/ans.txt", "x", "{dir}/" + std::string(100, 'v')},
+     .verdictFile = std::string(100, 'v'),
+     .verdict = kOk},
+};
+
+// Runs that end with a run-time error stop.
+// Runs that end with a run-time error stop.
+inline const std::vector<CheckerCase> kStopCases = {
+    {.name = "missing instance",
+     .instance = std::nullopt,
+     .answer = "a bc.",
+     .exitStatus = 2,
+     .standardOutput = runtimeError("002"),
+     .standardError =
+         "segcheck: cannot open instance file '{dir}/in.txt': No such file or directory\n"},
+    {.name = "missing instance leaves earlier verdict",
+     .instance = std::nullopt,
+     .answer = "a bc.",
+     .earlierVerdict = "PCT=10 OK\r\n",
+     .exitStatus = 2,
+     .standardOutput = runtimeError("002"),
+     .standardError =
+         "segcheck: cannot open instance file '{dir}/in.txt': No such file or directory\n"},
+    {.name = "instance in missing directory",
+     .instance = kAbc,
+     .answer = "a bc.",
+     .arguments = {"{dir}/nowhere/in.txt", "x", "{dir}/ans.txt", "x", "{dir}/out.txt"},
+     .exitStatus = 3,
+     .standardOutput = runtimeError("003"),
+     .standardError =
+         "segcheck: cannot open instance file '{dir}/nowhere/in.txt': No such file or directory\n"},
+    {.name = "instance is a directory",
+     .instance = kAbc,
+     .answer = "a bc.",
+     .arguments = {"{dir}", "x", "{dir}/ans.txt", "x", "{dir}/out.txt"},
+     .exitStatus = 5,
+     .standardOutput = runtimeError("005"),
+     .standardError = "segcheck: cannot open instance file '{dir}': Is a directory\n"},
+    {.name = "verdict in missing directory after an accepted answer",
+     .instance = kAbc,
+     .answer = "a bc.",
+     .arguments = {"{dir}/in.txt", "x", "{dir}/ans.txt", "x", "{dir}/nowhere/out.txt"},
+     .exitStatus = 3,
+     .standardOutput = runtimeError("003"),
+     .standardError = "segcheck: cannot create verdict file '{dir}/nowhere/out.txt': No such "
+                      "file or directory\n"},
+    {.name = "verdict in missing directory after a fault",
+     .instance = kAbc,
+     .answer = "abc.",
+     .arguments = {"{dir}/in.txt", "x", "{dir}/ans.txt", "x", "{dir}/nowhere/out.txt"},
+     .exitStatus = 3,
+     .standardOutput = runtimeError("003"),
+     .standardError = "segcheck: cannot create verdict file '{dir}/nowhere/out.txt': No such "
+                      "file or directory\n"},
+    {.name = "first line without full stop",
+     .instance = lines({"abc", "a"}),
+     .answer = "a.",
+     .earlierVerdict = "old\r\n",
+     .exitStatus = 100,
+     .standardOutput = runtimeError("100"),
+     .standardError = "segcheck: the instance's first line has no closing '.' (lines must end "
+                      "with CR LF)\n"},
+    {.name = "line ends of LF alone",
+     .instance = "abc.\na\nb\n",
+     .answer = "a.",
+     .exitStatus = 100,
+     .standardOutput = runtimeError("100"),
+     .standardError = "segcheck: the instance's first line has no closing '.' (lines must end "
+                      "with CR LF)\n"},
+    {.name = "empty instance",
+     .instance = "",
+     .answer = "a.",
+     .exitStatus = 100,
+     .standardOutput = runtimeError("100"),
+     .standardError = "segcheck: the instance's first line has no closing '.' (lines must end "
+                      "with CR LF)\n"},
+    {.name = "text too long",
+     .instance = lines({std::string(32050, 'a') + ".", "a"}),
+     .answer = "a.",
+     .exitStatus = 201,
+     .standardOutput = runtimeError("201"),
+     .standardError = "segcheck: the instance's text is longer than 32049 characters\n"},
+};
+
+}  // namespace segtest

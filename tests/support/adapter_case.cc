@@ -1,0 +1,79 @@
+#include "support/adapter_case.h"
+
+#include <sys/stat.h>
+
+#include <cctype>
+
+#include "support/checker_case.h"
+#include "support/process.h"
+
+namespace segtest {
+
+namespace {
+
+std::string shown(const std::optional<std::string>& file) {
+  if (!file) return "absent";
+  // Built piece by piece: g++ 12 warns (-Wrestrict) about "\"" + temporary.
+  std::string text = "\"";
+  text += visible(*file);
+  text += '"';
+  return text;
+}
+
+void compareFile(const std::string& label, const std::string& path,
+                 const std::optional<std::string>& expected, const std::string& dir,
+                 std::string& problems) {
+  const std::optional<std::string> actual = readFile(path);
+  std::optional<std::string> wanted = expected;
+  if (wanted) wanted = substituteDir(*wanted, dir);
+  if (actual == wanted) return;
+  problems += label + " " + shown(actual) + ", expected " + shown(wanted) + "\n";
+}
+
+void compareStream(const std::string& label, const std::string& actual, const std::string& expected,
+                   std::string& problems) {
+  if (actual == expected) return;
+  problems += label + " \"" + visible(actual) + "\", expected \"" + visible(expected) + "\"\n";
+}
+
+}  // namespace
+
+std::string runAdapterCase(const AdapterCase& c) {
+  ScratchDir dir;
+  mkdir(dir.file("feedback").c_str(), 0777);
+  if (c.instance) dir.write(c.instanceFile, *c.instance);
+  if (c.jury) dir.write("jury.txt", *c.jury);
+  if (c.contestant) dir.write("out.txt", *c.contestant);
+
+  std::vector<std::string> arguments;
+  for (const std::string& a : c.arguments) arguments.push_back(substituteDir(a, dir.path()));
+  ProcessOptions options;
+  options.standardInput = c.standardInput;
+  options.closeStandardInput = c.closeStandardInput;
+  options.closeStandardOutput = c.closeStandardOutput;
+  const ProcessResult result = runProcess(toolPath(c.tool), arguments, options);
+
+  std::string problems;
+  if (result.exitStatus != c.exitStatus) {
+    problems += "exit status " + std::to_string(result.exitStatus) + ", expected " +
+                std::to_string(c.exitStatus) + "\n";
+  }
+  compareStream("stdout", result.standardOutput, substituteDir(c.standardOutput, dir.path()),
+                problems);
+  compareStream("stderr", result.standardError, substituteDir(c.standardError, dir.path()),
+                problems);
+  compareFile("judgemessage.txt", dir.file("feedback/judgemessage.txt"), c.judgeMessage, dir.path(),
+              problems);
+  compareFile("judgeerror.txt", dir.file("feedback/judgeerror.txt"), c.judgeError, dir.path(),
+              problems);
+  compareFile("report.txt", dir.file("report.txt"), c.report, dir.path(), problems);
+  return problems;
+}
+
+std::string testNameOf(const std::string& text) {
+  std::string name;
+  for (const char c : text) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
+}
+
+}  // namespace segtest
