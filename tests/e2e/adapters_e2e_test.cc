@@ -46,7 +46,7 @@ const std::string kJuryRejected =
     "Numarul de cuvinte nu e minim ";
 const std::string kStandardInputClosed =
     "run-time error 6 judging the contestant output (standard input) on the instance "
-    "'{dir}/in.txt': cannot read answer file standard input: Bad file descriptor";
+    "'{dir}/in.txt': cannot read answer file (standard input): Bad file descriptor";
 
 // One kind of rejection, made the same way for each adapter.
 struct Rejection {
