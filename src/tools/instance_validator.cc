@@ -306,7 +306,11 @@ void Validator::emptyLines(std::size_t from, std::size_t to) {
     }
     line = k + 1;
   }
-  if (line != kNone && line < to) warning(line, "line holds only blanks (segcheck skips it)");
+  // Before a word the last line holds the word; only at the end of the data
+  // is a last line without line end made of blanks alone.
+  if (to == scan_.dataEnd() && line != kNone && line < to) {
+    warning(line, "line holds only blanks (segcheck skips it)");
+  }
 }
 
 void Validator::findWord(std::string_view word, bool& inText, bool& anywhere) {

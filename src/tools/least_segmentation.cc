@@ -50,4 +50,11 @@ std::string formatAnswer(const TextStore& store, int16_t n, MinWordCounts counts
   return answer;
 }
 
+int findUnspellableByte(const TextStore& store, int16_t n) {
+  for (int p = 1; p <= n; ++p) {
+    if (store[p] == ' ' || store[p] == '.') return p;
+  }
+  return 0;
+}
+
 }  // namespace segcheck

@@ -35,4 +35,10 @@ void countMinimalWordsWithPredecessors(int16_t n, OccurrenceMasks masks, MinWord
 std::string formatAnswer(const TextStore& store, int16_t n, MinWordCounts counts,
                          Predecessors predecessors);
 
+// The first text position (1..n) holding a space or a ".", or 0 when there
+// is none. The answer format uses these two bytes as the word separator and
+// the closing mark, so an answer can never spell such a text byte: when the
+// text has a segmentation, the checker accepts no answer at all.
+int findUnspellableByte(const TextStore& store, int16_t n);
+
 }  // namespace segcheck

@@ -10,7 +10,8 @@
 
 namespace {
 
-constexpr int kUsageStatus = 1;
+// EX_USAGE: apart from the checker's codes and kUnanswerable.
+constexpr int kUsageStatus = 64;
 
 constexpr const char* kUsage =
     "usage: segsolve INSTANCE [OUTPUT]\n"
@@ -25,7 +26,9 @@ constexpr const char* kUsage =
     "The instance is read with segcheck's own loading. A failure is one line on\n"
     "standard error and exit status = segcheck's run-time error code (2 file not\n"
     "found, 100 no closing '.' on line 1, 201 text too long, ...); OUTPUT is then\n"
-    "not created. Exit status 1: wrong usage.\n";
+    "not created. Exit status 1: the text has a segmentation but holds a space or\n"
+    "a '.', which no answer can spell, so segcheck accepts no answer (nothing is\n"
+    "written). Exit status 64: wrong usage.\n";
 
 }  // namespace
 

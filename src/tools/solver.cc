@@ -45,6 +45,13 @@ ToolError solveInstance(std::string_view instancePath, std::string_view outputPa
   countMinimalWordsWithPredecessors(instance->n, instance->occurrenceMasks(),
                                     instance->minWordCounts(),
                                     Predecessors(instance->predecessors));
+  const int unspellable = findUnspellableByte(instance->store, instance->n);
+  if (instance->counts[instance->n + 1] != kUnreachable && unspellable != 0) {
+    return {kUnanswerable, "text byte " + std::to_string(unspellable) + " is '" +
+                               static_cast<char>(instance->store[unspellable]) +
+                               "', which no answer word can hold (the answer format separates "
+                               "words by spaces and ends at '.'): segcheck accepts no answer"};
+  }
   const std::string answer = formatAnswer(instance->store, instance->n, instance->minWordCounts(),
                                           Predecessors(instance->predecessors));
   return writeAnswer(outputPath, standardOutput, answer);
