@@ -13,6 +13,7 @@
 #include "analysis/occurrence_marking.h"
 #include "run/run_control.h"
 #include "textio/file_codes.h"
+#include "tools/least_segmentation.h"
 
 namespace segcheck {
 namespace {
@@ -238,8 +239,7 @@ void Validator::textLineFindings(int refusalCode) {
   const std::size_t firstLf = scan_.find(kLineFeed, 0, lineEnd);
   const std::string refused = "; segcheck stops with run-time error " + std::to_string(refusalCode);
   if (refusalCode == kTextTooLong) {
-    error(kTextCapacity, "the text is longer than " + std::to_string(kMaxTextLength) +
-                             " bytes (line 1 holds " + plural(lineEnd, "byte", "bytes") +
+    error(kTextCapacity, "the text is longer than 32,049 bytes (line 1 holds " + plural(lineEnd, "byte", "bytes") +
                              " before its line end)" + refused);
     return;
   }
@@ -333,7 +333,7 @@ void Validator::wordFindings(const ScannedWord& word, std::string_view text) {
   const std::size_t blanksFrom = std::max(lineStart(word.start), word.gapStart);
   if (blanksFrom < word.start) {
     warning(blanksFrom, plural(word.start - blanksFrom, "blank", "blanks") + " before the word " +
-                            shown(text) + " (segcheck skips them)");
+                            shown(text) + (word.start - blanksFrom == 1 ? " (segcheck skips it)" : " (segcheck skips them)"));
   }
   if (word.length > static_cast<std::size_t>(kMaxWordLength)) {
     warning(word.start, "word of " + plural(word.length, "byte", "bytes") + " " + shown(text) +
@@ -421,7 +421,17 @@ void Validator::textFindings() {
                        " covered by no dictionary word");
     p = q;
   }
-  if (report_.leastCount != kUnreachable) return;
+  if (report_.leastCount != kUnreachable) {
+    const int unspellable = findUnspellableByte(instance_.store, instance_.n);
+    if (unspellable != 0) {
+      error(static_cast<std::size_t>(unspellable) - 1,
+            "text byte " + std::to_string(unspellable) + " is " +
+                shown(scan_.view(unspellable - 1, unspellable)) +
+                ", which no answer word can hold (the answer format separates words by spaces "
+                "and ends at '.'): segcheck accepts no answer");
+    }
+    return;
+  }
   int spelled = 0;
   for (int p = 1; p <= n + 1; ++p) {
     if (instance_.counts[p] != kUnreachable) spelled = p - 1;
