@@ -239,8 +239,8 @@ void Validator::textLineFindings(int refusalCode) {
   const std::size_t firstLf = scan_.find(kLineFeed, 0, lineEnd);
   const std::string refused = "; segcheck stops with run-time error " + std::to_string(refusalCode);
   if (refusalCode == kTextTooLong) {
-    error(kTextCapacity, "the text is longer than 32,049 bytes (line 1 holds " + plural(lineEnd, "byte", "bytes") +
-                             " before its line end)" + refused);
+    error(kTextCapacity, "the text is longer than 32,049 bytes (line 1 holds " +
+                             plural(lineEnd, "byte", "bytes") + " before its line end)" + refused);
     return;
   }
   if (refusalCode == kMalformedTextLine) {
@@ -332,8 +332,9 @@ void Validator::findWord(std::string_view word, bool& inText, bool& anywhere) {
 void Validator::wordFindings(const ScannedWord& word, std::string_view text) {
   const std::size_t blanksFrom = std::max(lineStart(word.start), word.gapStart);
   if (blanksFrom < word.start) {
-    warning(blanksFrom, plural(word.start - blanksFrom, "blank", "blanks") + " before the word " +
-                            shown(text) + (word.start - blanksFrom == 1 ? " (segcheck skips it)" : " (segcheck skips them)"));
+    warning(blanksFrom,
+            plural(word.start - blanksFrom, "blank", "blanks") + " before the word " + shown(text) +
+                (word.start - blanksFrom == 1 ? " (segcheck skips it)" : " (segcheck skips them)"));
   }
   if (word.length > static_cast<std::size_t>(kMaxWordLength)) {
     warning(word.start, "word of " + plural(word.length, "byte", "bytes") + " " + shown(text) +

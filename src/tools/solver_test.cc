@@ -145,7 +145,9 @@ TEST(SolverProperty, HoldsOnTheQuirksOfTheFormat) {
       {"no closing full stop", crlf({"abc", "a"})},
       {"blank after the full stop", crlf({"abc. ", "abc"})},
       {"26 in the dictionary", crlf({"ab.", "a", "\x1a", "b"})},
-      {"26 in the text", "a\x1a" "b.\r\n"},
+      {"26 in the text",
+       "a\x1a"
+       "b.\r\n"},
       {"empty file", ""},
   };
   const ScratchDir dir;
