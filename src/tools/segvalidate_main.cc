@@ -34,7 +34,8 @@ constexpr const char* kUsage =
     "\n"
     "  --werror  treat warnings as errors\n"
     "\n"
-    "Exit status: 0 no error, 1 errors found, 2 the file cannot be read (or wrong usage).\n";
+    "Exit status: 0 no error, 1 errors found, 2 the file cannot be read or\n"
+    "validated, or wrong usage.\n";
 
 }  // namespace
 

@@ -111,28 +111,28 @@ const std::vector<ToolCase> kSolveCases = {
      .exitStatus = 3,
      .standardError = "segsolve: cannot create output file 'no/out.txt': No such file or "
                       "directory (error 3)\n"},
-    {.name = "no arguments", .instance = kAbc, .arguments = {}, .exitStatus = 64},
 };
 
 class SolveTest : public testing::TestWithParam<ToolCase> {};
 
 TEST_P(SolveTest, RunsAsExpected) {
-  ToolCase c = GetParam();
-  // The usage text is checked by its own test.
-  if (c.exitStatus == 64) {
-    const ProcessResult result = runProcess(toolPath("segsolve"), c.arguments);
-    EXPECT_EQ(result.exitStatus, 64);
-    EXPECT_EQ(result.standardOutput, "");
-    EXPECT_EQ(result.standardError.rfind("usage: segsolve INSTANCE [OUTPUT]\n", 0), 0u);
-    return;
-  }
-  EXPECT_EQ(runToolCase("segsolve", c), "");
+  EXPECT_EQ(runToolCase("segsolve", GetParam()), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Segsolve, SolveTest, testing::ValuesIn(kSolveCases),
                          [](const auto& info) { return testName(info.param.name); });
 
-TEST(SegsolveHelp, PrintsUsageOnStandardOutput) {
+TEST(SegsolveUsage, WrongUsageGoesToStandardError) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{}, {"a", "b", "c"}, {""}}) {
+    const ProcessResult result = runProcess(toolPath("segsolve"), arguments);
+    EXPECT_EQ(result.exitStatus, 64);
+    EXPECT_EQ(result.standardOutput, "");
+    EXPECT_EQ(result.standardError.rfind("usage: segsolve INSTANCE [OUTPUT]\n", 0), 0u);
+  }
+}
+
+TEST(SegsolveUsage, HelpGoesToStandardOutput) {
   const ProcessResult result = runProcess(toolPath("segsolve"), {"--help"});
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.standardOutput.rfind("usage: segsolve INSTANCE [OUTPUT]\n", 0), 0u);
