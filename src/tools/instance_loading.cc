@@ -1,0 +1,73 @@
+#include "tools/instance_loading.h"
+
+#include <new>
+
+#include "analysis/occurrence_marking.h"
+#include "analysis/position_index.h"
+#include "run/run_control.h"
+#include "textio/text_reader.h"
+
+namespace segcheck {
+namespace {
+
+ToolError readerFailure(const TextReader& reader, std::string_view what) {
+  std::string reason = "cannot " + std::string(what) + " '" + reader.name() + "'";
+  if (reader.systemError() != 0) reason += ": " + describeSystemError(reader.systemError());
+  return {reader.errorCode(), reason};
+}
+
+ToolError loadFailure(const TextReader& reader, LoadStatus status) {
+  switch (status) {
+    case LoadStatus::kLoaded:
+      break;
+    case LoadStatus::kReadFailed:
+      return readerFailure(reader, "read instance file");
+    case LoadStatus::kNoClosingStop:
+      return {kMalformedTextLine,
+              "the instance's first line has no closing '.' (lines must end with CR LF)"};
+    case LoadStatus::kTextTooLong:
+      return {kTextTooLong, "the instance's text is longer than " + std::to_string(kMaxTextLength) +
+                                " characters"};
+  }
+  return {};
+}
+
+// Its own frame, so that the stack budget is measured from here as the
+// checker measures it from its run sequence.
+bool indexPositions(LoadedInstance& instance) {
+  const StackGuard guard;
+  return buildPositionIndex(instance.store, instance.n, instance.positionTable(), guard);
+}
+
+}  // namespace
+
+std::unique_ptr<LoadedInstance> newLoadedInstance() {
+  return std::unique_ptr<LoadedInstance>(new (std::nothrow) LoadedInstance());
+}
+
+ToolError loadInstance(std::string_view path, LoadedInstance& instance, const WordVisitor& visit) {
+  TextReader reader;
+  reader.openForReading(path);
+  if (reader.errorCode() != 0) return readerFailure(reader, "open instance file");
+
+  const TextLoad load = loadText(reader, instance.store);
+  if (load.status != LoadStatus::kLoaded) return loadFailure(reader, load.status);
+  instance.n = load.textLength;
+
+  if (!indexPositions(instance)) {
+    return {kStackExhausted, "the sort of the text positions ran out of stack"};
+  }
+  std::string_view word;
+  while (readDictionaryWord(reader, word)) {
+    markOccurrences(instance.store, instance.n, instance.positionTable(),
+                    instance.occurrenceMasks(), word);
+    ++instance.dictionaryWords;
+    if (visit) visit(word);
+  }
+  if (reader.errorCode() != 0) return readerFailure(reader, "read instance file");
+  reader.close();
+  if (reader.errorCode() != 0) return readerFailure(reader, "close instance file");
+  return {};
+}
+
+}  // namespace segcheck

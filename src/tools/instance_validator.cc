@@ -1,0 +1,522 @@
+#include "tools/instance_validator.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unordered_map>
+
+#include "analysis/min_word_count.h"
+#include "analysis/occurrence_marking.h"
+#include "run/run_control.h"
+#include "textio/file_codes.h"
+#include "tools/least_segmentation.h"
+
+namespace segcheck {
+namespace {
+
+constexpr uint8_t kFullStop = '.';
+constexpr uint8_t kBlankTop = 32;
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+bool isBlank(uint8_t byte) {
+  return byte <= kBlankTop && byte != kEofMark;
+}
+
+std::string plural(std::size_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// Bytes as a reader can see them: printable ASCII as it is, others escaped;
+// cut with "..." after `limit` bytes.
+std::string shown(std::string_view bytes, std::size_t limit = 40) {
+  std::string text;
+  for (std::size_t k = 0; k < bytes.size() && k < limit; ++k) {
+    const auto c = static_cast<uint8_t>(bytes[k]);
+    if (c == '\r') {
+      text += "\\r";
+    } else if (c == '\n') {
+      text += "\\n";
+    } else if (c == '\t') {
+      text += "\\t";
+    } else if (c < 32 || c >= 127 || c == '\\' || c == '\'') {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", c);
+      text += hex;
+    } else {
+      text += static_cast<char>(c);
+    }
+  }
+  if (bytes.size() > limit) text += "...";
+  return "'" + text + "'";
+}
+
+ToolError readWholeFile(std::string_view path, std::string& bytes) {
+  const std::string name(path);
+  const int handle = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (handle < 0) {
+    return {kFileNotFound, "cannot read '" + name + "': " + describeSystemError(errno)};
+  }
+  char block[1 << 16];
+  for (;;) {
+    const ssize_t got = ::read(handle, block, sizeof block);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      const int error = errno;
+      ::close(handle);
+      return {kReadFault, "cannot read '" + name + "': " + describeSystemError(error)};
+    }
+    if (got == 0) break;
+    bytes.append(block, static_cast<std::size_t>(got));
+  }
+  ::close(handle);
+  return {};
+}
+
+// One dictionary word as the scan finds it, mirroring readDictionaryWord.
+struct ScannedWord {
+  std::size_t gapStart;  // where the blanks skipped before it begin
+  std::size_t start;     // its first byte
+  std::size_t length;    // at most 255
+  std::size_t cut;       // bytes of its line behind the 255 kept ones
+};
+
+// The byte scan: the file's bytes and the checker's reading rules over them.
+class Scan {
+ public:
+  explicit Scan(const std::string& bytes) : bytes_(bytes) {
+    dataEnd_ = bytes.find(static_cast<char>(kEofMark));
+    if (dataEnd_ == std::string::npos) dataEnd_ = bytes.size();
+    lineOneEnd_ = find(kCarriageReturn, 0, dataEnd_);
+    if (lineOneEnd_ == kNone) lineOneEnd_ = dataEnd_;
+  }
+
+  uint8_t at(std::size_t offset) const { return static_cast<uint8_t>(bytes_[offset]); }
+  std::size_t dataEnd() const { return dataEnd_; }
+  std::size_t size() const { return bytes_.size(); }
+  std::size_t lineOneEnd() const { return lineOneEnd_; }
+  std::string_view view(std::size_t from, std::size_t to) const {
+    return std::string_view(bytes_).substr(from, to - from);
+  }
+
+  std::size_t find(uint8_t byte, std::size_t from, std::size_t to) const {
+    const std::size_t found =
+        std::string_view(bytes_).substr(0, to).find(static_cast<char>(byte), from);
+    return found == std::string::npos ? kNone : found;
+  }
+
+  // Past the next CR and one LF directly behind it; stops before a 26 and at
+  // the end of the file, as skipLine does.
+  std::size_t skipLine(std::size_t offset) const {
+    while (offset < dataEnd_) {
+      if (at(offset++) != kCarriageReturn) continue;
+      if (offset < dataEnd_ && at(offset) == kLineFeed) ++offset;
+      return offset;
+    }
+    return offset;
+  }
+
+  // The words from `offset` (the start of line 2) to the end of the data, as
+  // endAfterBlanks, readChunk (255) and skipLine deliver them. `tailGap` is
+  // where the blanks behind the last word begin.
+  std::vector<ScannedWord> dictionary(std::size_t offset, std::size_t& tailGap) const {
+    std::vector<ScannedWord> words;
+    for (;;) {
+      const std::size_t gapStart = offset;
+      while (offset < dataEnd_ && isBlank(at(offset))) ++offset;
+      if (offset >= dataEnd_) {
+        tailGap = gapStart;
+        return words;
+      }
+      std::size_t end = offset;
+      while (end < dataEnd_ && end - offset < kChunkLength && at(end) != kCarriageReturn) ++end;
+      std::size_t rest = end;
+      while (rest < dataEnd_ && at(rest) != kCarriageReturn) ++rest;
+      words.push_back({gapStart, offset, end - offset, rest - end});
+      offset = skipLine(end);
+    }
+  }
+
+ private:
+  const std::string& bytes_;
+  std::size_t dataEnd_;
+  std::size_t lineOneEnd_;
+};
+
+std::vector<std::size_t> lineStartsOf(const std::string& bytes) {
+  std::vector<std::size_t> starts{0};
+  for (std::size_t k = 0; k < bytes.size(); ++k) {
+    if (bytes[k] == '\n') starts.push_back(k + 1);
+  }
+  return starts;
+}
+
+std::size_t lineIndex(const std::vector<std::size_t>& starts, std::size_t offset) {
+  return static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), offset) -
+                                  starts.begin()) -
+         1;
+}
+
+class Validator {
+ public:
+  Validator(const std::string& bytes, LoadedInstance& instance, ValidationReport& report)
+      : scan_(bytes), instance_(instance), report_(report) {}
+
+  void fileFindings();
+  void textLineFindings(int refusalCode);
+  // False when the scan and the checker's words disagree (then nothing more
+  // can be placed).
+  bool dictionaryFindings(const std::vector<std::string>& checkerWords);
+  void textFindings();
+
+ private:
+  void error(std::size_t offset, std::string message) {
+    report_.findings.push_back({offset, Severity::kError, std::move(message)});
+  }
+  void warning(std::size_t offset, std::string message) {
+    report_.findings.push_back({offset, Severity::kWarning, std::move(message)});
+  }
+  std::string where(std::size_t offset) const {
+    const std::size_t line = lineIndex(report_.lineStarts, offset);
+    return "line " + std::to_string(line + 1) + " column " +
+           std::to_string(offset - report_.lineStarts[line] + 1);
+  }
+  std::size_t lineStart(std::size_t offset) const {
+    return report_.lineStarts[lineIndex(report_.lineStarts, offset)];
+  }
+  void emptyLines(std::size_t from, std::size_t to);
+  void wordFindings(const ScannedWord& word, std::string_view text);
+  // Whether the word occurs at a position where it lies wholly inside the
+  // text, and whether it occurs at all, by the checker's own search.
+  void findWord(std::string_view word, bool& inText, bool& anywhere);
+
+  Scan scan_;
+  LoadedInstance& instance_;
+  ValidationReport& report_;
+  std::unordered_map<std::string, std::size_t> firstLine_;
+};
+
+void Validator::fileFindings() {
+  const std::size_t end = scan_.dataEnd();
+  std::size_t loneLf = kNone, loneLfCount = 0, loneCr = kNone, loneCrCount = 0;
+  for (std::size_t k = 0; k < end; ++k) {
+    const uint8_t byte = scan_.at(k);
+    if (byte == kLineFeed && (k == 0 || scan_.at(k - 1) != kCarriageReturn)) {
+      if (loneLfCount++ == 0) loneLf = k;
+    }
+    if (byte == kCarriageReturn && (k + 1 >= end || scan_.at(k + 1) != kLineFeed)) {
+      if (loneCrCount++ == 0) loneCr = k;
+    }
+  }
+  if (loneLf != kNone) {
+    std::string message =
+        "line ends with LF alone: segcheck needs CR LF (to it a lone LF is an ordinary byte, so "
+        "this line runs on into the next)";
+    if (loneLfCount > 1) message += "; " + plural(loneLfCount, "lone LF", "lone LFs") + " in all";
+    error(loneLf, message);
+  }
+  if (loneCr != kNone) {
+    std::string message =
+        "CR not followed by LF: segcheck ends a line at the CR, but lines must end with CR LF";
+    if (loneCrCount > 1) message += "; " + plural(loneCrCount, "lone CR", "lone CRs") + " in all";
+    error(loneCr, message);
+  }
+  // A 26 as the very last byte is the old end-of-file mark and harmless.
+  const std::size_t behind = scan_.size() - end;
+  if (behind > 1) {
+    error(end,
+          "byte 26 (end-of-file mark) before the end of the file: segcheck reads nothing "
+          "behind it (" +
+              plural(behind - 1, "byte", "bytes") + " ignored)");
+  }
+}
+
+void Validator::textLineFindings(int refusalCode) {
+  const std::size_t lineEnd = scan_.lineOneEnd();
+  const std::size_t firstLf = scan_.find(kLineFeed, 0, lineEnd);
+  const std::string refused = "; segcheck stops with run-time error " + std::to_string(refusalCode);
+  if (refusalCode == kTextTooLong) {
+    error(kTextCapacity, "the text is longer than 32,049 bytes (line 1 holds " +
+                             plural(lineEnd, "byte", "bytes") + " before its line end)" + refused);
+    return;
+  }
+  if (refusalCode == kMalformedTextLine) {
+    if (firstLf != kNone) {
+      error(firstLf,
+            "the text line ends with LF alone, so segcheck reads the following lines as text and "
+            "finds no closing '.' at the end of a 255-byte chunk" +
+                refused);
+      return;
+    }
+    if (lineEnd == 0) {
+      error(0,
+            "line 1 is empty: it must hold the text and a closing '.' before its CR LF" + refused);
+      return;
+    }
+    const std::size_t lastStop = scan_.view(0, lineEnd).rfind(static_cast<char>(kFullStop));
+    if (lastStop != std::string_view::npos) {
+      error(lastStop + 1, plural(lineEnd - lastStop - 1, "byte", "bytes") +
+                              " after the closing '.' of the text: the '.' must stand directly "
+                              "before the CR LF of line 1" +
+                              refused);
+      return;
+    }
+    error(lineEnd,
+          "line 1 does not end with '.': the text must be closed by '.' directly "
+          "before its CR LF" +
+              refused);
+    return;
+  }
+  if (refusalCode != 0) return;
+
+  // Loaded: the text is the file's first n bytes and its "." the next one.
+  const std::size_t stop = static_cast<std::size_t>(instance_.n);
+  if (firstLf != kNone && firstLf < stop) {
+    error(firstLf,
+          "the text line ends with LF alone, so segcheck reads on through the following "
+          "lines and takes " +
+              plural(stop, "byte", "bytes") + ", up to the '.' at " + where(stop) +
+              ", as the text");
+    return;
+  }
+  if (stop + 1 < lineEnd) {
+    error(stop, "'.' as byte " + std::to_string(stop + 1) +
+                    " of line 1 (a multiple of 255) ends the text early: segcheck takes the " +
+                    plural(stop, "byte", "bytes") + " before it as the text and discards the " +
+                    plural(lineEnd - stop - 1, "byte", "bytes") + " behind it");
+    return;
+  }
+  if (lineEnd == scan_.dataEnd()) {
+    error(stop + 1, "no CR LF after the text's closing '.': the instance has no dictionary");
+  }
+}
+
+// Lines wholly inside the blanks skipped between `from` and `to`.
+void Validator::emptyLines(std::size_t from, std::size_t to) {
+  std::size_t line = lineStart(from) == from ? from : kNone;
+  for (std::size_t k = from; k < to; ++k) {
+    if (scan_.at(k) != kLineFeed) continue;
+    if (line != kNone) {
+      const std::size_t lineEnd = k > line && scan_.at(k - 1) == kCarriageReturn ? k - 1 : k;
+      warning(line, lineEnd == line ? "empty line (segcheck skips it)"
+                                    : "line holds only blanks (segcheck skips it)");
+    }
+    line = k + 1;
+  }
+  // Before a word the last line holds the word; only at the end of the data
+  // is a last line without line end made of blanks alone.
+  if (to == scan_.dataEnd() && line != kNone && line < to) {
+    warning(line, "line holds only blanks (segcheck skips it)");
+  }
+}
+
+void Validator::findWord(std::string_view word, bool& inText, bool& anywhere) {
+  inText = anywhere = false;
+  const int n = instance_.n;
+  if (n < 1) return;
+  const int length = static_cast<int>(word.size());
+  // The search reads the word where markOccurrences places it.
+  std::memcpy(instance_.store.bytes.data() + kWordPosition, word.data(), word.size());
+  const PositionTable table = instance_.positionTable();
+  const OccurrenceRange range = findOccurrenceRange(instance_.store, instance_.n, table, length);
+  if (range.empty()) return;
+  anywhere = true;
+  for (int32_t k = range.lo + 1; k < range.hi && !inText; ++k) {
+    inText = table[k] + length - 1 <= n;
+  }
+}
+
+void Validator::wordFindings(const ScannedWord& word, std::string_view text) {
+  const std::size_t blanksFrom = std::max(lineStart(word.start), word.gapStart);
+  if (blanksFrom < word.start) {
+    warning(blanksFrom,
+            plural(word.start - blanksFrom, "blank", "blanks") + " before the word " + shown(text) +
+                (word.start - blanksFrom == 1 ? " (segcheck skips it)" : " (segcheck skips them)"));
+  }
+  if (word.length > static_cast<std::size_t>(kMaxWordLength)) {
+    warning(word.start, "word of " + plural(word.length, "byte", "bytes") + " " + shown(text) +
+                            " is longer than 16: segcheck never finds it");
+  }
+  if (word.cut > 0) {
+    warning(
+        word.start + word.length,
+        "word line holds " + std::to_string(word.length + word.cut) +
+            " bytes from the word's first byte: segcheck keeps the first 255 and discards the " +
+            plural(word.cut, "byte", "bytes") + " behind them");
+  }
+  std::size_t trailing = 0;
+  while (trailing < text.size() && isBlank(static_cast<uint8_t>(text[text.size() - 1 - trailing])))
+    ++trailing;
+  if (trailing > 0) {
+    warning(word.start + word.length - trailing,
+            plural(trailing, "trailing blank becomes", "trailing blanks become") +
+                " part of the word " + shown(text) + " (" + plural(text.size(), "byte", "bytes") +
+                ")");
+  }
+  const std::size_t line = lineIndex(report_.lineStarts, word.start) + 1;
+  const auto [first, isNew] = firstLine_.emplace(std::string(text), line);
+  if (!isNew) {
+    warning(word.start, "repeated word " + shown(text) + " (first on line " +
+                            std::to_string(first->second) + ")");
+    return;
+  }
+  if (word.length > static_cast<std::size_t>(kMaxWordLength)) return;
+  bool inText = false, anywhere = false;
+  findWord(text, inText, anywhere);
+  if (inText) {
+    ++report_.distinctUsableWords;
+  } else if (anywhere) {
+    warning(word.start, "word " + shown(text) +
+                            " occurs only where it runs past the end of the text onto its "
+                            "closing '.', so it can never be used");
+  } else {
+    warning(word.start, "word " + shown(text) + " occurs nowhere in the text");
+  }
+}
+
+bool Validator::dictionaryFindings(const std::vector<std::string>& checkerWords) {
+  std::size_t tailGap = 0;
+  const std::size_t lineTwo = scan_.skipLine(static_cast<std::size_t>(instance_.n) + 1);
+  const std::vector<ScannedWord> words = scan_.dictionary(lineTwo, tailGap);
+  if (words.size() != checkerWords.size()) return false;
+  for (std::size_t k = 0; k < words.size(); ++k) {
+    const std::string_view text = scan_.view(words[k].start, words[k].start + words[k].length);
+    if (text != checkerWords[k]) return false;
+  }
+  for (std::size_t k = 0; k < words.size(); ++k) {
+    emptyLines(words[k].gapStart, words[k].start);
+    wordFindings(words[k], checkerWords[k]);
+  }
+  emptyLines(tailGap, scan_.dataEnd());
+  return true;
+}
+
+void Validator::textFindings() {
+  const int n = instance_.n;
+  // covered[p] > 0: some marked word that lies wholly inside the text covers p.
+  std::vector<int> starts(static_cast<std::size_t>(n) + 2, 0);
+  for (int p = 1; p <= n; ++p) {
+    for (int length = 1; length <= kMaxWordLength && p + length - 1 <= n; ++length) {
+      if ((instance_.masks[p] >> (length - 1)) & 1u) {
+        ++starts[p];
+        --starts[p + length];
+      }
+    }
+  }
+  std::vector<bool> covered(static_cast<std::size_t>(n) + 1, false);
+  for (int p = 1, depth = 0; p <= n; ++p) {
+    depth += starts[p];
+    covered[p] = depth > 0;
+  }
+  for (int p = 1; p <= n; ++p) {
+    if (covered[p]) continue;
+    int q = p;
+    while (q < n && !covered[q + 1]) ++q;
+    const std::string_view bytes = scan_.view(p - 1, q);
+    warning(p - 1, (p == q ? "text byte " + std::to_string(p) + " " + shown(bytes) + " is"
+                           : "text bytes " + std::to_string(p) + " to " + std::to_string(q) + " " +
+                                 shown(bytes, 20) + " are") +
+                       " covered by no dictionary word");
+    p = q;
+  }
+  if (report_.leastCount != kUnreachable) {
+    const int unspellable = findUnspellableByte(instance_.store, instance_.n);
+    if (unspellable != 0) {
+      error(static_cast<std::size_t>(unspellable) - 1,
+            "text byte " + std::to_string(unspellable) + " is " +
+                shown(scan_.view(unspellable - 1, unspellable)) +
+                ", which no answer word can hold (the answer format separates words by spaces "
+                "and ends at '.'): segcheck accepts no answer");
+    }
+    return;
+  }
+  int spelled = 0;
+  for (int p = 1; p <= n + 1; ++p) {
+    if (instance_.counts[p] != kUnreachable) spelled = p - 1;
+  }
+  warning(spelled,
+          "the text has no segmentation: the longest beginning that dictionary words "
+          "spell has " +
+              plural(spelled, "byte", "bytes"));
+}
+
+}  // namespace
+
+ToolError validateInstance(std::string_view path, ValidationReport& report) {
+  const std::unique_ptr<LoadedInstance> instance = newLoadedInstance();
+  if (!instance) return {kOutOfMemory, "cannot obtain memory for the instance's tables"};
+  std::vector<std::string> words;
+  const ToolError load =
+      loadInstance(path, *instance, [&](std::string_view word) { words.emplace_back(word); });
+  const bool contentRefused = load.code == kMalformedTextLine || load.code == kTextTooLong;
+  if (load && !contentRefused) return load;
+  // Read again for the positions; the checker's reader keeps none.
+  std::string bytes;
+  if (ToolError error = readWholeFile(path, bytes)) return error;
+
+  report = ValidationReport{};
+  report.lineStarts = lineStartsOf(bytes);
+  report.refusalCode = load.code;
+  Validator validator(bytes, *instance, report);
+  validator.fileFindings();
+  validator.textLineFindings(load.code);
+  if (!contentRefused) {
+    report.textLength = instance->n;
+    report.dictionaryLines = instance->dictionaryWords;
+    countMinimalWords(instance->n, instance->occurrenceMasks(), instance->minWordCounts());
+    report.leastCount = instance->counts[instance->n + 1];
+    if (!validator.dictionaryFindings(words)) {
+      return {kGeneralFailure,
+              "internal error: the byte scan and segcheck's loading disagree "
+              "about the dictionary words"};
+    }
+    validator.textFindings();
+  }
+  std::stable_sort(report.findings.begin(), report.findings.end(),
+                   [](const Finding& a, const Finding& b) { return a.offset < b.offset; });
+  return {};
+}
+
+bool hasErrors(const ValidationReport& report, bool warningsAreErrors) {
+  return std::any_of(report.findings.begin(), report.findings.end(), [&](const Finding& f) {
+    return f.severity == Severity::kError || warningsAreErrors;
+  });
+}
+
+std::string formatReport(std::string_view name, const ValidationReport& report,
+                         bool warningsAreErrors) {
+  std::string out;
+  std::size_t errors = 0, warnings = 0;
+  for (const Finding& finding : report.findings) {
+    const bool isError = finding.severity == Severity::kError || warningsAreErrors;
+    ++(isError ? errors : warnings);
+    const std::size_t line = lineIndex(report.lineStarts, finding.offset);
+    out += std::string(name) + ":" + std::to_string(line + 1) + ":" +
+           std::to_string(finding.offset - report.lineStarts[line] + 1) + ": " +
+           (isError ? "error: " : "warning: ") + finding.message + "\n";
+  }
+  out += std::string(name) + ": ";
+  if (report.refusalCode != 0) {
+    out +=
+        "segcheck refuses the instance (run-time error " + std::to_string(report.refusalCode) + ")";
+  } else {
+    out += "text " + plural(static_cast<std::size_t>(report.textLength), "byte", "bytes") + ", " +
+           plural(static_cast<std::size_t>(report.dictionaryLines), "dictionary line",
+                  "dictionary lines") +
+           ", " +
+           plural(static_cast<std::size_t>(report.distinctUsableWords), "distinct usable word",
+                  "distinct usable words") +
+           ", " +
+           (report.leastCount == kUnreachable
+                ? std::string("no segmentation")
+                : "least word count " + std::to_string(report.leastCount));
+  }
+  out += "; " + plural(errors, "error", "errors") + ", " + plural(warnings, "warning", "warnings") +
+         "\n";
+  return out;
+}
+
+}  // namespace segcheck

@@ -1,0 +1,60 @@
+#include "tools/solver.h"
+
+#include <algorithm>
+
+#include "run/run_control.h"
+#include "textio/text_writer.h"
+#include "tools/least_segmentation.h"
+
+namespace segcheck {
+namespace {
+
+ToolError writerFailure(const TextWriter& writer, std::string_view what) {
+  std::string reason = "cannot " + std::string(what) + " ";
+  reason += writer.name().empty() ? "standard output" : "'" + writer.name() + "'";
+  if (writer.systemError() != 0) {
+    reason += ": " + describeSystemError(writer.systemError());
+  } else if (writer.errorCode() == kDiskFull) {
+    reason += ": a write fell short (the medium is full)";
+  }
+  return {writer.errorCode(), reason};
+}
+
+ToolError writeAnswer(std::string_view outputPath, int standardOutput, std::string_view answer) {
+  TextWriter writer(standardOutput);
+  writer.createForWriting(outputPath);
+  if (writer.errorCode() != 0) return writerFailure(writer, "create output file");
+  // writeText takes at most one chunk at a time.
+  for (std::size_t at = 0; at < answer.size(); at += kChunkLength) {
+    writer.writeText(answer.substr(at, kChunkLength));
+  }
+  writer.endLine();
+  if (writer.errorCode() != 0) return writerFailure(writer, "write output file");
+  writer.close();
+  if (writer.errorCode() != 0) return writerFailure(writer, "close output file");
+  return {};
+}
+
+}  // namespace
+
+ToolError solveInstance(std::string_view instancePath, std::string_view outputPath,
+                        int standardOutput) {
+  const std::unique_ptr<LoadedInstance> instance = newLoadedInstance();
+  if (!instance) return {kOutOfMemory, "cannot obtain memory for the instance's tables"};
+  if (ToolError error = loadInstance(instancePath, *instance)) return error;
+  countMinimalWordsWithPredecessors(instance->n, instance->occurrenceMasks(),
+                                    instance->minWordCounts(),
+                                    Predecessors(instance->predecessors));
+  const int unspellable = findUnspellableByte(instance->store, instance->n);
+  if (instance->counts[instance->n + 1] != kUnreachable && unspellable != 0) {
+    return {kUnanswerable, "text byte " + std::to_string(unspellable) + " is '" +
+                               static_cast<char>(instance->store[unspellable]) +
+                               "', which no answer word can hold (the answer format separates "
+                               "words by spaces and ends at '.'): segcheck accepts no answer"};
+  }
+  const std::string answer = formatAnswer(instance->store, instance->n, instance->minWordCounts(),
+                                          Predecessors(instance->predecessors));
+  return writeAnswer(outputPath, standardOutput, answer);
+}
+
+}  // namespace segcheck
