@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "analysis/big_endian.h"
 #include "analysis/position_index.h"
 
 namespace segcheck {
@@ -9,6 +10,107 @@ namespace {
 
 int16_t compareWithWord(const TextStore& store, PositionTable table, int32_t entry, int length) {
   return comparePrefixes(store, table[entry], kWordPosition, static_cast<int16_t>(length));
+}
+
+// Sets the bit of a word of `length` bytes at every position of its run,
+// unless the first entry shows it set already: the run's entries get the bit
+// together, so the word was listed before.
+void markRun(PositionTable table, OccurrenceMasks masks, OccurrenceRange range, int length) {
+  if (range.empty()) return;
+  const uint16_t bit = static_cast<uint16_t>(1u << (length - 1));
+  if ((masks[table[range.lo + 1]] & bit) != 0) return;
+  for (int32_t k = range.lo + 1; k < range.hi; ++k) masks[table[k]] |= bit;
+}
+
+// The keys of the last positions of a text that nearly fills the text area
+// run into the word area: the sort saw zeros there, a search sees the word
+// under test. The two views differ only for a word that runs through the
+// text's closing "." into that area, so only such words need the search on
+// the store itself.
+constexpr int kFirstKeyIntoWordArea = kWordPosition - kMaxWordLength + 1;
+
+bool needsSearchOnStore(int16_t n, const WordBatch::Word& word) {
+  return n >= kFirstKeyIntoWordArea && std::memchr(word.bytes, '.', word.length) != nullptr;
+}
+
+// The steps of the halving search over n entries: n, then halves taken
+// upward, down to 1.
+struct StepSequence {
+  int count = 0;
+  int32_t step[24];
+};
+
+StepSequence stepsFor(int32_t n) {
+  StepSequence steps;
+  for (int32_t step = n;; step = (step + 1) / 2) {
+    steps.step[steps.count++] = step;
+    if (step == 1) break;
+  }
+  return steps;
+}
+
+// Words searched side by side. Enough to keep the load units busy while each
+// word's next probe waits for its last one.
+constexpr int kInFlight = 8;
+
+// The two-ended halving search of findOccurrenceRange for kInFlight words at
+// once, each probe a load of the sorted key and an integer compare. A probe
+// beyond n lands on entry n+1 (all ones, never before a word) and one below 1
+// on entry 0 (zero, never after a word), which leaves lo or hi where the
+// bounds tests of the plain search leave them. Words of at most 8 bytes
+// decide on the first 8 bytes of the key alone (the rest of `below` is 0 and
+// of `above` all ones), so they never load the second half.
+template <bool kLongWords>
+void searchSideBySide(const SortedKeys& keys, int32_t n, const StepSequence& steps,
+                      const WordBatch::Word* const* words, OccurrenceRange* ranges) {
+  const uint64_t* high = keys.high.data();
+  const uint64_t* low = keys.low.data();
+  int32_t lo[kInFlight];
+  int32_t hi[kInFlight];
+  for (int j = 0; j < kInFlight; ++j) {
+    lo[j] = 0;
+    hi[j] = n + 1;
+  }
+  for (int s = 0; s < steps.count; ++s) {
+    const int32_t step = steps.step[s];
+    for (int j = 0; j < kInFlight; ++j) {
+      const WordBatch::Word& word = *words[j];
+      const int32_t below = lo[j] + step;
+      const int32_t above = hi[j] - step;
+      const int32_t belowEntry = below <= n ? below : n + 1;
+      const int32_t aboveEntry = above >= 1 ? above : 0;
+      bool before;
+      bool after;
+      if constexpr (kLongWords) {
+        using Wide = unsigned __int128;
+        const Wide belowKey = (Wide{high[belowEntry]} << 64) | low[belowEntry];
+        const Wide aboveKey = (Wide{high[aboveEntry]} << 64) | low[aboveEntry];
+        before = belowKey < ((Wide{word.belowHigh} << 64) | word.belowLow);
+        after = aboveKey > ((Wide{word.aboveHigh} << 64) | word.aboveLow);
+      } else {
+        before = high[belowEntry] < word.belowHigh;
+        after = high[aboveEntry] > word.aboveHigh;
+      }
+      lo[j] = before ? below : lo[j];
+      hi[j] = after ? above : hi[j];
+    }
+  }
+  for (int j = 0; j < kInFlight; ++j) ranges[j] = {lo[j], hi[j]};
+}
+
+// Searches and marks the words of one kind, kInFlight at a time; a last group
+// that is not full repeats its first word in the free places.
+template <bool kLongWords>
+void markGroup(const SortedKeys& keys, int32_t n, const StepSequence& steps, PositionTable table,
+               OccurrenceMasks masks, const WordBatch::Word* const* group, int count) {
+  for (int first = 0; first < count; first += kInFlight) {
+    const WordBatch::Word* inFlight[kInFlight];
+    const int taken = count - first < kInFlight ? count - first : kInFlight;
+    for (int j = 0; j < kInFlight; ++j) inFlight[j] = group[first + (j < taken ? j : 0)];
+    OccurrenceRange ranges[kInFlight];
+    searchSideBySide<kLongWords>(keys, n, steps, inFlight, ranges);
+    for (int j = 0; j < taken; ++j) markRun(table, masks, ranges[j], inFlight[j]->length);
+  }
 }
 
 }  // namespace
@@ -36,15 +138,58 @@ void markOccurrences(TextStore& store, int16_t n, PositionTable table, Occurrenc
   const int length = static_cast<int>(word.size());
   if (length < 1 || length > kMaxWordLength) return;
   if (n < 1) return;
-  const uint16_t bit = static_cast<uint16_t>(1u << (length - 1));
   std::memcpy(store.bytes.data() + kWordPosition, word.data(), word.size());
+  markRun(table, masks, findOccurrenceRange(store, n, table, length), length);
+}
 
-  const OccurrenceRange range = findOccurrenceRange(store, n, table, length);
-  if (range.empty()) return;
-  // Every entry of a run gets the bit together, so the first one tells whether
-  // this word has been marked already.
-  if ((masks[table[range.lo + 1]] & bit) != 0) return;
-  for (int32_t k = range.lo + 1; k < range.hi; ++k) masks[table[k]] |= bit;
+void addWord(WordBatch& batch, std::string_view word) {
+  const std::size_t length = word.size();
+  if (length < 1 || length > kMaxWordLength) return;
+  WordBatch::Word& slot = batch.words[batch.count++];
+  uint8_t below[kMaxWordLength] = {};
+  uint8_t above[kMaxWordLength];
+  std::memset(above, 0xFF, sizeof above);
+  std::memcpy(below, word.data(), length);
+  std::memcpy(above, word.data(), length);
+  std::memcpy(slot.bytes, word.data(), length);
+  slot.length = static_cast<uint8_t>(length);
+  slot.belowHigh = loadBigEndian(below);
+  slot.belowLow = loadBigEndian(below + 8);
+  slot.aboveHigh = loadBigEndian(above);
+  slot.aboveLow = loadBigEndian(above + 8);
+}
+
+void markOccurrences(TextStore& store, int16_t n, PositionTable table, const SortedKeys& keys,
+                     OccurrenceMasks masks, WordBatch& batch) {
+  const int count = batch.count;
+  batch.count = 0;
+  // As the word-by-word marking, nothing is searched or placed for n = 0.
+  if (count == 0 || n < 1) return;
+
+  // The masks do not depend on the order in which words are marked, so the
+  // words are grouped by the width of their compares.
+  const WordBatch::Word* shortWords[WordBatch::kCapacity];
+  const WordBatch::Word* longWords[WordBatch::kCapacity];
+  int shortCount = 0;
+  int longCount = 0;
+  for (int k = 0; k < count; ++k) {
+    const WordBatch::Word& word = batch.words[k];
+    if (needsSearchOnStore(n, word)) {
+      markOccurrences(store, n, table, masks,
+                      std::string_view(reinterpret_cast<const char*>(word.bytes), word.length));
+    } else if (word.length <= 8) {
+      shortWords[shortCount++] = &word;
+    } else {
+      longWords[longCount++] = &word;
+    }
+  }
+  const StepSequence steps = stepsFor(n);
+  markGroup<false>(keys, n, steps, table, masks, shortWords, shortCount);
+  markGroup<true>(keys, n, steps, table, masks, longWords, longCount);
+
+  // The word area ends up holding the last word, as after marking word by word.
+  const WordBatch::Word& last = batch.words[count - 1];
+  std::memcpy(store.bytes.data() + kWordPosition, last.bytes, last.length);
 }
 
 }  // namespace segcheck

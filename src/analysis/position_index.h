@@ -3,6 +3,7 @@
 // byte-string comparison of the system.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -48,6 +49,29 @@ bool sortPositions(const TextStore& store, PositionTable table, int16_t lo, int1
 
 // Sets entries 1..n to 1, 2, ..., n and sorts them; false as sortPositions.
 bool buildPositionIndex(const TextStore& store, int16_t n, PositionTable table,
+                        const StackGuard& guard, SortStats* stats = nullptr);
+
+// The sort keys of PositionTable entries in table order, each as two
+// big-endian numbers (bytes 0 to 7 and 8 to 15 of the key), so that numeric
+// order is key order and a search probe needs no trip through the table and
+// the store. Entry 0 holds 0 and entry n+1 all ones: a probe that falls off
+// either end of the table lands on a key that no word passes. Entries behind
+// n+1 are never written, so a short text touches little of the arrays.
+struct SortedKeys {
+  static constexpr int kEntries = kTableEntries;
+
+  std::array<uint64_t, kEntries> high{};
+  std::array<uint64_t, kEntries> low{};
+};
+
+// The 16-byte key at `position` of the store as read now.
+void loadSortKey(const TextStore& store, int position, uint64_t& high, uint64_t& low);
+
+// As buildPositionIndex above, and fills `keys` for entries 0..n+1 with the
+// keys the sort saw. The table comes out exactly as the plain build leaves it:
+// the sort makes the same comparisons with the same outcomes, and moves each
+// key together with its entry.
+bool buildPositionIndex(const TextStore& store, int16_t n, PositionTable table, SortedKeys& keys,
                         const StackGuard& guard, SortStats* stats = nullptr);
 
 }  // namespace segcheck
