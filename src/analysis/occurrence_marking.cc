@@ -29,8 +29,27 @@ void markRun(PositionTable table, OccurrenceMasks masks, OccurrenceRange range, 
 // the store itself.
 constexpr int kFirstKeyIntoWordArea = kWordPosition - kMaxWordLength + 1;
 
+// The word's bytes, as they stand in the word area once it is placed.
+struct WordBytes {
+  uint8_t bytes[kMaxWordLength];
+  int length;
+  std::string_view view() const {
+    return std::string_view(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
+  }
+};
+
+WordBytes bytesOf(const WordBatch::Word& word) {
+  WordBytes out;
+  storeBigEndian(word.belowHigh, out.bytes);
+  storeBigEndian(word.belowLow, out.bytes + 8);
+  out.length = word.length;
+  return out;
+}
+
 bool needsSearchOnStore(int16_t n, const WordBatch::Word& word) {
-  return n >= kFirstKeyIntoWordArea && std::memchr(word.bytes, '.', word.length) != nullptr;
+  if (n < kFirstKeyIntoWordArea) return false;
+  const WordBytes bytes = bytesOf(word);
+  return std::memchr(bytes.bytes, '.', bytes.length) != nullptr;
 }
 
 // The steps of the halving search over n entries: n, then halves taken
@@ -51,7 +70,10 @@ StepSequence stepsFor(int32_t n) {
 
 // Words searched side by side. Enough to keep the load units busy while each
 // word's next probe waits for its last one.
-constexpr int kInFlight = 8;
+#ifndef SEGCHECK_IN_FLIGHT
+#define SEGCHECK_IN_FLIGHT 8
+#endif
+constexpr int kInFlight = SEGCHECK_IN_FLIGHT;
 
 // The two-ended halving search of findOccurrenceRange for kInFlight words at
 // once, each probe a load of the sorted key and an integer compare. A probe
@@ -67,14 +89,19 @@ void searchSideBySide(const SortedKeys& keys, int32_t n, const StepSequence& ste
   const uint64_t* low = keys.low.data();
   int32_t lo[kInFlight];
   int32_t hi[kInFlight];
+  uint64_t belowHigh[kInFlight], belowLow[kInFlight], aboveHigh[kInFlight], aboveLow[kInFlight];
   for (int j = 0; j < kInFlight; ++j) {
     lo[j] = 0;
     hi[j] = n + 1;
+    belowHigh[j] = words[j]->belowHigh;
+    belowLow[j] = words[j]->belowLow;
+    aboveHigh[j] = words[j]->aboveHigh;
+    aboveLow[j] = words[j]->aboveLow;
   }
   for (int s = 0; s < steps.count; ++s) {
     const int32_t step = steps.step[s];
+#pragma GCC unroll 16
     for (int j = 0; j < kInFlight; ++j) {
-      const WordBatch::Word& word = *words[j];
       const int32_t below = lo[j] + step;
       const int32_t above = hi[j] - step;
       const int32_t belowEntry = below <= n ? below : n + 1;
@@ -85,11 +112,11 @@ void searchSideBySide(const SortedKeys& keys, int32_t n, const StepSequence& ste
         using Wide = unsigned __int128;
         const Wide belowKey = (Wide{high[belowEntry]} << 64) | low[belowEntry];
         const Wide aboveKey = (Wide{high[aboveEntry]} << 64) | low[aboveEntry];
-        before = belowKey < ((Wide{word.belowHigh} << 64) | word.belowLow);
-        after = aboveKey > ((Wide{word.aboveHigh} << 64) | word.aboveLow);
+        before = belowKey < ((Wide{belowHigh[j]} << 64) | belowLow[j]);
+        after = aboveKey > ((Wide{aboveHigh[j]} << 64) | aboveLow[j]);
       } else {
-        before = high[belowEntry] < word.belowHigh;
-        after = high[aboveEntry] > word.aboveHigh;
+        before = high[belowEntry] < belowHigh[j];
+        after = high[aboveEntry] > aboveHigh[j];
       }
       lo[j] = before ? below : lo[j];
       hi[j] = after ? above : hi[j];
@@ -143,20 +170,20 @@ void markOccurrences(TextStore& store, int16_t n, PositionTable table, Occurrenc
 }
 
 void addWord(WordBatch& batch, std::string_view word) {
-  const std::size_t length = word.size();
+  const int length = static_cast<int>(word.size());
   if (length < 1 || length > kMaxWordLength) return;
   WordBatch::Word& slot = batch.words[batch.count++];
-  uint8_t below[kMaxWordLength] = {};
-  uint8_t above[kMaxWordLength];
-  std::memset(above, 0xFF, sizeof above);
-  std::memcpy(below, word.data(), length);
-  std::memcpy(above, word.data(), length);
-  std::memcpy(slot.bytes, word.data(), length);
-  slot.length = static_cast<uint8_t>(length);
-  slot.belowHigh = loadBigEndian(below);
-  slot.belowLow = loadBigEndian(below + 8);
-  slot.aboveHigh = loadBigEndian(above);
-  slot.aboveLow = loadBigEndian(above + 8);
+  slot.length = length;
+  loadBigEndianPadded(reinterpret_cast<const uint8_t*>(word.data()), length, slot.belowHigh,
+                      slot.belowLow);
+  // All ones in the bytes behind the word: shifts of 64 bits or more are
+  // avoided, the high half being all word for lengths of 8 and more.
+  const uint64_t fillHigh = length >= 8 ? 0 : ~uint64_t{0} >> (8 * length);
+  const uint64_t fillLow = length <= 8    ? ~uint64_t{0}
+                           : length == 16 ? 0
+                                          : ~uint64_t{0} >> (8 * (length - 8));
+  slot.aboveHigh = slot.belowHigh | fillHigh;
+  slot.aboveLow = slot.belowLow | fillLow;
 }
 
 void markOccurrences(TextStore& store, int16_t n, PositionTable table, const SortedKeys& keys,
@@ -175,8 +202,7 @@ void markOccurrences(TextStore& store, int16_t n, PositionTable table, const Sor
   for (int k = 0; k < count; ++k) {
     const WordBatch::Word& word = batch.words[k];
     if (needsSearchOnStore(n, word)) {
-      markOccurrences(store, n, table, masks,
-                      std::string_view(reinterpret_cast<const char*>(word.bytes), word.length));
+      markOccurrences(store, n, table, masks, bytesOf(word).view());
     } else if (word.length <= 8) {
       shortWords[shortCount++] = &word;
     } else {
@@ -188,7 +214,7 @@ void markOccurrences(TextStore& store, int16_t n, PositionTable table, const Sor
   markGroup<true>(keys, n, steps, table, masks, longWords, longCount);
 
   // The word area ends up holding the last word, as after marking word by word.
-  const WordBatch::Word& last = batch.words[count - 1];
+  const WordBytes last = bytesOf(batch.words[count - 1]);
   std::memcpy(store.bytes.data() + kWordPosition, last.bytes, last.length);
 }
 

@@ -47,8 +47,7 @@ struct WordBatch {
     // `below`, and after it exactly when it is greater than `above`.
     uint64_t belowHigh, belowLow;
     uint64_t aboveHigh, aboveLow;
-    uint8_t length;
-    uint8_t bytes[kMaxWordLength];
+    int length;
   };
 
   int count = 0;

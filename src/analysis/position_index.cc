@@ -88,9 +88,7 @@ struct GatheredKeys {
     uint64_t low;
   };
   Key keyOf(int entry) const { return {keys.high[entry], keys.low[entry]}; }
-  bool before(Key a, Key b) const {
-    return a.high < b.high || (a.high == b.high && a.low < b.low);
-  }
+  bool before(Key a, Key b) const { return a.high < b.high || (a.high == b.high && a.low < b.low); }
   void swapEntries(int i, int j) const {
     std::swap(table[i], table[j]);
     std::swap(keys.high[i], keys.high[j]);

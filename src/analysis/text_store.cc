@@ -19,6 +19,22 @@ TextLoad failed(LoadStatus status) {
 // the word is returned.
 std::array<char, kChunkLength> wordBuffer;
 
+// Copies `length` (at most kChunkLength) bytes. Dictionary words are short,
+// so those of up to 16 bytes go by two overlapping moves, not a call.
+void copyWord(char* to, const char* from, std::size_t length) {
+  if (length >= 8 && length <= 16) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + length - 8, from + length - 8, 8);
+  } else if (length >= 4 && length < 8) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + length - 4, from + length - 4, 4);
+  } else if (length < 4) {
+    for (std::size_t k = 0; k < length; ++k) to[k] = from[k];
+  } else {
+    std::memcpy(to, from, length);
+  }
+}
+
 }  // namespace
 
 TextLoad loadText(TextReader& reader, TextStore& store) {
@@ -50,7 +66,7 @@ bool readDictionaryWord(TextReader& reader, std::string_view& word) {
   if (reader.errorCode() != 0 || atEnd) return false;
   const std::string_view chunk = reader.readChunk(kChunkLength);
   const std::size_t length = chunk.size();
-  if (length > 0) std::memcpy(wordBuffer.data(), chunk.data(), length);
+  copyWord(wordBuffer.data(), chunk.data(), length);
   reader.skipLine();
   if (reader.errorCode() != 0) return false;
   word = std::string_view(wordBuffer.data(), length);

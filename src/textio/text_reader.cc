@@ -1,6 +1,8 @@
 #include "textio/text_reader.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "textio/os_file.h"
@@ -9,12 +11,36 @@ namespace segcheck {
 
 namespace {
 
+constexpr uint64_t kEveryByte = 0x0101010101010101;
+constexpr uint64_t kEveryTopBit = 0x8080808080808080;
+
+// A top bit in every byte of `word` that is 0, and perhaps in bytes stored
+// behind such a byte; the first byte flagged is always a true 0.
+uint64_t zeroBytes(uint64_t word) {
+  return (word - kEveryByte) & ~word & kEveryTopBit;
+}
+
 // Where the first CR or 26 lies among `count` bytes; `count` when neither.
+// Lines are short, so eight bytes are looked at in one step, never reading
+// past `count`.
 std::size_t findLineStop(const uint8_t* bytes, std::size_t count) {
-  const void* cr = std::memchr(bytes, kCarriageReturn, count);
-  std::size_t limit = cr ? static_cast<const uint8_t*>(cr) - bytes : count;
-  const void* eof = std::memchr(bytes, kEofMark, limit);
-  return eof ? static_cast<const uint8_t*>(eof) - bytes : limit;
+  std::size_t at = 0;
+  for (; at + 8 <= count; at += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + at, sizeof word);
+    const uint64_t stops = zeroBytes(word ^ (kEveryByte * kCarriageReturn)) |
+                           zeroBytes(word ^ (kEveryByte * kEofMark));
+    if (stops == 0) continue;
+    if constexpr (std::endian::native == std::endian::little) {
+      return at + static_cast<std::size_t>(std::countr_zero(stops)) / 8;
+    } else {
+      return at + static_cast<std::size_t>(std::countl_zero(stops)) / 8;
+    }
+  }
+  for (; at < count; ++at) {
+    if (bytes[at] == kCarriageReturn || bytes[at] == kEofMark) return at;
+  }
+  return count;
 }
 
 bool isBlank(uint8_t byte) {
@@ -78,6 +104,17 @@ bool TextReader::fill() {
 std::string_view TextReader::readChunk(int maxCount) {
   if (!startOperation()) return {};
   std::size_t wanted = static_cast<std::size_t>(std::clamp(maxCount, 0, kChunkLength));
+  // A chunk that the read-ahead block holds whole, up to its CR or 26, is
+  // handed out where it lies.
+  if (consumed_ < fetched_) {
+    const uint8_t* start = block_ + consumed_;
+    const std::size_t limit = std::min(fetched_ - consumed_, wanted);
+    const std::size_t taken = findLineStop(start, limit);
+    if (taken < limit || limit == wanted) {
+      consumed_ += taken;
+      return std::string_view(reinterpret_cast<const char*>(start), taken);
+    }
+  }
   std::size_t collected = 0;
   while (collected < wanted && fill()) {
     const uint8_t* start = block_ + consumed_;
@@ -93,6 +130,11 @@ std::string_view TextReader::readChunk(int maxCount) {
 
 void TextReader::skipLine() {
   if (!startOperation()) return;
+  // Most often the reader stands at the CR, with the LF read ahead as well.
+  if (fetched_ - consumed_ >= 2 && block_[consumed_] == kCarriageReturn) {
+    consumed_ += block_[consumed_ + 1] == kLineFeed ? 2 : 1;
+    return;
+  }
   while (fill()) {
     const uint8_t* start = block_ + consumed_;
     std::size_t available = fetched_ - consumed_;
@@ -114,6 +156,7 @@ uint8_t TextReader::readCharAfterBlock() {
 
 bool TextReader::endAfterBlanks() {
   if (!startOperation()) return true;
+  if (consumed_ < fetched_ && block_[consumed_] > 32) return false;
   while (fill()) {
     const uint8_t* start = block_ + consumed_;
     std::size_t available = fetched_ - consumed_;

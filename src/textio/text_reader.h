@@ -42,7 +42,8 @@ class TextReader {
 
   // Up to `maxCount` (1 to 255) bytes of the current line: stops before a CR
   // or a 26 (which stay unconsumed) and at the end of the data. The view is
-  // valid until the next operation on this reader.
+  // valid until the next operation on this reader (it may point into the
+  // read-ahead block, which the next fetch overwrites).
   std::string_view readChunk(int maxCount);
 
   // Consumes up to and including the next CR and one LF directly behind it;
