@@ -46,10 +46,18 @@ WordBytes bytesOf(const WordBatch::Word& word) {
   return out;
 }
 
+// A top bit in every byte of `word` that is 0, and perhaps in bytes behind
+// such a byte: any bit set means some byte is 0.
+uint64_t zeroBytes(uint64_t word) {
+  constexpr uint64_t kEveryByte = 0x0101010101010101;
+  return (word - kEveryByte) & ~word & (kEveryByte << 7);
+}
+
 bool needsSearchOnStore(int16_t n, const WordBatch::Word& word) {
   if (n < kFirstKeyIntoWordArea) return false;
-  const WordBytes bytes = bytesOf(word);
-  return std::memchr(bytes.bytes, '.', bytes.length) != nullptr;
+  // The fill behind the word is 0, never a ".".
+  constexpr uint64_t kFullStops = 0x0101010101010101 * '.';
+  return (zeroBytes(word.belowHigh ^ kFullStops) | zeroBytes(word.belowLow ^ kFullStops)) != 0;
 }
 
 // The steps of the halving search over n entries: n, then halves taken
@@ -68,62 +76,71 @@ StepSequence stepsFor(int32_t n) {
   return steps;
 }
 
-// Words searched side by side. Enough to keep the load units busy while each
-// word's next probe waits for its last one.
-#ifndef SEGCHECK_IN_FLIGHT
-#define SEGCHECK_IN_FLIGHT 8
-#endif
-constexpr int kInFlight = SEGCHECK_IN_FLIGHT;
+// One word's two-ended halving search in progress. lo and hi are entries of
+// the table, held wide: probes reach about 1.5 n.
+struct Search {
+  int64_t lo;
+  int64_t hi;
+  const WordBatch::Word* word;
+};
 
-// The two-ended halving search of findOccurrenceRange for kInFlight words at
-// once, each probe a load of the sorted key and an integer compare. A probe
-// beyond n lands on entry n+1 (all ones, never before a word) and one below 1
-// on entry 0 (zero, never after a word), which leaves lo or hi where the
-// bounds tests of the plain search leave them. Words of at most 8 bytes
-// decide on the first 8 bytes of the key alone (the rest of `below` is 0 and
-// of `above` all ones), so they never load the second half.
+// One pass of the search, both probes, for a word of at most 8 bytes: it is
+// decided by the first 8 bytes of the key alone, since the rest of `below` is
+// 0 and the rest of `above` all ones. A probe outside 1..n lands on a key
+// that leaves lo or hi where the bounds tests of the plain search leave them.
+inline void probeShort(Search& search, int64_t step, const uint64_t* high) {
+  const int64_t below = search.lo + step;
+  const int64_t above = search.hi - step;
+  search.lo = high[below] < search.word->belowHigh ? below : search.lo;
+  search.hi = high[above] > search.word->aboveHigh ? above : search.hi;
+}
+
+// The same for a word of 9 to 16 bytes, on all 16 bytes of the key.
+inline void probeLong(Search& search, int64_t step, const uint64_t* high, const uint64_t* low) {
+  using Wide = unsigned __int128;
+  const WordBatch::Word& word = *search.word;
+  const int64_t below = search.lo + step;
+  const int64_t above = search.hi - step;
+  const Wide belowKey = (Wide{high[below]} << 64) | low[below];
+  const Wide aboveKey = (Wide{high[above]} << 64) | low[above];
+  search.lo = belowKey < ((Wide{word.belowHigh} << 64) | word.belowLow) ? below : search.lo;
+  search.hi = aboveKey > ((Wide{word.aboveHigh} << 64) | word.aboveLow) ? above : search.hi;
+}
+
+// Four words searched side by side: the eight probe chains are independent,
+// so the loads of one wait while the compares of the others go on. The
+// searches are separate variables, not an array, so that they stay in
+// registers.
 template <bool kLongWords>
-void searchSideBySide(const SortedKeys& keys, int32_t n, const StepSequence& steps,
-                      const WordBatch::Word* const* words, OccurrenceRange* ranges) {
-  const uint64_t* high = keys.high.data();
-  const uint64_t* low = keys.low.data();
-  int32_t lo[kInFlight];
-  int32_t hi[kInFlight];
-  uint64_t belowHigh[kInFlight], belowLow[kInFlight], aboveHigh[kInFlight], aboveLow[kInFlight];
-  for (int j = 0; j < kInFlight; ++j) {
-    lo[j] = 0;
-    hi[j] = n + 1;
-    belowHigh[j] = words[j]->belowHigh;
-    belowLow[j] = words[j]->belowLow;
-    aboveHigh[j] = words[j]->aboveHigh;
-    aboveLow[j] = words[j]->aboveLow;
-  }
-  for (int s = 0; s < steps.count; ++s) {
-    const int32_t step = steps.step[s];
-#pragma GCC unroll 16
-    for (int j = 0; j < kInFlight; ++j) {
-      const int32_t below = lo[j] + step;
-      const int32_t above = hi[j] - step;
-      const int32_t belowEntry = below <= n ? below : n + 1;
-      const int32_t aboveEntry = above >= 1 ? above : 0;
-      bool before;
-      bool after;
-      if constexpr (kLongWords) {
-        using Wide = unsigned __int128;
-        const Wide belowKey = (Wide{high[belowEntry]} << 64) | low[belowEntry];
-        const Wide aboveKey = (Wide{high[aboveEntry]} << 64) | low[aboveEntry];
-        before = belowKey < ((Wide{belowHigh[j]} << 64) | belowLow[j]);
-        after = aboveKey > ((Wide{aboveHigh[j]} << 64) | aboveLow[j]);
-      } else {
-        before = high[belowEntry] < belowHigh[j];
-        after = high[aboveEntry] > aboveHigh[j];
-      }
-      lo[j] = before ? below : lo[j];
-      hi[j] = after ? above : hi[j];
+void searchFour(const SortedKeys& keys, int64_t n, const StepSequence& steps,
+                const WordBatch::Word* const* words, OccurrenceRange* ranges) {
+  const uint64_t* high = keys.high();
+  const uint64_t* low = keys.low();
+  Search s0{0, n + 1, words[0]};
+  Search s1{0, n + 1, words[1]};
+  Search s2{0, n + 1, words[2]};
+  Search s3{0, n + 1, words[3]};
+  for (int pass = 0; pass < steps.count; ++pass) {
+    const int64_t step = steps.step[pass];
+    if constexpr (kLongWords) {
+      probeLong(s0, step, high, low);
+      probeLong(s1, step, high, low);
+      probeLong(s2, step, high, low);
+      probeLong(s3, step, high, low);
+    } else {
+      probeShort(s0, step, high);
+      probeShort(s1, step, high);
+      probeShort(s2, step, high);
+      probeShort(s3, step, high);
     }
   }
-  for (int j = 0; j < kInFlight; ++j) ranges[j] = {lo[j], hi[j]};
+  const Search* done[4] = {&s0, &s1, &s2, &s3};
+  for (int j = 0; j < 4; ++j) {
+    ranges[j] = {static_cast<int32_t>(done[j]->lo), static_cast<int32_t>(done[j]->hi)};
+  }
 }
+
+constexpr int kInFlight = 4;
 
 // Searches and marks the words of one kind, kInFlight at a time; a last group
 // that is not full repeats its first word in the free places.
@@ -135,7 +152,7 @@ void markGroup(const SortedKeys& keys, int32_t n, const StepSequence& steps, Pos
     const int taken = count - first < kInFlight ? count - first : kInFlight;
     for (int j = 0; j < kInFlight; ++j) inFlight[j] = group[first + (j < taken ? j : 0)];
     OccurrenceRange ranges[kInFlight];
-    searchSideBySide<kLongWords>(keys, n, steps, inFlight, ranges);
+    searchFour<kLongWords>(keys, n, steps, inFlight, ranges);
     for (int j = 0; j < taken; ++j) markRun(table, masks, ranges[j], inFlight[j]->length);
   }
 }

@@ -87,12 +87,12 @@ struct GatheredKeys {
     uint64_t high;
     uint64_t low;
   };
-  Key keyOf(int entry) const { return {keys.high[entry], keys.low[entry]}; }
+  Key keyOf(int entry) const { return {keys.high()[entry], keys.low()[entry]}; }
   bool before(Key a, Key b) const { return a.high < b.high || (a.high == b.high && a.low < b.low); }
   void swapEntries(int i, int j) const {
     std::swap(table[i], table[j]);
-    std::swap(keys.high[i], keys.high[j]);
-    std::swap(keys.low[i], keys.low[j]);
+    std::swap(keys.high()[i], keys.high()[j]);
+    std::swap(keys.low()[i], keys.low()[j]);
   }
 };
 
@@ -172,12 +172,15 @@ bool buildPositionIndex(const TextStore& store, int16_t n, PositionTable table,
 
 bool buildPositionIndex(const TextStore& store, int16_t n, PositionTable table, SortedKeys& keys,
                         const StackGuard& guard, SortStats* stats) {
-  keys.high[0] = keys.low[0] = 0;
+  uint64_t* high = keys.high();
+  uint64_t* low = keys.low();
   for (int16_t p = 1; p <= n; ++p) {
     table[p] = p;
-    loadSortKey(store, p, keys.high[p], keys.low[p]);
+    loadSortKey(store, p, high[p], low[p]);
   }
-  keys.high[n + 1] = keys.low[n + 1] = ~uint64_t{0};
+  // A probe from below reaches at most n plus the second step, (n+1)/2.
+  const int lastProbe = n + 1 + (n + 1) / 2;
+  for (int k = n + 1; k <= lastProbe; ++k) high[k] = low[k] = ~uint64_t{0};
   const GatheredKeys gathered{table, keys};
   return sortRange(SortRun<GatheredKeys>{gathered, guard, stats}, 1, n, 1);
 }
