@@ -53,6 +53,20 @@ uint64_t zeroBytes(uint64_t word) {
   return (word - kEveryByte) & ~word & (kEveryByte << 7);
 }
 
+// Leaves the word area as placing the words one after the other would: each
+// byte from the last word that reaches it. Nothing clears the area, so bytes
+// behind a short last word come from longer words before it.
+void placeInWordArea(TextStore& store, const WordBatch::Word* words, int count) {
+  int covered = 0;
+  for (int k = count - 1; k >= 0 && covered < kMaxWordLength; --k) {
+    if (words[k].length <= covered) continue;
+    const WordBytes word = bytesOf(words[k]);
+    std::memcpy(store.bytes.data() + kWordPosition + covered, word.bytes + covered,
+                static_cast<std::size_t>(word.length - covered));
+    covered = word.length;
+  }
+}
+
 bool needsSearchOnStore(int16_t n, const WordBatch::Word& word) {
   if (n < kFirstKeyIntoWordArea) return false;
   // The fill behind the word is 0, never a ".".
@@ -230,9 +244,7 @@ void markOccurrences(TextStore& store, int16_t n, PositionTable table, const Sor
   markGroup<false>(keys, n, steps, table, masks, shortWords, shortCount);
   markGroup<true>(keys, n, steps, table, masks, longWords, longCount);
 
-  // The word area ends up holding the last word, as after marking word by word.
-  const WordBytes last = bytesOf(batch.words[count - 1]);
-  std::memcpy(store.bytes.data() + kWordPosition, last.bytes, last.length);
+  placeInWordArea(store, batch.words, count);
 }
 
 }  // namespace segcheck
