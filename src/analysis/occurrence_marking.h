@@ -60,6 +60,11 @@ struct WordBatch {
 // bytes are left out: they change nothing.
 void addWord(WordBatch& batch, std::string_view word);
 
+// The same, for a word from whose start 16 bytes may be read whatever its
+// length (as readDictionaryWord delivers them): the word is taken in two
+// whole loads and masked, with no test of its length beyond the one above.
+void addWordWithSlack(WordBatch& batch, std::string_view word);
+
 // The same as markOccurrences (store, n, table, masks, word) for each word of
 // the batch in turn, and empties the batch: the same masks, and the last word
 // left in the word area. `keys` must be the sorted keys of `table` as

@@ -194,8 +194,17 @@ TEST(WordBatch, OrdersKeysAsTheBytewiseComparisonDoes) {
 
     WordBatch batch;
     addWord(batch, word);
-    ASSERT_EQ(batch.count, 1);
+    // The same word read by whole loads, with bytes of no meaning behind it.
+    const std::string withSlack = word + randomBytes(random, kMaxWordLength, alphabet);
+    addWordWithSlack(batch, std::string_view(withSlack).substr(0, word.size()));
+    ASSERT_EQ(batch.count, 2);
     const WordBatch::Word& w = batch.words[0];
+    const WordBatch::Word& loaded = batch.words[1];
+    ASSERT_EQ(loaded.length, w.length);
+    ASSERT_EQ(loaded.belowHigh, w.belowHigh) << "round " << round;
+    ASSERT_EQ(loaded.belowLow, w.belowLow) << "round " << round;
+    ASSERT_EQ(loaded.aboveHigh, w.aboveHigh) << "round " << round;
+    ASSERT_EQ(loaded.aboveLow, w.aboveLow) << "round " << round;
     uint64_t high = 0;
     uint64_t low = 0;
     loadSortKey(store, 1, high, low);
@@ -213,11 +222,15 @@ TEST(WordBatch, OrdersKeysAsTheBytewiseComparisonDoes) {
 
 TEST(WordBatch, LeavesOutWordsThatCanMarkNothing) {
   WordBatch batch;
+  const std::string longWord(kMaxWordLength + 1, 'a');
   addWord(batch, "");
-  addWord(batch, std::string(kMaxWordLength + 1, 'a'));
+  addWord(batch, longWord);
+  addWordWithSlack(batch, std::string_view(longWord).substr(0, 0));
+  addWordWithSlack(batch, longWord);
   EXPECT_EQ(batch.count, 0);
   addWord(batch, std::string(kMaxWordLength, 'a'));
-  EXPECT_EQ(batch.count, 1);
+  addWordWithSlack(batch, std::string(kMaxWordLength, 'a'));
+  EXPECT_EQ(batch.count, 2);
 }
 
 // Marks `dictionary` on `plain` word by word and on `batched` a batch at a

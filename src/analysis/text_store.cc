@@ -16,20 +16,17 @@ TextLoad failed(LoadStatus status) {
 
 // Holds the word handed out by readDictionaryWord: the reader's chunk is only
 // promised until its next operation, and the word's line is skipped before
-// the word is returned.
-std::array<char, kChunkLength> wordBuffer;
+// the word is returned. kWordSlack bytes longer than a chunk, so that a word
+// of up to 16 bytes is copied in one fixed move and may be read by one.
+std::array<char, kChunkLength + kWordSlack> wordBuffer;
 
-// Copies `length` (at most kChunkLength) bytes. Dictionary words are short,
-// so those of up to 16 bytes go by two overlapping moves, not a call.
+// Copies `length` (at most kChunkLength) bytes; `from` must allow
+// TextReader::kChunkSlack bytes to be read. Dictionary words are short, so
+// those of up to 16 bytes go in one move of 16, with no call.
 void copyWord(char* to, const char* from, std::size_t length) {
-  if (length >= 8 && length <= 16) {
-    std::memcpy(to, from, 8);
-    std::memcpy(to + length - 8, from + length - 8, 8);
-  } else if (length >= 4 && length < 8) {
-    std::memcpy(to, from, 4);
-    std::memcpy(to + length - 4, from + length - 4, 4);
-  } else if (length < 4) {
-    for (std::size_t k = 0; k < length; ++k) to[k] = from[k];
+  static_assert(TextReader::kChunkSlack >= kWordSlack);
+  if (length <= kWordSlack) {
+    std::memcpy(to, from, kWordSlack);
   } else {
     std::memcpy(to, from, length);
   }

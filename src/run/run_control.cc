@@ -114,7 +114,7 @@ void markDictionary(TextReader& reader, int16_t n, Tables& tables) {
   WordBatch batch;
   std::string_view word;
   while (readDictionaryWord(reader, word)) {
-    addWord(batch, word);
+    addWordWithSlack(batch, word);
     if (batch.full()) markOccurrences(gStore, n, tables.positions(), gKeys, tables.masks(), batch);
   }
   markOccurrences(gStore, n, tables.positions(), gKeys, tables.masks(), batch);

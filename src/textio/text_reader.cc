@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "textio/os_file.h"
 
 namespace segcheck {
@@ -21,10 +25,21 @@ uint64_t zeroBytes(uint64_t word) {
 }
 
 // Where the first CR or 26 lies among `count` bytes; `count` when neither.
-// Lines are short, so eight bytes are looked at in one step, never reading
-// past `count`.
+// Lines are short, so a whole step of 16 (or 8) bytes is looked at at once,
+// never reading past `count`.
 std::size_t findLineStop(const uint8_t* bytes, std::size_t count) {
   std::size_t at = 0;
+#if defined(__SSE2__)
+  const __m128i carriageReturns = _mm_set1_epi8(static_cast<char>(kCarriageReturn));
+  const __m128i eofMarks = _mm_set1_epi8(static_cast<char>(kEofMark));
+  for (; at + 16 <= count; at += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+    const __m128i stops =
+        _mm_or_si128(_mm_cmpeq_epi8(block, carriageReturns), _mm_cmpeq_epi8(block, eofMarks));
+    const unsigned found = static_cast<unsigned>(_mm_movemask_epi8(stops));
+    if (found != 0) return at + static_cast<std::size_t>(std::countr_zero(found));
+  }
+#endif
   for (; at + 8 <= count; at += 8) {
     uint64_t word;
     std::memcpy(&word, bytes + at, sizeof word);
@@ -102,7 +117,6 @@ bool TextReader::fill() {
 }
 
 std::string_view TextReader::readChunk(int maxCount) {
-  if (!startOperation()) return {};
   std::size_t wanted = static_cast<std::size_t>(std::clamp(maxCount, 0, kChunkLength));
   // A chunk that the read-ahead block holds whole, up to its CR or 26, is
   // handed out where it lies.
@@ -115,6 +129,7 @@ std::string_view TextReader::readChunk(int maxCount) {
       return std::string_view(reinterpret_cast<const char*>(start), taken);
     }
   }
+  if (!startOperation()) return {};
   std::size_t collected = 0;
   while (collected < wanted && fill()) {
     const uint8_t* start = block_ + consumed_;
@@ -128,13 +143,8 @@ std::string_view TextReader::readChunk(int maxCount) {
   return std::string_view(chunk_, collected);
 }
 
-void TextReader::skipLine() {
+void TextReader::skipLineThroughBlocks() {
   if (!startOperation()) return;
-  // Most often the reader stands at the CR, with the LF read ahead as well.
-  if (fetched_ - consumed_ >= 2 && block_[consumed_] == kCarriageReturn) {
-    consumed_ += block_[consumed_ + 1] == kLineFeed ? 2 : 1;
-    return;
-  }
   while (fill()) {
     const uint8_t* start = block_ + consumed_;
     std::size_t available = fetched_ - consumed_;
@@ -154,9 +164,8 @@ uint8_t TextReader::readCharAfterBlock() {
   return block_[consumed_++];
 }
 
-bool TextReader::endAfterBlanks() {
+bool TextReader::skipBlanksThroughBlocks() {
   if (!startOperation()) return true;
-  if (consumed_ < fetched_ && block_[consumed_] > 32) return false;
   while (fill()) {
     const uint8_t* start = block_ + consumed_;
     std::size_t available = fetched_ - consumed_;
