@@ -178,7 +178,7 @@ void runtimeErrorStop(int code, std::string_view reason, std::source_location si
 }
 
 void endRun(int status) {
-  if (gEnvironment == nullptr) std::_Exit(status);
+  if (gEnvironment == nullptr || gEnvironment->endProcessAtEnd) std::_Exit(status);
   throw RunEnd{status};
 }
 
