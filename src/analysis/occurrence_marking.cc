@@ -90,6 +90,13 @@ StepSequence stepsFor(int32_t n) {
   return steps;
 }
 
+#ifndef SEGCHECK_SHORT_IN_FLIGHT
+#define SEGCHECK_SHORT_IN_FLIGHT 4
+#endif
+#ifndef SEGCHECK_LONG_IN_FLIGHT
+#define SEGCHECK_LONG_IN_FLIGHT 6
+#endif
+
 // One word's two-ended halving search in progress. lo and hi are entries of
 // the table, held wide: probes reach about 1.5 n.
 struct Search {
@@ -121,52 +128,72 @@ inline void probeLong(Search& search, int64_t step, const uint64_t* high, const 
   search.hi = aboveKey > ((Wide{word.aboveHigh} << 64) | word.aboveLow) ? above : search.hi;
 }
 
-// Four words searched side by side: the eight probe chains are independent,
-// so the loads of one wait while the compares of the others go on. The
-// searches are separate variables, not an array, so that they stay in
-// registers.
-template <bool kLongWords>
-void searchFour(const SortedKeys& keys, int64_t n, const StepSequence& steps,
-                const WordBatch::Word* const* words, OccurrenceRange* ranges) {
+// Every pass of the search for each of the given searches in turn. The
+// probe chains of different words are independent, so the loads of one wait
+// while the compares of the others go on. The searches are separate
+// variables, not an array, so that they stay in registers.
+template <bool kLongWords, typename... Searches>
+void runPasses(const SortedKeys& keys, const StepSequence& steps, Searches&... searches) {
   const uint64_t* high = keys.high();
   const uint64_t* low = keys.low();
-  Search s0{0, n + 1, words[0]};
-  Search s1{0, n + 1, words[1]};
-  Search s2{0, n + 1, words[2]};
-  Search s3{0, n + 1, words[3]};
   for (int pass = 0; pass < steps.count; ++pass) {
     const int64_t step = steps.step[pass];
     if constexpr (kLongWords) {
-      probeLong(s0, step, high, low);
-      probeLong(s1, step, high, low);
-      probeLong(s2, step, high, low);
-      probeLong(s3, step, high, low);
+      (probeLong(searches, step, high, low), ...);
     } else {
-      probeShort(s0, step, high);
-      probeShort(s1, step, high);
-      probeShort(s2, step, high);
-      probeShort(s3, step, high);
+      (probeShort(searches, step, high), ...);
     }
-  }
-  const Search* done[4] = {&s0, &s1, &s2, &s3};
-  for (int j = 0; j < 4; ++j) {
-    ranges[j] = {static_cast<int32_t>(done[j]->lo), static_cast<int32_t>(done[j]->hi)};
   }
 }
 
-constexpr int kInFlight = 4;
+OccurrenceRange rangeOf(const Search& search) {
+  return {static_cast<int32_t>(search.lo), static_cast<int32_t>(search.hi)};
+}
 
-// Searches and marks the words of one kind, kInFlight at a time; a last group
-// that is not full repeats its first word in the free places.
+// How many words of each kind are searched side by side: as many as the
+// registers hold without spilling the searches' state.
+template <bool kLongWords>
+constexpr int kInFlight = kLongWords ? SEGCHECK_LONG_IN_FLIGHT : SEGCHECK_SHORT_IN_FLIGHT;
+
+template <bool kLongWords>
+void searchSideBySide(const SortedKeys& keys, int64_t n, const StepSequence& steps,
+                      const WordBatch::Word* const* words, OccurrenceRange* ranges) {
+  constexpr int kWords = kInFlight<kLongWords>;
+  Search s0{0, n + 1, words[0]};
+  Search s1{0, n + 1, words[1]};
+  Search s2{0, n + 1, words[2 % kWords]};
+  if constexpr (kWords == 3) {
+    runPasses<kLongWords>(keys, steps, s0, s1, s2);
+  } else if constexpr (kWords == 4) {
+    Search s3{0, n + 1, words[3 % kWords]};
+    runPasses<kLongWords>(keys, steps, s0, s1, s2, s3);
+    ranges[3 % kWords] = rangeOf(s3);
+  } else {
+    Search s3{0, n + 1, words[3 % kWords]};
+    Search s4{0, n + 1, words[4 % kWords]};
+    Search s5{0, n + 1, words[5 % kWords]};
+    runPasses<kLongWords>(keys, steps, s0, s1, s2, s3, s4, s5);
+    ranges[3 % kWords] = rangeOf(s3);
+    ranges[4 % kWords] = rangeOf(s4);
+    ranges[5 % kWords] = rangeOf(s5);
+  }
+  ranges[0] = rangeOf(s0);
+  ranges[1] = rangeOf(s1);
+  ranges[2 % kWords] = rangeOf(s2);
+}
+
+// Searches and marks the words of one kind, side by side; a last group that
+// is not full repeats its first word in the free places.
 template <bool kLongWords>
 void markGroup(const SortedKeys& keys, int32_t n, const StepSequence& steps, PositionTable table,
                OccurrenceMasks masks, const WordBatch::Word* const* group, int count) {
-  for (int first = 0; first < count; first += kInFlight) {
-    const WordBatch::Word* inFlight[kInFlight];
-    const int taken = count - first < kInFlight ? count - first : kInFlight;
-    for (int j = 0; j < kInFlight; ++j) inFlight[j] = group[first + (j < taken ? j : 0)];
-    OccurrenceRange ranges[kInFlight];
-    searchFour<kLongWords>(keys, n, steps, inFlight, ranges);
+  constexpr int kWords = kInFlight<kLongWords>;
+  for (int first = 0; first < count; first += kWords) {
+    const WordBatch::Word* inFlight[kWords];
+    const int taken = count - first < kWords ? count - first : kWords;
+    for (int j = 0; j < kWords; ++j) inFlight[j] = group[first + (j < taken ? j : 0)];
+    OccurrenceRange ranges[kWords];
+    searchSideBySide<kLongWords>(keys, n, steps, inFlight, ranges);
     for (int j = 0; j < taken; ++j) markRun(table, masks, ranges[j], inFlight[j]->length);
   }
 }

@@ -5,58 +5,12 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "textio/line_stop.h"
 #include "textio/os_file.h"
 
 namespace segcheck {
 
 namespace {
-
-constexpr uint64_t kEveryByte = 0x0101010101010101;
-constexpr uint64_t kEveryTopBit = 0x8080808080808080;
-
-// A top bit in every byte of `word` that is 0, and perhaps in bytes stored
-// behind such a byte; the first byte flagged is always a true 0.
-uint64_t zeroBytes(uint64_t word) {
-  return (word - kEveryByte) & ~word & kEveryTopBit;
-}
-
-// Where the first CR or 26 lies among `count` bytes; `count` when neither.
-// Lines are short, so a whole step of 16 (or 8) bytes is looked at at once,
-// never reading past `count`.
-std::size_t findLineStop(const uint8_t* bytes, std::size_t count) {
-  std::size_t at = 0;
-#if defined(__SSE2__)
-  const __m128i carriageReturns = _mm_set1_epi8(static_cast<char>(kCarriageReturn));
-  const __m128i eofMarks = _mm_set1_epi8(static_cast<char>(kEofMark));
-  for (; at + 16 <= count; at += 16) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
-    const __m128i stops =
-        _mm_or_si128(_mm_cmpeq_epi8(block, carriageReturns), _mm_cmpeq_epi8(block, eofMarks));
-    const unsigned found = static_cast<unsigned>(_mm_movemask_epi8(stops));
-    if (found != 0) return at + static_cast<std::size_t>(std::countr_zero(found));
-  }
-#endif
-  for (; at + 8 <= count; at += 8) {
-    uint64_t word;
-    std::memcpy(&word, bytes + at, sizeof word);
-    const uint64_t stops = zeroBytes(word ^ (kEveryByte * kCarriageReturn)) |
-                           zeroBytes(word ^ (kEveryByte * kEofMark));
-    if (stops == 0) continue;
-    if constexpr (std::endian::native == std::endian::little) {
-      return at + static_cast<std::size_t>(std::countr_zero(stops)) / 8;
-    } else {
-      return at + static_cast<std::size_t>(std::countl_zero(stops)) / 8;
-    }
-  }
-  for (; at < count; ++at) {
-    if (bytes[at] == kCarriageReturn || bytes[at] == kEofMark) return at;
-  }
-  return count;
-}
 
 bool isBlank(uint8_t byte) {
   return byte <= 32 && byte != kEofMark;
@@ -116,7 +70,7 @@ bool TextReader::fill() {
   return received > 0;
 }
 
-std::string_view TextReader::readChunk(int maxCount) {
+std::string_view TextReader::readChunkThroughBlocks(int maxCount) {
   std::size_t wanted = static_cast<std::size_t>(std::clamp(maxCount, 0, kChunkLength));
   // A chunk that the read-ahead block holds whole, up to its CR or 26, is
   // handed out where it lies.

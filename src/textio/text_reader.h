@@ -21,6 +21,7 @@
 #include <string_view>
 
 #include "textio/file_codes.h"
+#include "textio/line_stop.h"
 
 namespace segcheck {
 
@@ -47,7 +48,18 @@ class TextReader {
   // bytes from the view's start may be read, whatever the view's length, so
   // that a short chunk can be copied by whole words; those behind the chunk
   // mean nothing.
-  std::string_view readChunk(int maxCount);
+  std::string_view readChunk(int maxCount) {
+    // Most lines of a dictionary end within 16 bytes read ahead.
+    if (fetched_ - consumed_ >= 16 && maxCount >= 16) {
+      const std::size_t stop = lineStopIn16(block_ + consumed_);
+      if (stop < 16) {
+        const char* start = reinterpret_cast<const char*>(block_ + consumed_);
+        consumed_ += stop;
+        return std::string_view(start, stop);
+      }
+    }
+    return readChunkThroughBlocks(maxCount);
+  }
 
   // Consumes up to and including the next CR and one LF directly behind it;
   // stops before a 26 and at the end of the data. At a CR with its LF read
@@ -99,6 +111,7 @@ class TextReader {
   // and false with code 104 when the reader is not open.
   bool startOperation();
   uint8_t readCharAfterBlock();
+  std::string_view readChunkThroughBlocks(int maxCount);
   void skipLineThroughBlocks();
   bool skipBlanksThroughBlocks();
   void dropReadAhead() { fetched_ = consumed_ = 0; }
