@@ -88,7 +88,10 @@ struct GatheredKeys {
     uint64_t low;
   };
   Key keyOf(int entry) const { return {keys.high()[entry], keys.low()[entry]}; }
-  bool before(Key a, Key b) const { return a.high < b.high || (a.high == b.high && a.low < b.low); }
+  bool before(Key a, Key b) const {
+    using Wide = unsigned __int128;
+    return ((Wide{a.high} << 64) | a.low) < ((Wide{b.high} << 64) | b.low);
+  }
   void swapEntries(int i, int j) const {
     std::swap(table[i], table[j]);
     std::swap(keys.high()[i], keys.high()[j]);
