@@ -83,7 +83,8 @@ std::string_view TextReader::readChunkThroughBlocks(int maxCount) {
       return std::string_view(reinterpret_cast<const char*>(start), taken);
     }
   }
-  if (!startOperation()) return {};
+  // Empty, but in the chunk buffer: the slack promised behind a view holds.
+  if (!startOperation()) return std::string_view(chunk_, 0);
   std::size_t collected = 0;
   while (collected < wanted && fill()) {
     const uint8_t* start = block_ + consumed_;
