@@ -13,5 +13,6 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   segcheck::RunEnvironment environment;
   environment.commandTail = segcheck::commandTail(argc, argv);
+  environment.endProcessAtEnd = true;
   return segcheck::runChecker(environment).exitStatus;
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "analysis/big_endian.h"
 #include "analysis/position_index.h"
 
 namespace segcheck {
@@ -9,6 +10,192 @@ namespace {
 
 int16_t compareWithWord(const TextStore& store, PositionTable table, int32_t entry, int length) {
   return comparePrefixes(store, table[entry], kWordPosition, static_cast<int16_t>(length));
+}
+
+// Sets the bit of a word of `length` bytes at every position of its run,
+// unless the first entry shows it set already: the run's entries get the bit
+// together, so the word was listed before.
+void markRun(PositionTable table, OccurrenceMasks masks, OccurrenceRange range, int length) {
+  if (range.empty()) return;
+  const uint16_t bit = static_cast<uint16_t>(1u << (length - 1));
+  if ((masks[table[range.lo + 1]] & bit) != 0) return;
+  for (int32_t k = range.lo + 1; k < range.hi; ++k) masks[table[k]] |= bit;
+}
+
+// The keys of the last positions of a text that nearly fills the text area
+// run into the word area: the sort saw zeros there, a search sees the word
+// under test. The two views differ only for a word that runs through the
+// text's closing "." into that area, so only such words need the search on
+// the store itself.
+constexpr int kFirstKeyIntoWordArea = kWordPosition - kMaxWordLength + 1;
+
+// The word's bytes, as they stand in the word area once it is placed.
+struct WordBytes {
+  uint8_t bytes[kMaxWordLength];
+  int length;
+  std::string_view view() const {
+    return std::string_view(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
+  }
+};
+
+WordBytes bytesOf(const WordBatch::Word& word) {
+  WordBytes out;
+  storeBigEndian(word.belowHigh, out.bytes);
+  storeBigEndian(word.belowLow, out.bytes + 8);
+  out.length = word.length;
+  return out;
+}
+
+// A top bit in every byte of `word` that is 0, and perhaps in bytes behind
+// such a byte: any bit set means some byte is 0.
+uint64_t zeroBytes(uint64_t word) {
+  constexpr uint64_t kEveryByte = 0x0101010101010101;
+  return (word - kEveryByte) & ~word & (kEveryByte << 7);
+}
+
+// Leaves the word area as placing the words one after the other would: each
+// byte from the last word that reaches it. Nothing clears the area, so bytes
+// behind a short last word come from longer words before it.
+void placeInWordArea(TextStore& store, const WordBatch::Word* words, int count) {
+  int covered = 0;
+  for (int k = count - 1; k >= 0 && covered < kMaxWordLength; --k) {
+    if (words[k].length <= covered) continue;
+    const WordBytes word = bytesOf(words[k]);
+    std::memcpy(store.bytes.data() + kWordPosition + covered, word.bytes + covered,
+                static_cast<std::size_t>(word.length - covered));
+    covered = word.length;
+  }
+}
+
+bool needsSearchOnStore(int16_t n, const WordBatch::Word& word) {
+  if (n < kFirstKeyIntoWordArea) return false;
+  // The fill behind the word is 0, never a ".".
+  constexpr uint64_t kFullStops = 0x0101010101010101 * '.';
+  return (zeroBytes(word.belowHigh ^ kFullStops) | zeroBytes(word.belowLow ^ kFullStops)) != 0;
+}
+
+// The steps of the halving search over n entries: n, then halves taken
+// upward, down to 1.
+struct StepSequence {
+  int count = 0;
+  int32_t step[24];
+};
+
+StepSequence stepsFor(int32_t n) {
+  StepSequence steps;
+  for (int32_t step = n;; step = (step + 1) / 2) {
+    steps.step[steps.count++] = step;
+    if (step == 1) break;
+  }
+  return steps;
+}
+
+#ifndef SEGCHECK_SHORT_IN_FLIGHT
+#define SEGCHECK_SHORT_IN_FLIGHT 4
+#endif
+#ifndef SEGCHECK_LONG_IN_FLIGHT
+#define SEGCHECK_LONG_IN_FLIGHT 6
+#endif
+
+// One word's two-ended halving search in progress. lo and hi are entries of
+// the table, held wide: probes reach about 1.5 n.
+struct Search {
+  int64_t lo;
+  int64_t hi;
+  const WordBatch::Word* word;
+};
+
+// One pass of the search, both probes, for a word of at most 8 bytes: it is
+// decided by the first 8 bytes of the key alone, since the rest of `below` is
+// 0 and the rest of `above` all ones. A probe outside 1..n lands on a key
+// that leaves lo or hi where the bounds tests of the plain search leave them.
+inline void probeShort(Search& search, int64_t step, const uint64_t* high) {
+  const int64_t below = search.lo + step;
+  const int64_t above = search.hi - step;
+  search.lo = high[below] < search.word->belowHigh ? below : search.lo;
+  search.hi = high[above] > search.word->aboveHigh ? above : search.hi;
+}
+
+// The same for a word of 9 to 16 bytes, on all 16 bytes of the key.
+inline void probeLong(Search& search, int64_t step, const uint64_t* high, const uint64_t* low) {
+  using Wide = unsigned __int128;
+  const WordBatch::Word& word = *search.word;
+  const int64_t below = search.lo + step;
+  const int64_t above = search.hi - step;
+  const Wide belowKey = (Wide{high[below]} << 64) | low[below];
+  const Wide aboveKey = (Wide{high[above]} << 64) | low[above];
+  search.lo = belowKey < ((Wide{word.belowHigh} << 64) | word.belowLow) ? below : search.lo;
+  search.hi = aboveKey > ((Wide{word.aboveHigh} << 64) | word.aboveLow) ? above : search.hi;
+}
+
+// Every pass of the search for each of the given searches in turn. The
+// probe chains of different words are independent, so the loads of one wait
+// while the compares of the others go on. The searches are separate
+// variables, not an array, so that they stay in registers.
+template <bool kLongWords, typename... Searches>
+void runPasses(const SortedKeys& keys, const StepSequence& steps, Searches&... searches) {
+  const uint64_t* high = keys.high();
+  const uint64_t* low = keys.low();
+  for (int pass = 0; pass < steps.count; ++pass) {
+    const int64_t step = steps.step[pass];
+    if constexpr (kLongWords) {
+      (probeLong(searches, step, high, low), ...);
+    } else {
+      (probeShort(searches, step, high), ...);
+    }
+  }
+}
+
+OccurrenceRange rangeOf(const Search& search) {
+  return {static_cast<int32_t>(search.lo), static_cast<int32_t>(search.hi)};
+}
+
+// How many words of each kind are searched side by side: as many as the
+// registers hold without spilling the searches' state.
+template <bool kLongWords>
+constexpr int kInFlight = kLongWords ? SEGCHECK_LONG_IN_FLIGHT : SEGCHECK_SHORT_IN_FLIGHT;
+
+template <bool kLongWords>
+void searchSideBySide(const SortedKeys& keys, int64_t n, const StepSequence& steps,
+                      const WordBatch::Word* const* words, OccurrenceRange* ranges) {
+  constexpr int kWords = kInFlight<kLongWords>;
+  Search s0{0, n + 1, words[0]};
+  Search s1{0, n + 1, words[1]};
+  Search s2{0, n + 1, words[2 % kWords]};
+  if constexpr (kWords == 3) {
+    runPasses<kLongWords>(keys, steps, s0, s1, s2);
+  } else if constexpr (kWords == 4) {
+    Search s3{0, n + 1, words[3 % kWords]};
+    runPasses<kLongWords>(keys, steps, s0, s1, s2, s3);
+    ranges[3 % kWords] = rangeOf(s3);
+  } else {
+    Search s3{0, n + 1, words[3 % kWords]};
+    Search s4{0, n + 1, words[4 % kWords]};
+    Search s5{0, n + 1, words[5 % kWords]};
+    runPasses<kLongWords>(keys, steps, s0, s1, s2, s3, s4, s5);
+    ranges[3 % kWords] = rangeOf(s3);
+    ranges[4 % kWords] = rangeOf(s4);
+    ranges[5 % kWords] = rangeOf(s5);
+  }
+  ranges[0] = rangeOf(s0);
+  ranges[1] = rangeOf(s1);
+  ranges[2 % kWords] = rangeOf(s2);
+}
+
+// Searches and marks the words of one kind, side by side; a last group that
+// is not full repeats its first word in the free places.
+template <bool kLongWords>
+void markGroup(const SortedKeys& keys, int32_t n, const StepSequence& steps, PositionTable table,
+               OccurrenceMasks masks, const WordBatch::Word* const* group, int count) {
+  constexpr int kWords = kInFlight<kLongWords>;
+  for (int first = 0; first < count; first += kWords) {
+    const WordBatch::Word* inFlight[kWords];
+    const int taken = count - first < kWords ? count - first : kWords;
+    for (int j = 0; j < kWords; ++j) inFlight[j] = group[first + (j < taken ? j : 0)];
+    OccurrenceRange ranges[kWords];
+    searchSideBySide<kLongWords>(keys, n, steps, inFlight, ranges);
+    for (int j = 0; j < taken; ++j) markRun(table, masks, ranges[j], inFlight[j]->length);
+  }
 }
 
 }  // namespace
@@ -36,15 +223,79 @@ void markOccurrences(TextStore& store, int16_t n, PositionTable table, Occurrenc
   const int length = static_cast<int>(word.size());
   if (length < 1 || length > kMaxWordLength) return;
   if (n < 1) return;
-  const uint16_t bit = static_cast<uint16_t>(1u << (length - 1));
   std::memcpy(store.bytes.data() + kWordPosition, word.data(), word.size());
+  markRun(table, masks, findOccurrenceRange(store, n, table, length), length);
+}
 
-  const OccurrenceRange range = findOccurrenceRange(store, n, table, length);
-  if (range.empty()) return;
-  // Every entry of a run gets the bit together, so the first one tells whether
-  // this word has been marked already.
-  if ((masks[table[range.lo + 1]] & bit) != 0) return;
-  for (int32_t k = range.lo + 1; k < range.hi; ++k) masks[table[k]] |= bit;
+void addWord(WordBatch& batch, std::string_view word) {
+  const int length = static_cast<int>(word.size());
+  if (length < 1 || length > kMaxWordLength) return;
+  WordBatch::Word& slot = batch.words[batch.count++];
+  slot.length = length;
+  loadBigEndianPadded(reinterpret_cast<const uint8_t*>(word.data()), length, slot.belowHigh,
+                      slot.belowLow);
+  // All ones in the bytes behind the word: shifts of 64 bits or more are
+  // avoided, the high half being all word for lengths of 8 and more.
+  const uint64_t fillHigh = length >= 8 ? 0 : ~uint64_t{0} >> (8 * length);
+  const uint64_t fillLow = length <= 8    ? ~uint64_t{0}
+                           : length == 16 ? 0
+                                          : ~uint64_t{0} >> (8 * (length - 8));
+  slot.aboveHigh = slot.belowHigh | fillHigh;
+  slot.aboveLow = slot.belowLow | fillLow;
+}
+
+void addWordWithSlack(WordBatch& batch, std::string_view word) {
+  const int length = static_cast<int>(word.size());
+  if (length < 1 || length > kMaxWordLength) return;
+  WordBatch::Word& slot = batch.words[batch.count++];
+  slot.length = length;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(word.data());
+  const uint64_t high = loadBigEndian(bytes);
+  const uint64_t low = loadBigEndian(bytes + 8);
+  // Masks of the word's bytes in each half: the top 8*k bits for k bytes,
+  // k from 0 to 8. Two shifts of 4k stand for one of 8k, which for k = 8
+  // would be undefined.
+  const unsigned highBytes = static_cast<unsigned>(length < 8 ? length : 8);
+  const unsigned lowBytes = static_cast<unsigned>(length - static_cast<int>(highBytes));
+  const uint64_t highKeep = ~((~uint64_t{0} >> (4 * highBytes)) >> (4 * highBytes));
+  const uint64_t lowKeep = ~((~uint64_t{0} >> (4 * lowBytes)) >> (4 * lowBytes));
+  slot.belowHigh = high & highKeep;
+  slot.belowLow = low & lowKeep;
+  slot.aboveHigh = high | ~highKeep;
+  slot.aboveLow = low | ~lowKeep;
+}
+
+void markOccurrences(TextStore& store, int16_t n, PositionTable table, const SortedKeys& keys,
+                     OccurrenceMasks masks, WordBatch& batch) {
+  const int count = batch.count;
+  batch.count = 0;
+  // As the word-by-word marking, nothing is searched or placed for n = 0.
+  if (count == 0 || n < 1) return;
+
+  // The masks do not depend on the order in which words are marked, so the
+  // words are grouped by the width of their compares.
+  const WordBatch::Word* shortWords[WordBatch::kCapacity];
+  const WordBatch::Word* longWords[WordBatch::kCapacity];
+  int shortCount = 0;
+  int longCount = 0;
+  for (int k = 0; k < count; ++k) {
+    const WordBatch::Word& word = batch.words[k];
+    if (needsSearchOnStore(n, word)) {
+      markOccurrences(store, n, table, masks, bytesOf(word).view());
+      continue;
+    }
+    // Lengths come in any order: the word goes to its group without a jump.
+    const bool isShort = word.length <= 8;
+    shortWords[shortCount] = &word;
+    longWords[longCount] = &word;
+    shortCount += isShort;
+    longCount += !isShort;
+  }
+  const StepSequence steps = stepsFor(n);
+  markGroup<false>(keys, n, steps, table, masks, shortWords, shortCount);
+  markGroup<true>(keys, n, steps, table, masks, longWords, longCount);
+
+  placeInWordArea(store, batch.words, count);
 }
 
 }  // namespace segcheck

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "analysis/constants.h"
+#include "analysis/position_index.h"
 #include "analysis/text_store.h"
 
 namespace segcheck {
@@ -31,5 +32,45 @@ OccurrenceRange findOccurrenceRange(const TextStore& store, int16_t n, PositionT
 // its run) costs its search only.
 void markOccurrences(TextStore& store, int16_t n, PositionTable table, OccurrenceMasks masks,
                      std::string_view word);
+
+// Dictionary words gathered for one interleaved search: the searches of
+// several words run side by side, so that the loads of one wait while the
+// compares of the others go on. Holds words of 1 to 16 bytes only, the ones
+// that can mark anything.
+struct WordBatch {
+  static constexpr int kCapacity = 32;
+
+  struct Word {
+    // The word's bytes in big-endian order, bytes 0 to 7 and 8 to 15, filled
+    // behind the word with 0 (`below`) or with 255 (`above`): a key comes
+    // before the word in its first L bytes exactly when it is less than
+    // `below`, and after it exactly when it is greater than `above`.
+    uint64_t belowHigh, belowLow;
+    uint64_t aboveHigh, aboveLow;
+    int length;
+  };
+
+  int count = 0;
+  Word words[kCapacity];
+
+  bool full() const { return count == kCapacity; }
+};
+
+// Adds the word to the batch, which must not be full. Words longer than 16
+// bytes are left out: they change nothing.
+void addWord(WordBatch& batch, std::string_view word);
+
+// The same, for a word from whose start 16 bytes may be read whatever its
+// length (as readDictionaryWord delivers them): the word is taken in two
+// whole loads and masked, with no test of its length beyond the one above.
+void addWordWithSlack(WordBatch& batch, std::string_view word);
+
+// The same as markOccurrences (store, n, table, masks, word) for each word of
+// the batch in turn, and empties the batch: the same masks, and the last word
+// left in the word area. `keys` must be the sorted keys of `table` as
+// buildPositionIndex gathered them over this store. Each word still makes
+// every probe of its two-ended halving search, with the same outcome.
+void markOccurrences(TextStore& store, int16_t n, PositionTable table, const SortedKeys& keys,
+                     OccurrenceMasks masks, WordBatch& batch);
 
 }  // namespace segcheck

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -169,6 +170,142 @@ TEST(MarkOccurrences, GivesTheMasksOfAPlainScanWhateverTheWordOrder) {
                       word);
     }
     ASSERT_EQ(instance->masks, expected) << "round " << round;
+  }
+}
+
+// The batch search decides with integer compares on the padded word; the
+// byte-by-byte comparison of the same bytes must agree for every length.
+TEST(WordBatch, OrdersKeysAsTheBytewiseComparisonDoes) {
+  std::mt19937 random(7);
+  // Few distinct bytes, so that long equal stretches occur and differences
+  // fall at every offset; 0 and 255 are the fill bytes themselves.
+  const std::string_view alphabet("\0ab\xff", 4);
+  TextStore store;
+  for (int round = 0; round < 100000; ++round) {
+    const int length = 1 + round % kMaxWordLength;
+    const std::string word = randomBytes(random, length, alphabet);
+    std::string key = randomBytes(random, kMaxWordLength, alphabet);
+    // Half the keys begin with the word or with most of it.
+    if (round % 2 == 0) key.replace(0, random() % (length + 1), word, 0, std::string::npos);
+    key.resize(kMaxWordLength);
+    std::copy(key.begin(), key.end(), store.bytes.begin() + 1);
+    std::copy(word.begin(), word.end(), store.bytes.begin() + kWordPosition);
+    const int expected = testing::referenceCompare(store, 1, kWordPosition, length);
+
+    WordBatch batch;
+    addWord(batch, word);
+    // The same word read by whole loads, with bytes of no meaning behind it.
+    const std::string withSlack = word + randomBytes(random, kMaxWordLength, alphabet);
+    addWordWithSlack(batch, std::string_view(withSlack).substr(0, word.size()));
+    ASSERT_EQ(batch.count, 2);
+    const WordBatch::Word& w = batch.words[0];
+    const WordBatch::Word& loaded = batch.words[1];
+    ASSERT_EQ(loaded.length, w.length);
+    ASSERT_EQ(loaded.belowHigh, w.belowHigh) << "round " << round;
+    ASSERT_EQ(loaded.belowLow, w.belowLow) << "round " << round;
+    ASSERT_EQ(loaded.aboveHigh, w.aboveHigh) << "round " << round;
+    ASSERT_EQ(loaded.aboveLow, w.aboveLow) << "round " << round;
+    uint64_t high = 0;
+    uint64_t low = 0;
+    loadSortKey(store, 1, high, low);
+    const bool before = high < w.belowHigh || (high == w.belowHigh && low < w.belowLow);
+    const bool after = high > w.aboveHigh || (high == w.aboveHigh && low > w.aboveLow);
+    ASSERT_EQ(before, expected == -1) << "round " << round << " length " << length;
+    ASSERT_EQ(after, expected == 1) << "round " << round << " length " << length;
+    if (length <= 8) {
+      // Short words are decided on the first half of the key alone.
+      ASSERT_EQ(high < w.belowHigh, expected == -1) << "round " << round;
+      ASSERT_EQ(high > w.aboveHigh, expected == 1) << "round " << round;
+    }
+  }
+}
+
+TEST(WordBatch, LeavesOutWordsThatCanMarkNothing) {
+  WordBatch batch;
+  const std::string longWord(kMaxWordLength + 1, 'a');
+  addWord(batch, "");
+  addWord(batch, longWord);
+  addWordWithSlack(batch, std::string_view(longWord).substr(0, 0));
+  addWordWithSlack(batch, longWord);
+  EXPECT_EQ(batch.count, 0);
+  addWord(batch, std::string(kMaxWordLength, 'a'));
+  addWordWithSlack(batch, std::string(kMaxWordLength, 'a'));
+  EXPECT_EQ(batch.count, 2);
+}
+
+// Marks `dictionary` on `plain` word by word and on `batched` a batch at a
+// time (batches of 1 to kCapacity words), then compares the whole store,
+// the masks and the table.
+void expectBatchesMarkAsWordByWord(Instance& plain, Instance& batched,
+                                   const std::vector<std::string>& dictionary, std::mt19937& random,
+                                   const std::string& what) {
+  ASSERT_TRUE(testing::buildIndex(plain));
+  auto keys = std::make_unique<SortedKeys>();
+  const StackGuard guard;
+  ASSERT_TRUE(buildPositionIndex(batched.store, batched.n, batched.table(), *keys, guard, nullptr));
+  ASSERT_EQ(batched.positions, plain.positions) << what;
+
+  for (const std::string& word : dictionary) {
+    markOccurrences(plain.store, plain.n, plain.table(), plain.occurrenceMasks(), word);
+  }
+  WordBatch batch;
+  const int batchSize = 1 + static_cast<int>(random() % WordBatch::kCapacity);
+  for (const std::string& word : dictionary) {
+    addWord(batch, word);
+    if (batch.count == batchSize) {
+      markOccurrences(batched.store, batched.n, batched.table(), *keys, batched.occurrenceMasks(),
+                      batch);
+      ASSERT_EQ(batch.count, 0);
+    }
+  }
+  markOccurrences(batched.store, batched.n, batched.table(), *keys, batched.occurrenceMasks(),
+                  batch);
+  ASSERT_EQ(batched.masks, plain.masks) << what;
+  ASSERT_EQ(batched.store.bytes, plain.store.bytes) << what << ": the word area differs";
+}
+
+TEST(MarkOccurrencesInBatches, GivesTheMasksAndWordAreaOfWordByWordMarking) {
+  std::mt19937 random(2024);
+  const std::string_view alphabet("abc.\0\xff", 6);
+  for (int round = 0; round < 200; ++round) {
+    const int length = std::uniform_int_distribution<int>(0, 80)(random);
+    const std::string text = randomBytes(random, length, round % 3 ? alphabet.substr(0, 3) : "ab");
+    auto plain = makeInstance(text);
+    auto batched = makeInstance(text);
+    std::vector<std::string> dictionary;
+    for (int w = 0; w < 70; ++w) dictionary.push_back(randomWord(random, *plain, alphabet));
+    dictionary.push_back(dictionary[3]);
+    dictionary.push_back(randomBytes(random, kMaxWordLength + 1, "a"));
+    expectBatchesMarkAsWordByWord(*plain, *batched, dictionary, random,
+                                  "round " + std::to_string(round));
+  }
+}
+
+// In a text that fills the text area, the keys of the last positions run into
+// the word area: a word through the closing "." meets its own first bytes
+// there, where the sort saw zeros.
+TEST(MarkOccurrencesInBatches, FollowsTheWordAreaBehindTheLongestTexts) {
+  std::mt19937 random(31);
+  for (int round = 0; round < 6; ++round) {
+    const int n = kMaxTextLength - round;
+    const std::string text = randomBytes(random, n, "ab");
+    auto plain = makeInstance(text);
+    auto batched = makeInstance(text);
+    std::vector<std::string> dictionary;
+    for (int start = n - 16; start <= n; ++start) {
+      // The text from `start` up to its ".", the zeros up to the word area,
+      // then the word's own first bytes.
+      std::string word;
+      for (int p = start; p <= kTextCapacity; ++p) word += static_cast<char>(plain->store[p]);
+      const std::size_t lead = word.size();
+      for (std::size_t k = 0; word.size() < kMaxWordLength && k < lead; ++k) word += word[k];
+      if (word.size() > kMaxWordLength) word.resize(kMaxWordLength);
+      dictionary.push_back(word);
+      dictionary.push_back(word.substr(0, lead));
+      dictionary.push_back(randomWord(random, *plain, "ab."));
+    }
+    std::shuffle(dictionary.begin(), dictionary.end(), random);
+    expectBatchesMarkAsWordByWord(*plain, *batched, dictionary, random, "n = " + std::to_string(n));
   }
 }
 

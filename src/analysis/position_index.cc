@@ -1,23 +1,16 @@
 #include "analysis/position_index.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <utility>
+
+#include "analysis/big_endian.h"
 
 namespace segcheck {
 namespace {
 
 constexpr int kWordBytes = 8;
-
-// The 8 bytes from `p` as one number whose order is the bytes' order.
-uint64_t loadBigEndian(const uint8_t* p) {
-  uint64_t word;
-  std::memcpy(&word, p, sizeof word);
-  if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
-  return word;
-}
 
 int16_t compareBytewise(const uint8_t* a, const uint8_t* b, int count) {
   for (int k = 0; k < count; ++k) {
@@ -72,31 +65,67 @@ __attribute__((noinline)) bool StackGuard::exhausted() const {
 
 namespace {
 
-struct SortRun {
+// The sort's view of the entries when the keys are read from the store: each
+// entry's key is its position, compared with comparePrefixes.
+struct StoreKeys {
   const TextStore& store;
   PositionTable table;
+
+  using Key = int16_t;
+  Key keyOf(int entry) const { return table[entry]; }
+  bool before(Key a, Key b) const { return comparePrefixes(store, a, b, kMaxWordLength) == -1; }
+  void swapEntries(int i, int j) const { std::swap(table[i], table[j]); }
+};
+
+// The sort's view when the keys have been gathered beside the table: each
+// key moves with its entry, so that a comparison is two number compares.
+struct GatheredKeys {
+  PositionTable table;
+  SortedKeys& keys;
+
+  struct Key {
+    uint64_t high;
+    uint64_t low;
+  };
+  Key keyOf(int entry) const { return {keys.high()[entry], keys.low()[entry]}; }
+  bool before(Key a, Key b) const {
+    using Wide = unsigned __int128;
+    return ((Wide{a.high} << 64) | a.low) < ((Wide{b.high} << 64) | b.low);
+  }
+  void swapEntries(int i, int j) const {
+    std::swap(table[i], table[j]);
+    std::swap(keys.high()[i], keys.high()[j]);
+    std::swap(keys.low()[i], keys.low()[j]);
+  }
+};
+
+template <typename Keys>
+struct SortRun {
+  const Keys& keys;
   const StackGuard& guard;
   SortStats* stats;
 
-  int16_t compare(int16_t a, int16_t b) const {
+  bool before(typename Keys::Key a, typename Keys::Key b) const {
     if (stats != nullptr) ++stats->comparisons;
-    return comparePrefixes(store, a, b, kMaxWordLength);
+    return keys.before(a, b);
   }
 };
 
 // One partition step over lo..hi. Afterwards lo..j holds keys not above the
 // pivot's, i..hi keys not below it, and anything between them equals it.
-std::pair<int, int> partition(const SortRun& run, int lo, int hi) {
-  PositionTable table = run.table;
-  // The pivot is a position, not an index: its key stays put while entries move.
-  const int16_t pivot = table[(lo + hi) / 2];
+template <typename Keys>
+std::pair<int, int> partition(const SortRun<Keys>& run, int lo, int hi) {
+  const Keys& keys = run.keys;
+  // The pivot is the key of the middle entry's position, taken before any
+  // entry moves, so it stays put while entries are swapped.
+  const typename Keys::Key pivot = keys.keyOf((lo + hi) / 2);
   int i = lo;
   int j = hi;
   do {
-    while (run.compare(table[i], pivot) == -1) ++i;
-    while (run.compare(pivot, table[j]) == -1) --j;
+    while (run.before(keys.keyOf(i), pivot)) ++i;
+    while (run.before(pivot, keys.keyOf(j))) --j;
     if (i <= j) {
-      std::swap(table[i], table[j]);
+      keys.swapEntries(i, j);
       ++i;
       --j;
     }
@@ -107,7 +136,8 @@ std::pair<int, int> partition(const SortRun& run, int lo, int hi) {
 // Sorts lo..hi. The smaller part of each partition is handed to a nested call
 // and the larger one is taken on by this call, so every nested call covers at
 // most half of its caller's range and the depth grows with log2 of the range.
-bool sortRange(const SortRun& run, int lo, int hi, int depth) {
+template <typename Keys>
+bool sortRange(const SortRun<Keys>& run, int lo, int hi, int depth) {
   if (run.guard.exhausted()) return false;
   if (run.stats != nullptr) run.stats->maxDepth = std::max(run.stats->maxDepth, depth);
   while (lo < hi) {
@@ -126,16 +156,36 @@ bool sortRange(const SortRun& run, int lo, int hi, int depth) {
 
 }  // namespace
 
+void loadSortKey(const TextStore& store, int position, uint64_t& high, uint64_t& low) {
+  high = loadBigEndian(store.at(position));
+  low = loadBigEndian(store.at(position + kWordBytes));
+}
+
 bool sortPositions(const TextStore& store, PositionTable table, int16_t lo, int16_t hi,
                    const StackGuard& guard, SortStats* stats) {
-  const SortRun run{store, table, guard, stats};
-  return sortRange(run, lo, hi, 1);
+  const StoreKeys keys{store, table};
+  return sortRange(SortRun<StoreKeys>{keys, guard, stats}, lo, hi, 1);
 }
 
 bool buildPositionIndex(const TextStore& store, int16_t n, PositionTable table,
                         const StackGuard& guard, SortStats* stats) {
   for (int16_t p = 1; p <= n; ++p) table[p] = p;
   return sortPositions(store, table, 1, n, guard, stats);
+}
+
+bool buildPositionIndex(const TextStore& store, int16_t n, PositionTable table, SortedKeys& keys,
+                        const StackGuard& guard, SortStats* stats) {
+  uint64_t* high = keys.high();
+  uint64_t* low = keys.low();
+  for (int16_t p = 1; p <= n; ++p) {
+    table[p] = p;
+    loadSortKey(store, p, high[p], low[p]);
+  }
+  // A probe from below reaches at most n plus the second step, (n+1)/2.
+  const int lastProbe = n + 1 + (n + 1) / 2;
+  for (int k = n + 1; k <= lastProbe; ++k) high[k] = low[k] = ~uint64_t{0};
+  const GatheredKeys gathered{table, keys};
+  return sortRange(SortRun<GatheredKeys>{gathered, guard, stats}, 1, n, 1);
 }
 
 }  // namespace segcheck

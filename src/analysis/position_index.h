@@ -3,6 +3,7 @@
 // byte-string comparison of the system.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -48,6 +49,44 @@ bool sortPositions(const TextStore& store, PositionTable table, int16_t lo, int1
 
 // Sets entries 1..n to 1, 2, ..., n and sorts them; false as sortPositions.
 bool buildPositionIndex(const TextStore& store, int16_t n, PositionTable table,
+                        const StackGuard& guard, SortStats* stats = nullptr);
+
+// The sort keys of PositionTable entries in table order, each as two
+// big-endian numbers (bytes 0 to 7 and 8 to 15 of the key), so that numeric
+// order is key order and a search probe needs no trip through the table and
+// the store. Around entries 1..n lie keys that no word passes, so that the
+// probes of the halving search that fall outside 1..n (down to about -n/2
+// and up to about 1.5 n) need no bounds test: entries 0 and below hold 0
+// (never after a word), entries n+1 and above all ones (never before one).
+// The zeros are the ones of static storage and are never written; of the
+// ones only those that a search of this n can reach are written, so a short
+// text touches little of the arrays.
+struct SortedKeys {
+  // How far a probe reaches outside 1..n: half the longest text, rounded up.
+  static constexpr int kMargin = (kMaxTextLength + 1) / 2 + 1;
+  static constexpr int kFirst = -kMargin;
+  static constexpr int kLast = kMaxTextLength + 1 + kMargin;
+  static constexpr int kEntries = kLast - kFirst + 1;
+
+  // Entry k lies at index k - kFirst; high()[k] and low()[k] address it.
+  const uint64_t* high() const { return highs.data() - kFirst; }
+  const uint64_t* low() const { return lows.data() - kFirst; }
+  uint64_t* high() { return highs.data() - kFirst; }
+  uint64_t* low() { return lows.data() - kFirst; }
+
+  std::array<uint64_t, kEntries> highs{};
+  std::array<uint64_t, kEntries> lows{};
+};
+
+// The 16-byte key at `position` of the store as read now.
+void loadSortKey(const TextStore& store, int position, uint64_t& high, uint64_t& low);
+
+// As buildPositionIndex above, and fills `keys` with the keys the sort saw,
+// and the all-ones keys behind them. `keys` must hold zeros below entry 1
+// (as when first obtained; nothing writes them). The table comes out exactly as the plain build
+// leaves it: the sort makes the same comparisons with the same outcomes, and moves each key
+// together with its entry.
+bool buildPositionIndex(const TextStore& store, int16_t n, PositionTable table, SortedKeys& keys,
                         const StackGuard& guard, SortStats* stats = nullptr);
 
 }  // namespace segcheck

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iostream>
+#include <memory>
 #include <numeric>
 #include <random>
 #include <string>
@@ -195,6 +196,51 @@ TEST(SortPositions, SortsTheLongestTextsWithinTheStack) {
     expectSortedIndex(*instance);
     std::cout << "[ sort     ] " << c.name << ": maxDepth " << stats.maxDepth << ", comparisons "
               << stats.comparisons << "\n";
+  }
+}
+
+// The keyed build sorts by the gathered keys instead of the store: the table
+// must come out the same, each key must be its entry's 16 bytes, and the
+// keys around 1..n must be the ones no probe passes.
+TEST(BuildPositionIndex, GathersTheKeysItSortsByAndTheSentinelsAround) {
+  std::mt19937 random(515);
+  const char* alphabets[] = {"ab", "a", "abc.", "\xff\x01z"};
+  auto keys = std::make_unique<SortedKeys>();
+  for (int round = 0; round < 60; ++round) {
+    const int n = round == 0   ? 0
+                  : round < 50 ? 1 + static_cast<int>(random() % 400)
+                               : kMaxTextLength - static_cast<int>(random() % 20);
+    const std::string alphabet = alphabets[round % 4];
+    std::string text(n, ' ');
+    for (char& c : text) c = alphabet[random() % alphabet.size()];
+    auto plain = makeInstance(text);
+    auto keyed = makeInstance(text);
+    const StackGuard guard;
+    SortStats plainStats;
+    SortStats keyedStats;
+    ASSERT_TRUE(buildPositionIndex(plain->store, plain->n, plain->table(), guard, &plainStats));
+    ASSERT_TRUE(
+        buildPositionIndex(keyed->store, keyed->n, keyed->table(), *keys, guard, &keyedStats));
+    ASSERT_EQ(keyed->positions, plain->positions) << "round " << round;
+    EXPECT_EQ(keyedStats.comparisons, plainStats.comparisons) << "round " << round;
+
+    for (int k = 1; k <= n; ++k) {
+      uint8_t bytes[16];
+      for (int b = 0; b < 8; ++b) {
+        bytes[b] = static_cast<uint8_t>(keys->high()[k] >> (56 - 8 * b));
+        bytes[8 + b] = static_cast<uint8_t>(keys->low()[k] >> (56 - 8 * b));
+      }
+      const int position = keyed->positions[k];
+      for (int b = 0; b < 16; ++b) {
+        ASSERT_EQ(bytes[b], keyed->store[position + b]) << "entry " << k << " byte " << b;
+      }
+    }
+    for (int k = SortedKeys::kFirst; k <= 0; ++k) {
+      ASSERT_EQ(keys->high()[k] | keys->low()[k], 0u) << "entry " << k;
+    }
+    for (int k = n + 1; k <= n + 1 + (n + 1) / 2; ++k) {
+      ASSERT_EQ(keys->high()[k] & keys->low()[k], ~uint64_t{0}) << "entry " << k;
+    }
   }
 }
 

@@ -16,8 +16,21 @@ TextLoad failed(LoadStatus status) {
 
 // Holds the word handed out by readDictionaryWord: the reader's chunk is only
 // promised until its next operation, and the word's line is skipped before
-// the word is returned.
-std::array<char, kChunkLength> wordBuffer;
+// the word is returned. kWordSlack bytes longer than a chunk, so that a word
+// of up to 16 bytes is copied in one fixed move and may be read by one.
+std::array<char, kChunkLength + kWordSlack> wordBuffer;
+
+// Copies `length` (at most kChunkLength) bytes; `from` must allow
+// TextReader::kChunkSlack bytes to be read. Dictionary words are short, so
+// those of up to 16 bytes go in one move of 16, with no call.
+void copyWord(char* to, const char* from, std::size_t length) {
+  static_assert(TextReader::kChunkSlack >= kWordSlack);
+  if (length <= kWordSlack) {
+    std::memcpy(to, from, kWordSlack);
+  } else {
+    std::memcpy(to, from, length);
+  }
+}
 
 }  // namespace
 
@@ -50,7 +63,7 @@ bool readDictionaryWord(TextReader& reader, std::string_view& word) {
   if (reader.errorCode() != 0 || atEnd) return false;
   const std::string_view chunk = reader.readChunk(kChunkLength);
   const std::size_t length = chunk.size();
-  if (length > 0) std::memcpy(wordBuffer.data(), chunk.data(), length);
+  copyWord(wordBuffer.data(), chunk.data(), length);
   reader.skipLine();
   if (reader.errorCode() != 0) return false;
   word = std::string_view(wordBuffer.data(), length);

@@ -53,7 +53,10 @@ TextLoad loadText(TextReader& reader, TextStore& store);
 // discards the remainder of the line. Returns false at the end of the
 // dictionary or when the reader failed (the caller tests errorCode()). The
 // view is valid until the next call (the word is copied out of the reader's
-// chunk, which its skipLine may overwrite); nothing is allocated.
+// chunk, which its skipLine may overwrite); nothing is allocated. At least
+// kWordSlack bytes from the view's start may be read, whatever its length;
+// those behind the word mean nothing.
+inline constexpr std::size_t kWordSlack = kMaxWordLength;
 bool readDictionaryWord(TextReader& reader, std::string_view& word);
 
 }  // namespace segcheck

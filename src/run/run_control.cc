@@ -33,6 +33,9 @@ const RunEnvironment* gEnvironment = nullptr;
 RunOutcome* gOutcome = nullptr;
 // All text state of a run; cleared at the start of each run.
 TextStore gStore;
+// The sort keys in table order, for the dictionary search; rebuilt by each
+// run's position index over entries 0..n+1.
+SortedKeys gKeys;
 
 constexpr std::size_t kTableBytes = kTableEntries * sizeof(uint16_t);
 const char* const kTableNames[3] = {"position table", "occurrence masks", "word counts"};
@@ -106,11 +109,15 @@ int16_t loadInstanceText(TextReader& reader) {
   return load.textLength;
 }
 
+// The words are searched a batch at a time, several side by side.
 void markDictionary(TextReader& reader, int16_t n, Tables& tables) {
+  WordBatch batch;
   std::string_view word;
   while (readDictionaryWord(reader, word)) {
-    markOccurrences(gStore, n, tables.positions(), tables.masks(), word);
+    addWordWithSlack(batch, word);
+    if (batch.full()) markOccurrences(gStore, n, tables.positions(), gKeys, tables.masks(), batch);
   }
+  markOccurrences(gStore, n, tables.positions(), gKeys, tables.masks(), batch);
   stopOnFailure(reader, "read instance file");
 }
 
@@ -124,7 +131,7 @@ void markDictionary(TextReader& reader, int16_t n, Tables& tables) {
   const int16_t n = loadInstanceText(reader);
 
   const StackGuard guard;
-  if (!buildPositionIndex(gStore, n, tables.positions(), guard)) {
+  if (!buildPositionIndex(gStore, n, tables.positions(), gKeys, guard)) {
     runtimeErrorStop(kStackExhausted, "the sort of the text positions ran out of stack");
   }
   markDictionary(reader, n, tables);
@@ -171,7 +178,7 @@ void runtimeErrorStop(int code, std::string_view reason, std::source_location si
 }
 
 void endRun(int status) {
-  if (gEnvironment == nullptr) std::_Exit(status);
+  if (gEnvironment == nullptr || gEnvironment->endProcessAtEnd) std::_Exit(status);
   throw RunEnd{status};
 }
 

@@ -29,6 +29,12 @@ struct RunEnvironment {
   int standardError = 2;
   // nullptr: ordinary dynamic memory.
   TableAllocator allocateTable = nullptr;
+  // true: the end of the run ends the process at once with its exit status,
+  // instead of unwinding to runChecker. For the checker's own process, where
+  // nothing follows the run: every byte of the run is written by then, and
+  // the first unwinding of a static binary would cost more than the rest of
+  // a small run.
+  bool endProcessAtEnd = false;
 };
 
 struct RunOutcome {

@@ -1,21 +1,16 @@
 #include "textio/text_reader.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
+#include "textio/line_stop.h"
 #include "textio/os_file.h"
 
 namespace segcheck {
 
 namespace {
-
-// Where the first CR or 26 lies among `count` bytes; `count` when neither.
-std::size_t findLineStop(const uint8_t* bytes, std::size_t count) {
-  const void* cr = std::memchr(bytes, kCarriageReturn, count);
-  std::size_t limit = cr ? static_cast<const uint8_t*>(cr) - bytes : count;
-  const void* eof = std::memchr(bytes, kEofMark, limit);
-  return eof ? static_cast<const uint8_t*>(eof) - bytes : limit;
-}
 
 bool isBlank(uint8_t byte) {
   return byte <= 32 && byte != kEofMark;
@@ -75,9 +70,21 @@ bool TextReader::fill() {
   return received > 0;
 }
 
-std::string_view TextReader::readChunk(int maxCount) {
-  if (!startOperation()) return {};
+std::string_view TextReader::readChunkThroughBlocks(int maxCount) {
   std::size_t wanted = static_cast<std::size_t>(std::clamp(maxCount, 0, kChunkLength));
+  // A chunk that the read-ahead block holds whole, up to its CR or 26, is
+  // handed out where it lies.
+  if (consumed_ < fetched_) {
+    const uint8_t* start = block_ + consumed_;
+    const std::size_t limit = std::min(fetched_ - consumed_, wanted);
+    const std::size_t taken = findLineStop(start, limit);
+    if (taken < limit || limit == wanted) {
+      consumed_ += taken;
+      return std::string_view(reinterpret_cast<const char*>(start), taken);
+    }
+  }
+  // Empty, but in the chunk buffer: the slack promised behind a view holds.
+  if (!startOperation()) return std::string_view(chunk_, 0);
   std::size_t collected = 0;
   while (collected < wanted && fill()) {
     const uint8_t* start = block_ + consumed_;
@@ -91,7 +98,7 @@ std::string_view TextReader::readChunk(int maxCount) {
   return std::string_view(chunk_, collected);
 }
 
-void TextReader::skipLine() {
+void TextReader::skipLineThroughBlocks() {
   if (!startOperation()) return;
   while (fill()) {
     const uint8_t* start = block_ + consumed_;
@@ -112,7 +119,7 @@ uint8_t TextReader::readCharAfterBlock() {
   return block_[consumed_++];
 }
 
-bool TextReader::endAfterBlanks() {
+bool TextReader::skipBlanksThroughBlocks() {
   if (!startOperation()) return true;
   while (fill()) {
     const uint8_t* start = block_ + consumed_;

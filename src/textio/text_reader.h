@@ -21,6 +21,7 @@
 #include <string_view>
 
 #include "textio/file_codes.h"
+#include "textio/line_stop.h"
 
 namespace segcheck {
 
@@ -42,16 +43,40 @@ class TextReader {
 
   // Up to `maxCount` (1 to 255) bytes of the current line: stops before a CR
   // or a 26 (which stay unconsumed) and at the end of the data. The view is
-  // valid until the next operation on this reader.
-  std::string_view readChunk(int maxCount);
+  // valid until the next operation on this reader (it may point into the
+  // read-ahead block, which the next fetch overwrites). At least kChunkSlack
+  // bytes from the view's start may be read, whatever the view's length, so
+  // that a short chunk can be copied by whole words; those behind the chunk
+  // mean nothing.
+  std::string_view readChunk(int maxCount) {
+    // Most lines of a dictionary end within 16 bytes read ahead.
+    if (fetched_ - consumed_ >= 16 && maxCount >= 16) {
+      const std::size_t stop = lineStopIn16(block_ + consumed_);
+      if (stop < 16) {
+        const char* start = reinterpret_cast<const char*>(block_ + consumed_);
+        consumed_ += stop;
+        return std::string_view(start, stop);
+      }
+    }
+    return readChunkThroughBlocks(maxCount);
+  }
 
   // Consumes up to and including the next CR and one LF directly behind it;
-  // stops before a 26 and at the end of the data.
-  void skipLine();
+  // stops before a 26 and at the end of the data. At a CR with its LF read
+  // ahead, as after almost every dictionary word, it is served inline.
+  void skipLine() {
+    if (fetched_ - consumed_ >= 2 && block_[consumed_] == kCarriageReturn) {
+      consumed_ += block_[consumed_ + 1] == kLineFeed ? 2 : 1;
+      return;
+    }
+    skipLineThroughBlocks();
+  }
 
   // The next byte, consumed, whatever its value; 26 at the end of the data
   // (nothing consumed, errorCode() stays 0). Called once per byte of an
-  // answer, so a byte already read ahead is served inline.
+  // answer, so a byte already read ahead is served inline. (Bytes read ahead
+  // exist only while the reader is open with no code pending, so the inline
+  // paths need no test of either.)
   uint8_t readChar() {
     if (consumed_ < fetched_) return block_[consumed_++];
     return readCharAfterBlock();
@@ -59,7 +84,10 @@ class TextReader {
 
   // Skips blanks (bytes 0 to 32 except 26). True at the end of the data or at
   // a 26 (left unconsumed); false at a byte above 32, left unconsumed.
-  bool endAfterBlanks();
+  bool endAfterBlanks() {
+    if (consumed_ < fetched_ && block_[consumed_] > 32) return false;
+    return skipBlanksThroughBlocks();
+  }
 
   // Closes the file (never a standard handle) and drops what was read ahead.
   // 103 when the reader is not open. A code already pending stays: it is the
@@ -73,6 +101,7 @@ class TextReader {
   const std::string& name() const { return name_; }
 
   static constexpr std::size_t kBlockSize = 64 * 1024;
+  static constexpr std::size_t kChunkSlack = 16;
 
  private:
   // Makes sure a byte is available at the position; false at the end of the
@@ -82,6 +111,9 @@ class TextReader {
   // and false with code 104 when the reader is not open.
   bool startOperation();
   uint8_t readCharAfterBlock();
+  std::string_view readChunkThroughBlocks(int maxCount);
+  void skipLineThroughBlocks();
+  bool skipBlanksThroughBlocks();
   void dropReadAhead() { fetched_ = consumed_ = 0; }
 
   int standardInput_;
@@ -96,8 +128,9 @@ class TextReader {
   // empties the block, which is what lets readChar() skip those tests.
   std::size_t fetched_ = 0;
   std::size_t consumed_ = 0;
-  uint8_t block_[kBlockSize];
-  char chunk_[kChunkLength];
+  // Both padded by kChunkSlack bytes that are never filled; see readChunk.
+  uint8_t block_[kBlockSize + kChunkSlack] = {};
+  char chunk_[kChunkLength + kChunkSlack] = {};
 };
 
 }  // namespace segcheck

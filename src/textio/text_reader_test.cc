@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -216,6 +217,86 @@ TEST(TextReaderTest, LinesAcrossBlocks) {
   EXPECT_TRUE(reader.endAfterBlanks());
   EXPECT_EQ(reader.readChar(), kEofMark);
   EXPECT_EQ(reader.errorCode(), 0);
+}
+
+// The reading rules, one byte at a time over the whole data: what the reader
+// must do, however it scans its blocks.
+struct ByteByByteReader {
+  std::string data;
+  std::size_t at = 0;
+
+  bool atStop() const { return data[at] == '\r' || data[at] == static_cast<char>(kEofMark); }
+  std::string readChunk(int maxCount) {
+    std::string chunk;
+    while (chunk.size() < static_cast<std::size_t>(maxCount) && at < data.size() && !atStop()) {
+      chunk += data[at++];
+    }
+    return chunk;
+  }
+  void skipLine() {
+    while (at < data.size()) {
+      const char byte = data[at];
+      if (byte == static_cast<char>(kEofMark)) return;
+      ++at;
+      if (byte != '\r') continue;
+      if (at < data.size() && data[at] == '\n') ++at;
+      return;
+    }
+  }
+  bool endAfterBlanks() {
+    for (; at < data.size(); ++at) {
+      const uint8_t byte = static_cast<uint8_t>(data[at]);
+      if (byte == kEofMark) return true;
+      if (byte > 32) return false;
+    }
+    return true;
+  }
+  uint8_t readChar() { return at < data.size() ? static_cast<uint8_t>(data[at++]) : kEofMark; }
+};
+
+TEST(TextReaderTest, AgreesWithAByteByByteReaderOnRandomData) {
+  std::mt19937 random(77);
+  // Line stops, blanks and ordinary bytes, often enough that every offset of
+  // an eight-byte step and of a block meets a stop.
+  const std::string alphabet("\r\r\n\x1a \tab\xff\x0d\x1b", 11);
+  ScratchDir dir;
+  for (int round = 0; round < 6; ++round) {
+    ByteByByteReader model;
+    const std::size_t size = 3 * TextReader::kBlockSize + random() % 5000;
+    for (std::size_t k = 0; k < size; ++k) {
+      // Runs of letters make lines of every length up to beyond a chunk.
+      model.data += random() % 4 == 0 ? alphabet[random() % alphabet.size()] : 'a' + random() % 3;
+      if (random() % 2000 == 0) model.data += std::string(random() % 400, 'z');
+    }
+    const std::string path = dir.file("random" + std::to_string(round));
+    writeFile(path, model.data);
+    TextReader reader;
+    reader.openForReading(path);
+    ASSERT_EQ(reader.errorCode(), 0);
+    for (int step = 0; model.at < model.data.size() || step < 10; ++step) {
+      const std::string where = "round " + std::to_string(round) + " step " + std::to_string(step) +
+                                " at " + std::to_string(model.at);
+      switch (random() % 8) {
+        case 0:
+          ASSERT_EQ(reader.readChar(), model.readChar()) << where;
+          break;
+        case 1: {
+          const int count = 1 + static_cast<int>(random() % kChunkLength);
+          ASSERT_EQ(reader.readChunk(count), model.readChunk(count)) << where;
+          break;
+        }
+        default:
+          // A dictionary word: blanks, a chunk, the rest of the line.
+          ASSERT_EQ(reader.endAfterBlanks(), model.endAfterBlanks()) << where;
+          ASSERT_EQ(reader.readChunk(kChunkLength), model.readChunk(kChunkLength)) << where;
+          reader.skipLine();
+          model.skipLine();
+          break;
+      }
+      ASSERT_EQ(reader.errorCode(), 0) << where;
+    }
+    EXPECT_EQ(reader.readChar(), kEofMark);
+  }
 }
 
 TEST(TextReaderTest, ReadCharDeliversEveryByteAcrossBlocks) {

@@ -1,0 +1,124 @@
+#!/usr/bin/env python3
+"""Writes the benchmark workloads: for each, NAME.in (instance) and NAME.ans
+(a least answer), CR LF line ends. Seeds are fixed, so every run writes the
+same bytes. Usage: make_workloads.py WORKDIR [--quick]
+
+--quick writes small stand-ins that need no word list, for CI.
+"""
+import os
+import random
+import sys
+
+TEXT_LETTERS = 32049
+GPL = "/usr/share/common-licenses/GPL-3"
+WAMERICAN = "/usr/share/dict/american-english"
+WAMERICAN_INSANE = "/usr/share/dict/american-english-insane"
+LETTERS = [bytes([c]) for c in range(ord("a"), ord("z") + 1)]
+
+
+def least_answer(text, words):
+    """A least segmentation of `text` (bytes) into `words`, as answer bytes."""
+    found = {w for w in words if 1 <= len(w) <= 16}
+    n = len(text)
+    inf = n + 1
+    best = [inf] * (n + 1)
+    cut = [0] * (n + 1)
+    best[0] = 0
+    for i in range(n):
+        if best[i] == inf:
+            continue
+        for length in range(1, min(16, n - i) + 1):
+            if best[i] + 1 < best[i + length] and text[i:i + length] in found:
+                best[i + length] = best[i] + 1
+                cut[i + length] = i
+    if best[n] == inf:
+        return b"0\r\n"
+    pieces = []
+    end = n
+    while end > 0:
+        pieces.append(text[cut[end]:end])
+        end = cut[end]
+    return b" ".join(reversed(pieces)) + b".\r\n"
+
+
+def write_workload(workdir, name, text, words):
+    instance = bytearray(text + b".\r\n")
+    for w in words:
+        instance += w + b"\r\n"
+    tmp = os.path.join(workdir, name + ".tmp")
+    with open(tmp + ".in", "wb") as f:
+        f.write(instance)
+    with open(tmp + ".ans", "wb") as f:
+        f.write(least_answer(text, words))
+    os.replace(tmp + ".ans", os.path.join(workdir, name + ".ans"))
+    os.replace(tmp + ".in", os.path.join(workdir, name + ".in"))
+
+
+def gpl_text(letters):
+    with open(GPL, "rb") as f:
+        raw = f.read().lower()
+    base = bytes(c for c in raw if ord("a") <= c <= ord("z"))
+    return (base * (letters // len(base) + 1))[:letters]
+
+
+def word_list(path):
+    """The list's words, then their lower-cased forms, then the 26 letters."""
+    with open(path, "rb") as f:
+        words = [line.rstrip(b"\n") for line in f if line.strip()]
+    return words + [w.lower() for w in words] + LETTERS
+
+
+def random_letters(rng, alphabet, count):
+    return bytes(rng.choice(alphabet) for _ in range(count))
+
+
+def random_words(rng, alphabet, count):
+    return [random_letters(rng, alphabet, rng.randint(1, 16)) for _ in range(count)]
+
+
+def repeated_letter_words(count):
+    return [b"a" * (1 + k % 16) for k in range(count)]
+
+
+SMALL_TEXT = b"thequickbrownfoxjumpsoverthelazydog"
+SMALL_WORDS = [b"the", b"quick", b"brown", b"fox", b"jumps", b"over", b"lazy", b"dog",
+               b"thequick", b"do"]
+
+
+def workloads(quick):
+    ab = b"ab"
+    if quick:
+        return [
+            ("ab-random", lambda: (random_letters(random.Random(2), ab, 2000),
+                                   random_words(random.Random(3), ab, 20000))),
+            ("a-repeated", lambda: (b"a" * 2000, repeated_letter_words(2000))),
+            ("small", lambda: (SMALL_TEXT, SMALL_WORDS)),
+        ]
+    return [
+        ("english", lambda: (gpl_text(TEXT_LETTERS), word_list(WAMERICAN))),
+        ("english-insane", lambda: (gpl_text(TEXT_LETTERS), word_list(WAMERICAN_INSANE))),
+        ("ab-random", lambda: (random_letters(random.Random(2), ab, TEXT_LETTERS),
+                               random_words(random.Random(3), ab, 2_000_000))),
+        ("a-repeated", lambda: (b"a" * TEXT_LETTERS, repeated_letter_words(200_000))),
+        ("small", lambda: (SMALL_TEXT, SMALL_WORDS)),
+    ]
+
+
+def main():
+    if len(sys.argv) < 2:
+        sys.exit("usage: make_workloads.py WORKDIR [--quick]")
+    workdir = sys.argv[1]
+    quick = "--quick" in sys.argv[2:]
+    os.makedirs(workdir, exist_ok=True)
+    for name, make in workloads(quick):
+        if os.path.exists(os.path.join(workdir, name + ".in")):
+            continue
+        text, words = make()
+        write_workload(workdir, name, text, words)
+        print(f"wrote {name}: {len(text)} letters, {len(words)} words", flush=True)
+    for name, _ in workloads(quick):
+        print(name)
+
+
+if __name__ == "__main__":
+    main()

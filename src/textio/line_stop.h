@@ -1,0 +1,75 @@
+// Finding the bytes that stop a line for the reader, CR (13) and 26, many
+// bytes at a time.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "textio/file_codes.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace segcheck {
+
+namespace line_stop_detail {
+
+inline constexpr uint64_t kEveryByte = 0x0101010101010101;
+
+// A top bit in every byte of `word` that is 0, and perhaps in bytes stored
+// behind such a byte; the first byte flagged is always a true 0.
+inline uint64_t zeroBytes(uint64_t word) {
+  return (word - kEveryByte) & ~word & (kEveryByte << 7);
+}
+
+// Where the first CR or 26 lies among the 8 bytes from `bytes`; 8 when
+// neither.
+inline std::size_t lineStopIn8(const uint8_t* bytes) {
+  uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  const uint64_t stops =
+      zeroBytes(word ^ (kEveryByte * kCarriageReturn)) | zeroBytes(word ^ (kEveryByte * kEofMark));
+  if (stops == 0) return 8;
+  if constexpr (std::endian::native == std::endian::little) {
+    return static_cast<std::size_t>(std::countr_zero(stops)) / 8;
+  } else {
+    return static_cast<std::size_t>(std::countl_zero(stops)) / 8;
+  }
+}
+
+}  // namespace line_stop_detail
+
+// Where the first CR or 26 lies among the 16 bytes from `bytes`; 16 when
+// neither. Reads all 16.
+inline std::size_t lineStopIn16(const uint8_t* bytes) {
+#if defined(__SSE2__)
+  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  const __m128i stops =
+      _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(kCarriageReturn))),
+                   _mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(kEofMark))));
+  const unsigned found = static_cast<unsigned>(_mm_movemask_epi8(stops)) | (1u << 16);
+  return static_cast<std::size_t>(std::countr_zero(found));
+#else
+  const std::size_t first = line_stop_detail::lineStopIn8(bytes);
+  return first < 8 ? first : 8 + line_stop_detail::lineStopIn8(bytes + 8);
+#endif
+}
+
+// Where the first CR or 26 lies among `count` bytes; `count` when neither.
+// Never reads past `count`.
+inline std::size_t findLineStop(const uint8_t* bytes, std::size_t count) {
+  std::size_t at = 0;
+  for (; at + 16 <= count; at += 16) {
+    const std::size_t stop = lineStopIn16(bytes + at);
+    if (stop < 16) return at + stop;
+  }
+  for (; at < count; ++at) {
+    if (bytes[at] == kCarriageReturn || bytes[at] == kEofMark) return at;
+  }
+  return count;
+}
+
+}  // namespace segcheck
