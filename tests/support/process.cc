@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -54,8 +55,12 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
 
+  // A child that exits without reading its input must not take the test
+  // down with SIGPIPE while the feeder is still writing.
+  std::signal(SIGPIPE, SIG_IGN);
   const pid_t child = fork();
   if (child == 0) {
+    std::signal(SIGPIPE, SIG_DFL);
     if (options.closeStandardInput) {
       close(0);
     } else if (options.standardInput) {
