@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "analysis/constants.h"
+#include "analysis/dictionary_marking.h"
 #include "analysis/min_word_count.h"
-#include "analysis/occurrence_marking.h"
 #include "analysis/position_index.h"
 #include "analysis/text_store.h"
 #include "run/command_line.h"
@@ -110,17 +110,6 @@ int16_t loadInstanceText(TextReader& reader) {
 }
 
 // The words are searched a batch at a time, several side by side.
-void markDictionary(TextReader& reader, int16_t n, Tables& tables) {
-  WordBatch batch;
-  std::string_view word;
-  while (readDictionaryWord(reader, word)) {
-    addWordWithSlack(batch, word);
-    if (batch.full()) markOccurrences(gStore, n, tables.positions(), gKeys, tables.masks(), batch);
-  }
-  markOccurrences(gStore, n, tables.positions(), gKeys, tables.masks(), batch);
-  stopOnFailure(reader, "read instance file");
-}
-
 [[noreturn]] void runSequence(Tables& tables) {
   obtainTables(tables);
   const std::string_view tail = gEnvironment->commandTail;
@@ -134,7 +123,8 @@ void markDictionary(TextReader& reader, int16_t n, Tables& tables) {
   if (!buildPositionIndex(gStore, n, tables.positions(), gKeys, guard)) {
     runtimeErrorStop(kStackExhausted, "the sort of the text positions ran out of stack");
   }
-  markDictionary(reader, n, tables);
+  markDictionary(reader, gStore, n, tables.positions(), gKeys, tables.masks());
+  stopOnFailure(reader, "read instance file");
   reader.close();
   stopOnFailure(reader, "close instance file");
 

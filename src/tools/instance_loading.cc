@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "analysis/occurrence_marking.h"
+#include "analysis/dictionary_marking.h"
 #include "analysis/position_index.h"
 #include "run/run_control.h"
 #include "textio/text_reader.h"
@@ -36,7 +36,8 @@ ToolError loadFailure(const TextReader& reader, LoadStatus status) {
 // checker measures it from its run sequence.
 bool indexPositions(LoadedInstance& instance) {
   const StackGuard guard;
-  return buildPositionIndex(instance.store, instance.n, instance.positionTable(), guard);
+  return buildPositionIndex(instance.store, instance.n, instance.positionTable(), instance.keys,
+                            guard);
 }
 
 }  // namespace
@@ -57,13 +58,9 @@ ToolError loadInstance(std::string_view path, LoadedInstance& instance, const Wo
   if (!indexPositions(instance)) {
     return {kStackExhausted, "the sort of the text positions ran out of stack"};
   }
-  std::string_view word;
-  while (readDictionaryWord(reader, word)) {
-    markOccurrences(instance.store, instance.n, instance.positionTable(),
-                    instance.occurrenceMasks(), word);
-    ++instance.dictionaryWords;
-    if (visit) visit(word);
-  }
+  instance.dictionaryWords =
+      markDictionary(reader, instance.store, instance.n, instance.positionTable(), instance.keys,
+                     instance.occurrenceMasks(), visit);
   if (reader.errorCode() != 0) return readerFailure(reader, "read instance file");
   reader.close();
   if (reader.errorCode() != 0) return readerFailure(reader, "close instance file");

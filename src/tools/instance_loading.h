@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "analysis/constants.h"
+#include "analysis/position_index.h"
 #include "analysis/text_store.h"
 
 namespace segcheck {
@@ -22,6 +23,7 @@ struct LoadedInstance {
   TextStore store;
   int16_t n = 0;
   std::array<int16_t, kTableEntries> positions{};
+  SortedKeys keys;
   std::array<uint16_t, kTableEntries> masks{};
   std::array<uint16_t, kTableEntries> counts{};
   std::array<int16_t, kTableEntries> predecessors{};
@@ -45,8 +47,8 @@ struct ToolError {
 // when the memory cannot be had (the checker's code 203).
 std::unique_ptr<LoadedInstance> newLoadedInstance();
 
-// Called for each dictionary word right after it has been marked; the view
-// is valid only during the call.
+// Called for each dictionary word as it is read; the view is valid only
+// during the call.
 using WordVisitor = std::function<void(std::string_view word)>;
 
 // Opens the file `path` (which must not be empty), loads the text, builds the

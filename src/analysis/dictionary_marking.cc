@@ -1,0 +1,23 @@
+#include "analysis/dictionary_marking.h"
+
+#include "analysis/occurrence_marking.h"
+
+namespace segcheck {
+
+long markDictionary(TextReader& reader, TextStore& store, int16_t n, PositionTable table,
+                    const SortedKeys& keys, OccurrenceMasks masks,
+                    const DictionaryWordVisitor& visit) {
+  WordBatch batch;
+  long words = 0;
+  std::string_view word;
+  while (readDictionaryWord(reader, word)) {
+    ++words;
+    if (visit) visit(word);
+    addWordWithSlack(batch, word);
+    if (batch.full()) markOccurrences(store, n, table, keys, masks, batch);
+  }
+  markOccurrences(store, n, table, keys, masks, batch);
+  return words;
+}
+
+}  // namespace segcheck
