@@ -1,6 +1,7 @@
 #include "tools/instance_loading.h"
 
-#include <new>
+#include <cstdlib>
+#include <type_traits>
 
 #include "analysis/dictionary_marking.h"
 #include "analysis/position_index.h"
@@ -42,8 +43,16 @@ bool indexPositions(LoadedInstance& instance) {
 
 }  // namespace
 
-std::unique_ptr<LoadedInstance> newLoadedInstance() {
-  return std::unique_ptr<LoadedInstance>(new (std::nothrow) LoadedInstance());
+void FreeLoadedInstance::operator()(LoadedInstance* instance) const {
+  std::free(instance);
+}
+
+LoadedInstancePtr newLoadedInstance() {
+  // Every member of LoadedInstance starts as zero bytes, and an aggregate of
+  // arrays comes to life in the zeroed block as it is.
+  static_assert(std::is_aggregate_v<LoadedInstance>);
+  static_assert(std::is_trivially_destructible_v<LoadedInstance>);
+  return LoadedInstancePtr(static_cast<LoadedInstance*>(std::calloc(1, sizeof(LoadedInstance))));
 }
 
 ToolError loadInstance(std::string_view path, LoadedInstance& instance, const WordVisitor& visit) {

@@ -43,9 +43,17 @@ struct ToolError {
   explicit operator bool() const { return code != 0; }
 };
 
+struct FreeLoadedInstance {
+  void operator()(LoadedInstance* instance) const;
+};
+using LoadedInstancePtr = std::unique_ptr<LoadedInstance, FreeLoadedInstance>;
+
 // Zero-filled, on the heap (the tables are too large for a stack); nullptr
-// when the memory cannot be had (the checker's code 203).
-std::unique_ptr<LoadedInstance> newLoadedInstance();
+// when the memory cannot be had (the checker's code 203). The memory comes
+// zeroed from the system and only the pages a run touches are ever
+// faulted in, as with the checker's static tables: a small instance costs
+// little to set up.
+LoadedInstancePtr newLoadedInstance();
 
 // Called for each dictionary word as it is read; the view is valid only
 // during the call.

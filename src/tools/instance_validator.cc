@@ -446,7 +446,7 @@ void Validator::textFindings() {
 }  // namespace
 
 ToolError validateInstance(std::string_view path, ValidationReport& report) {
-  const std::unique_ptr<LoadedInstance> instance = newLoadedInstance();
+  const LoadedInstancePtr instance = newLoadedInstance();
   if (!instance) return {kOutOfMemory, "cannot obtain memory for the instance's tables"};
   std::vector<std::string> words;
   const ToolError load =

@@ -39,7 +39,7 @@ ToolError writeAnswer(std::string_view outputPath, int standardOutput, std::stri
 
 ToolError solveInstance(std::string_view instancePath, std::string_view outputPath,
                         int standardOutput) {
-  const std::unique_ptr<LoadedInstance> instance = newLoadedInstance();
+  const LoadedInstancePtr instance = newLoadedInstance();
   if (!instance) return {kOutOfMemory, "cannot obtain memory for the instance's tables"};
   if (ToolError error = loadInstance(instancePath, *instance)) return error;
   countMinimalWordsWithPredecessors(instance->n, instance->occurrenceMasks(),

@@ -27,7 +27,7 @@ Paths pathsIn(const ScratchDir& dir) {
 }
 
 // The text as the checker loads it, for the instances the solver refuses.
-std::unique_ptr<LoadedInstance> loaded(const std::string& path) {
+LoadedInstancePtr loaded(const std::string& path) {
   auto instance = newLoadedInstance();
   EXPECT_FALSE(loadInstance(path, *instance));
   countMinimalWordsWithPredecessors(instance->n, instance->occurrenceMasks(),
