@@ -15,4 +15,12 @@ namespace segcheck {
 // any other n changes nothing.
 void countMinimalWords(int16_t n, OccurrenceMasks masks, MinWordCounts counts);
 
+// The same pass, and each time an entry counts[i+j] is lowered,
+// predecessors[i+j] becomes i: a least segmentation of positions 1..p-1 ends
+// with the word from predecessors[p] to p-1. Entries never lowered are left
+// as they are.
+using PredecessorTable = std::span<int16_t, kTableEntries>;
+void countMinimalWords(int16_t n, OccurrenceMasks masks, MinWordCounts counts,
+                       PredecessorTable predecessors);
+
 }  // namespace segcheck

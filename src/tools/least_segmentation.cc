@@ -3,30 +3,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "analysis/min_word_count.h"
+
 namespace segcheck {
-namespace {
-
-// As countMinimalWords: entries past n that start at kUnreachable.
-constexpr int kCountsBehindText = 20;
-
-}  // namespace
 
 void countMinimalWordsWithPredecessors(int16_t n, OccurrenceMasks masks, MinWordCounts counts,
                                        Predecessors predecessors) {
-  if (n < 0 || n > kMaxTextLength) return;
-  for (int p = 2; p <= n + kCountsBehindText; ++p) counts[p] = kUnreachable;
-  for (int i = 1; i <= n; ++i) {
-    const uint16_t wordsHere = masks[i];
-    // An unreachable position offers 40001, which never undercuts an entry.
-    const uint16_t offered = static_cast<uint16_t>(counts[i] + 1);
-    for (int j = 1; j <= kMaxWordLength; ++j) {
-      const bool wordOfLengthJ = (wordsHere >> (j - 1)) & 1u;
-      if (wordOfLengthJ && counts[i + j] > offered) {
-        counts[i + j] = offered;
-        predecessors[i + j] = static_cast<int16_t>(i);
-      }
-    }
-  }
+  countMinimalWords(n, masks, counts, predecessors);
 }
 
 std::string formatAnswer(const TextStore& store, int16_t n, MinWordCounts counts,

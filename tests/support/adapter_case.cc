@@ -11,15 +11,6 @@ namespace segtest {
 
 namespace {
 
-std::string shown(const std::optional<std::string>& file) {
-  if (!file) return "absent";
-  // Built piece by piece: g++ 12 warns (-Wrestrict) about "\"" + temporary.
-  std::string text = "\"";
-  text += visible(*file);
-  text += '"';
-  return text;
-}
-
 void compareFile(const std::string& label, const std::string& path,
                  const std::optional<std::string>& expected, const std::string& dir,
                  std::string& problems) {

@@ -53,17 +53,14 @@ std::string visible(const std::string& bytes) {
   return shown;
 }
 
-namespace {
-
 std::string shown(const std::optional<std::string>& file) {
   if (!file) return "absent";
+  // Built piece by piece: g++ 12 warns (-Wrestrict) about "\"" + temporary.
   std::string text = "\"";
   text += visible(*file);
   text += '"';
   return text;
 }
-
-}  // namespace
 
 std::string runCheckerCase(const CheckerCase& c, const std::string& tool) {
   ScratchDir dir;

@@ -59,4 +59,8 @@ std::string runCheckerCase(const CheckerCase& c, const std::string& tool = "segc
 // Shows control bytes of a byte string, for readable failure messages.
 std::string visible(const std::string& bytes);
 
+// A file's content for a failure message: quoted and made visible, or
+// "absent".
+std::string shown(const std::optional<std::string>& file);
+
 }  // namespace segtest
