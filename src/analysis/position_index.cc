@@ -87,15 +87,17 @@ struct GatheredKeys {
     uint64_t high;
     uint64_t low;
   };
-  Key keyOf(int entry) const { return {keys.high()[entry], keys.low()[entry]}; }
+  Key keyOf(int entry) const {
+    const SortedKeys::Key& key = keys.at(entry);
+    return {key.high, key.low};
+  }
   bool before(Key a, Key b) const {
     using Wide = unsigned __int128;
     return ((Wide{a.high} << 64) | a.low) < ((Wide{b.high} << 64) | b.low);
   }
   void swapEntries(int i, int j) const {
     std::swap(table[i], table[j]);
-    std::swap(keys.high()[i], keys.high()[j]);
-    std::swap(keys.low()[i], keys.low()[j]);
+    std::swap(keys.keys()[i], keys.keys()[j]);
   }
 };
 
@@ -175,15 +177,14 @@ bool buildPositionIndex(const TextStore& store, int16_t n, PositionTable table,
 
 bool buildPositionIndex(const TextStore& store, int16_t n, PositionTable table, SortedKeys& keys,
                         const StackGuard& guard, SortStats* stats) {
-  uint64_t* high = keys.high();
-  uint64_t* low = keys.low();
+  SortedKeys::Key* key = keys.keys();
   for (int16_t p = 1; p <= n; ++p) {
     table[p] = p;
-    loadSortKey(store, p, high[p], low[p]);
+    loadSortKey(store, p, key[p].high, key[p].low);
   }
   // A probe from below reaches at most n plus the second step, (n+1)/2.
   const int lastProbe = n + 1 + (n + 1) / 2;
-  for (int k = n + 1; k <= lastProbe; ++k) high[k] = low[k] = ~uint64_t{0};
+  for (int k = n + 1; k <= lastProbe; ++k) key[k] = {~uint64_t{0}, ~uint64_t{0}};
   const GatheredKeys gathered{table, keys};
   return sortRange(SortRun<GatheredKeys>{gathered, guard, stats}, 1, n, 1);
 }
