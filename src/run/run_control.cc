@@ -112,11 +112,10 @@ int16_t loadInstanceText(TextReader& reader) {
 // The words are searched a batch at a time, several side by side.
 void markDictionary(TextReader& reader, int16_t n, Tables& tables) {
   WordBatch batch;
-  std::string_view word;
-  while (readDictionaryWord(reader, word)) {
+  readDictionaryWords(reader, [&](std::string_view word) {
     addWordWithSlack(batch, word);
     if (batch.full()) markOccurrences(gStore, n, tables.positions(), gKeys, tables.masks(), batch);
-  }
+  });
   markOccurrences(gStore, n, tables.positions(), gKeys, tables.masks(), batch);
   stopOnFailure(reader, "read instance file");
 }

@@ -58,6 +58,35 @@ inline std::size_t lineStopIn16(const uint8_t* bytes) {
 #endif
 }
 
+// The line bytes among the 16 from `bytes`, one bit per byte (bit k for
+// byte k): CRs and 26s in `stops`, CRs alone in `returns`, LFs in `feeds`.
+// Reads all 16.
+struct LineBits16 {
+  uint32_t stops;
+  uint32_t returns;
+  uint32_t feeds;
+};
+
+inline LineBits16 lineBitsIn16(const uint8_t* bytes) {
+#if defined(__SSE2__)
+  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  const auto bitsOf = [&block](uint8_t value) {
+    const __m128i equal = _mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(value)));
+    return static_cast<uint32_t>(_mm_movemask_epi8(equal));
+  };
+  const uint32_t returns = bitsOf(kCarriageReturn);
+  return {returns | bitsOf(kEofMark), returns, bitsOf(kLineFeed)};
+#else
+  LineBits16 bits{0, 0, 0};
+  for (int k = 0; k < 16; ++k) {
+    bits.returns |= static_cast<uint32_t>(bytes[k] == kCarriageReturn) << k;
+    bits.stops |= static_cast<uint32_t>(bytes[k] == kCarriageReturn || bytes[k] == kEofMark) << k;
+    bits.feeds |= static_cast<uint32_t>(bytes[k] == kLineFeed) << k;
+  }
+  return bits;
+#endif
+}
+
 // Where the first CR or 26 lies among `count` bytes; `count` when neither.
 // Never reads past `count`.
 inline std::size_t findLineStop(const uint8_t* bytes, std::size_t count) {
