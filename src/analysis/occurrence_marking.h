@@ -38,7 +38,10 @@ void markOccurrences(TextStore& store, int16_t n, PositionTable table, Occurrenc
 // compares of the others go on. Holds words of 1 to 16 bytes only, the ones
 // that can mark anything.
 struct WordBatch {
-  static constexpr int kCapacity = 32;
+  // A multiple of both side-by-side widths (4 short, 6 long words), large
+  // enough that the per-batch work (steps, grouping, the word area) and a
+  // last group with free places weigh little.
+  static constexpr int kCapacity = 96;
 
   struct Word {
     // The word's bytes in big-endian order, bytes 0 to 7 and 8 to 15, filled
