@@ -256,27 +256,6 @@ void addWord(WordBatch& batch, std::string_view word) {
   slot.aboveLow = slot.belowLow | fillLow;
 }
 
-void addWordWithSlack(WordBatch& batch, std::string_view word) {
-  const int length = static_cast<int>(word.size());
-  if (length < 1 || length > kMaxWordLength) return;
-  WordBatch::Word& slot = batch.words[batch.count++];
-  slot.length = length;
-  const auto* bytes = reinterpret_cast<const uint8_t*>(word.data());
-  const uint64_t high = loadBigEndian(bytes);
-  const uint64_t low = loadBigEndian(bytes + 8);
-  // Masks of the word's bytes in each half: the top 8*k bits for k bytes,
-  // k from 0 to 8. Two shifts of 4k stand for one of 8k, which for k = 8
-  // would be undefined.
-  const unsigned highBytes = static_cast<unsigned>(length < 8 ? length : 8);
-  const unsigned lowBytes = static_cast<unsigned>(length - static_cast<int>(highBytes));
-  const uint64_t highKeep = ~((~uint64_t{0} >> (4 * highBytes)) >> (4 * highBytes));
-  const uint64_t lowKeep = ~((~uint64_t{0} >> (4 * lowBytes)) >> (4 * lowBytes));
-  slot.belowHigh = high & highKeep;
-  slot.belowLow = low & lowKeep;
-  slot.aboveHigh = high | ~highKeep;
-  slot.aboveLow = low | ~lowKeep;
-}
-
 void markOccurrences(TextStore& store, int16_t n, PositionTable table, const SortedKeys& keys,
                      OccurrenceMasks masks, WordBatch& batch) {
   const int count = batch.count;
