@@ -3,6 +3,7 @@
 // OccurrenceMasks entry. The dictionary itself is never stored.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -68,6 +69,30 @@ void addWord(WordBatch& batch, std::string_view word);
 // length (as readDictionaryWord delivers them): the word is taken in two
 // whole loads and masked, with no test of its length beyond the one above.
 // Inline: it runs once per dictionary word, between the reader's steps.
+namespace word_batch_detail {
+
+// The bits of a word's bytes in each half of its key, by length: the top 8k
+// bits of the high half for k = min(L, 8) bytes, of the low half for the
+// L - k bytes behind them.
+struct KeyMask {
+  uint64_t high;
+  uint64_t low;
+};
+
+constexpr uint64_t topBytes(int count) {
+  return count <= 0 ? 0 : count >= 8 ? ~uint64_t{0} : ~(~uint64_t{0} >> (8 * count));
+}
+
+inline constexpr auto kKeyMasks = [] {
+  std::array<KeyMask, kMaxWordLength + 1> masks{};
+  for (int length = 0; length <= kMaxWordLength; ++length) {
+    masks[length] = {topBytes(length), topBytes(length - 8)};
+  }
+  return masks;
+}();
+
+}  // namespace word_batch_detail
+
 inline void addWordWithSlack(WordBatch& batch, std::string_view word) {
   const int length = static_cast<int>(word.size());
   if (length < 1 || length > kMaxWordLength) return;
@@ -76,17 +101,12 @@ inline void addWordWithSlack(WordBatch& batch, std::string_view word) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(word.data());
   const uint64_t high = loadBigEndian(bytes);
   const uint64_t low = loadBigEndian(bytes + 8);
-  // Masks of the word's bytes in each half: the top 8*k bits for k bytes,
-  // k from 0 to 8. Two shifts of 4k stand for one of 8k, which for k = 8
-  // would be undefined.
-  const unsigned highBytes = static_cast<unsigned>(length < 8 ? length : 8);
-  const unsigned lowBytes = static_cast<unsigned>(length - static_cast<int>(highBytes));
-  const uint64_t highKeep = ~((~uint64_t{0} >> (4 * highBytes)) >> (4 * highBytes));
-  const uint64_t lowKeep = ~((~uint64_t{0} >> (4 * lowBytes)) >> (4 * lowBytes));
-  slot.belowHigh = high & highKeep;
-  slot.belowLow = low & lowKeep;
-  slot.aboveHigh = high | ~highKeep;
-  slot.aboveLow = low | ~lowKeep;
+  // The masks from a table: one load in place of shifts by the length.
+  const word_batch_detail::KeyMask keep = word_batch_detail::kKeyMasks[length];
+  slot.belowHigh = high & keep.high;
+  slot.belowLow = low & keep.low;
+  slot.aboveHigh = high | ~keep.high;
+  slot.aboveLow = low | ~keep.low;
 }
 
 // The same as markOccurrences (store, n, table, masks, word) for each word of
