@@ -9,13 +9,12 @@ long markDictionary(TextReader& reader, TextStore& store, int16_t n, PositionTab
                     const DictionaryWordVisitor& visit) {
   WordBatch batch;
   long words = 0;
-  std::string_view word;
-  while (readDictionaryWord(reader, word)) {
+  readDictionaryWords(reader, [&](std::string_view word) {
     ++words;
     if (visit) visit(word);
     addWordWithSlack(batch, word);
     if (batch.full()) markOccurrences(store, n, table, keys, masks, batch);
-  }
+  });
   markOccurrences(store, n, table, keys, masks, batch);
   return words;
 }

@@ -97,35 +97,42 @@ StepSequence stepsFor(int32_t n) {
 #define SEGCHECK_LONG_IN_FLIGHT 6
 #endif
 
-// One word's two-ended halving search in progress. lo and hi are entries of
-// the table, held wide: probes reach about 1.5 n.
+// One word's two-ended halving search in progress. lo and hi point at keys
+// of the sorted-key array, the word's bounds are copied beside them: probes
+// reach about -n/2 and 1.5 n, inside the array's margins.
 struct Search {
-  int64_t lo;
-  int64_t hi;
-  const WordBatch::Word* word;
+  const SortedKeys::Key* lo;
+  const SortedKeys::Key* hi;
+  uint64_t belowHigh, belowLow;
+  uint64_t aboveHigh, aboveLow;
 };
+
+Search startSearch(const SortedKeys& keys, int64_t n, const WordBatch::Word& word) {
+  return {keys.keys(),   keys.keys() + n + 1, word.belowHigh,
+          word.belowLow, word.aboveHigh,      word.aboveLow};
+}
 
 // One pass of the search, both probes, for a word of at most 8 bytes: it is
 // decided by the first 8 bytes of the key alone, since the rest of `below` is
 // 0 and the rest of `above` all ones. A probe outside 1..n lands on a key
 // that leaves lo or hi where the bounds tests of the plain search leave them.
-inline void probeShort(Search& search, int64_t step, const uint64_t* high) {
-  const int64_t below = search.lo + step;
-  const int64_t above = search.hi - step;
-  search.lo = high[below] < search.word->belowHigh ? below : search.lo;
-  search.hi = high[above] > search.word->aboveHigh ? above : search.hi;
+inline void probeShort(Search& search, int64_t step) {
+  const SortedKeys::Key* below = search.lo + step;
+  const SortedKeys::Key* above = search.hi - step;
+  search.lo = below->high < search.belowHigh ? below : search.lo;
+  search.hi = above->high > search.aboveHigh ? above : search.hi;
 }
 
-// The same for a word of 9 to 16 bytes, on all 16 bytes of the key.
-inline void probeLong(Search& search, int64_t step, const uint64_t* high, const uint64_t* low) {
+// The same for a word of 9 to 16 bytes, on all 16 bytes of the key: one
+// wide compare each, both halves from one cache line.
+inline void probeLong(Search& search, int64_t step) {
   using Wide = unsigned __int128;
-  const WordBatch::Word& word = *search.word;
-  const int64_t below = search.lo + step;
-  const int64_t above = search.hi - step;
-  const Wide belowKey = (Wide{high[below]} << 64) | low[below];
-  const Wide aboveKey = (Wide{high[above]} << 64) | low[above];
-  search.lo = belowKey < ((Wide{word.belowHigh} << 64) | word.belowLow) ? below : search.lo;
-  search.hi = aboveKey > ((Wide{word.aboveHigh} << 64) | word.aboveLow) ? above : search.hi;
+  const SortedKeys::Key* below = search.lo + step;
+  const SortedKeys::Key* above = search.hi - step;
+  const Wide belowKey = (Wide{below->high} << 64) | below->low;
+  const Wide aboveKey = (Wide{above->high} << 64) | above->low;
+  search.lo = belowKey < ((Wide{search.belowHigh} << 64) | search.belowLow) ? below : search.lo;
+  search.hi = aboveKey > ((Wide{search.aboveHigh} << 64) | search.aboveLow) ? above : search.hi;
 }
 
 // Every pass of the search for each of the given searches in turn. The
@@ -133,21 +140,20 @@ inline void probeLong(Search& search, int64_t step, const uint64_t* high, const 
 // while the compares of the others go on. The searches are separate
 // variables, not an array, so that they stay in registers.
 template <bool kLongWords, typename... Searches>
-void runPasses(const SortedKeys& keys, const StepSequence& steps, Searches&... searches) {
-  const uint64_t* high = keys.high();
-  const uint64_t* low = keys.low();
+void runPasses(const StepSequence& steps, Searches&... searches) {
   for (int pass = 0; pass < steps.count; ++pass) {
     const int64_t step = steps.step[pass];
     if constexpr (kLongWords) {
-      (probeLong(searches, step, high, low), ...);
+      (probeLong(searches, step), ...);
     } else {
-      (probeShort(searches, step, high), ...);
+      (probeShort(searches, step), ...);
     }
   }
 }
 
-OccurrenceRange rangeOf(const Search& search) {
-  return {static_cast<int32_t>(search.lo), static_cast<int32_t>(search.hi)};
+OccurrenceRange rangeOf(const SortedKeys& keys, const Search& search) {
+  return {static_cast<int32_t>(search.lo - keys.keys()),
+          static_cast<int32_t>(search.hi - keys.keys())};
 }
 
 // How many words of each kind are searched side by side: as many as the
@@ -159,27 +165,33 @@ template <bool kLongWords>
 void searchSideBySide(const SortedKeys& keys, int64_t n, const StepSequence& steps,
                       const WordBatch::Word* const* words, OccurrenceRange* ranges) {
   constexpr int kWords = kInFlight<kLongWords>;
-  Search s0{0, n + 1, words[0]};
-  Search s1{0, n + 1, words[1]};
-  Search s2{0, n + 1, words[2 % kWords]};
+  Search s0 = startSearch(keys, n, *words[0]);
+  Search s1 = startSearch(keys, n, *words[1]);
+  Search s2 = startSearch(keys, n, *words[2 % kWords]);
   if constexpr (kWords == 3) {
-    runPasses<kLongWords>(keys, steps, s0, s1, s2);
+    runPasses<kLongWords>(steps, s0, s1, s2);
   } else if constexpr (kWords == 4) {
-    Search s3{0, n + 1, words[3 % kWords]};
-    runPasses<kLongWords>(keys, steps, s0, s1, s2, s3);
-    ranges[3 % kWords] = rangeOf(s3);
+    Search s3 = startSearch(keys, n, *words[3 % kWords]);
+    runPasses<kLongWords>(steps, s0, s1, s2, s3);
+    ranges[3 % kWords] = rangeOf(keys, s3);
+  } else if constexpr (kWords == 5) {
+    Search s3 = startSearch(keys, n, *words[3 % kWords]);
+    Search s4 = startSearch(keys, n, *words[4 % kWords]);
+    runPasses<kLongWords>(steps, s0, s1, s2, s3, s4);
+    ranges[3 % kWords] = rangeOf(keys, s3);
+    ranges[4 % kWords] = rangeOf(keys, s4);
   } else {
-    Search s3{0, n + 1, words[3 % kWords]};
-    Search s4{0, n + 1, words[4 % kWords]};
-    Search s5{0, n + 1, words[5 % kWords]};
-    runPasses<kLongWords>(keys, steps, s0, s1, s2, s3, s4, s5);
-    ranges[3 % kWords] = rangeOf(s3);
-    ranges[4 % kWords] = rangeOf(s4);
-    ranges[5 % kWords] = rangeOf(s5);
+    Search s3 = startSearch(keys, n, *words[3 % kWords]);
+    Search s4 = startSearch(keys, n, *words[4 % kWords]);
+    Search s5 = startSearch(keys, n, *words[5 % kWords]);
+    runPasses<kLongWords>(steps, s0, s1, s2, s3, s4, s5);
+    ranges[3 % kWords] = rangeOf(keys, s3);
+    ranges[4 % kWords] = rangeOf(keys, s4);
+    ranges[5 % kWords] = rangeOf(keys, s5);
   }
-  ranges[0] = rangeOf(s0);
-  ranges[1] = rangeOf(s1);
-  ranges[2 % kWords] = rangeOf(s2);
+  ranges[0] = rangeOf(keys, s0);
+  ranges[1] = rangeOf(keys, s1);
+  ranges[2 % kWords] = rangeOf(keys, s2);
 }
 
 // Searches and marks the words of one kind, side by side; a last group that
@@ -242,27 +254,6 @@ void addWord(WordBatch& batch, std::string_view word) {
                                           : ~uint64_t{0} >> (8 * (length - 8));
   slot.aboveHigh = slot.belowHigh | fillHigh;
   slot.aboveLow = slot.belowLow | fillLow;
-}
-
-void addWordWithSlack(WordBatch& batch, std::string_view word) {
-  const int length = static_cast<int>(word.size());
-  if (length < 1 || length > kMaxWordLength) return;
-  WordBatch::Word& slot = batch.words[batch.count++];
-  slot.length = length;
-  const auto* bytes = reinterpret_cast<const uint8_t*>(word.data());
-  const uint64_t high = loadBigEndian(bytes);
-  const uint64_t low = loadBigEndian(bytes + 8);
-  // Masks of the word's bytes in each half: the top 8*k bits for k bytes,
-  // k from 0 to 8. Two shifts of 4k stand for one of 8k, which for k = 8
-  // would be undefined.
-  const unsigned highBytes = static_cast<unsigned>(length < 8 ? length : 8);
-  const unsigned lowBytes = static_cast<unsigned>(length - static_cast<int>(highBytes));
-  const uint64_t highKeep = ~((~uint64_t{0} >> (4 * highBytes)) >> (4 * highBytes));
-  const uint64_t lowKeep = ~((~uint64_t{0} >> (4 * lowBytes)) >> (4 * lowBytes));
-  slot.belowHigh = high & highKeep;
-  slot.belowLow = low & lowKeep;
-  slot.aboveHigh = high | ~highKeep;
-  slot.aboveLow = low | ~lowKeep;
 }
 
 void markOccurrences(TextStore& store, int16_t n, PositionTable table, const SortedKeys& keys,

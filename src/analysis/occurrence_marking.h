@@ -3,9 +3,11 @@
 // OccurrenceMasks entry. The dictionary itself is never stored.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
+#include "analysis/big_endian.h"
 #include "analysis/constants.h"
 #include "analysis/position_index.h"
 #include "analysis/text_store.h"
@@ -38,7 +40,10 @@ void markOccurrences(TextStore& store, int16_t n, PositionTable table, Occurrenc
 // compares of the others go on. Holds words of 1 to 16 bytes only, the ones
 // that can mark anything.
 struct WordBatch {
-  static constexpr int kCapacity = 32;
+  // A multiple of both side-by-side widths (4 short, 6 long words), large
+  // enough that the per-batch work (steps, grouping, the word area) and a
+  // last group with free places weigh little.
+  static constexpr int kCapacity = 96;
 
   struct Word {
     // The word's bytes in big-endian order, bytes 0 to 7 and 8 to 15, filled
@@ -63,7 +68,46 @@ void addWord(WordBatch& batch, std::string_view word);
 // The same, for a word from whose start 16 bytes may be read whatever its
 // length (as readDictionaryWord delivers them): the word is taken in two
 // whole loads and masked, with no test of its length beyond the one above.
-void addWordWithSlack(WordBatch& batch, std::string_view word);
+// Inline: it runs once per dictionary word, between the reader's steps.
+namespace word_batch_detail {
+
+// The bits of a word's bytes in each half of its key, by length: the top 8k
+// bits of the high half for k = min(L, 8) bytes, of the low half for the
+// L - k bytes behind them.
+struct KeyMask {
+  uint64_t high;
+  uint64_t low;
+};
+
+constexpr uint64_t topBytes(int count) {
+  return count <= 0 ? 0 : count >= 8 ? ~uint64_t{0} : ~(~uint64_t{0} >> (8 * count));
+}
+
+inline constexpr auto kKeyMasks = [] {
+  std::array<KeyMask, kMaxWordLength + 1> masks{};
+  for (int length = 0; length <= kMaxWordLength; ++length) {
+    masks[length] = {topBytes(length), topBytes(length - 8)};
+  }
+  return masks;
+}();
+
+}  // namespace word_batch_detail
+
+inline void addWordWithSlack(WordBatch& batch, std::string_view word) {
+  const int length = static_cast<int>(word.size());
+  if (length < 1 || length > kMaxWordLength) return;
+  WordBatch::Word& slot = batch.words[batch.count++];
+  slot.length = length;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(word.data());
+  const uint64_t high = loadBigEndian(bytes);
+  const uint64_t low = loadBigEndian(bytes + 8);
+  // The masks from a table: one load in place of shifts by the length.
+  const word_batch_detail::KeyMask keep = word_batch_detail::kKeyMasks[length];
+  slot.belowHigh = high & keep.high;
+  slot.belowLow = low & keep.low;
+  slot.aboveHigh = high | ~keep.high;
+  slot.aboveLow = low | ~keep.low;
+}
 
 // The same as markOccurrences (store, n, table, masks, word) for each word of
 // the batch in turn, and empties the batch: the same masks, and the last word

@@ -87,34 +87,45 @@ struct GatheredKeys {
     uint64_t high;
     uint64_t low;
   };
-  Key keyOf(int entry) const { return {keys.high()[entry], keys.low()[entry]}; }
+  Key keyOf(int entry) const {
+    const SortedKeys::Key& key = keys.at(entry);
+    return {key.high, key.low};
+  }
   bool before(Key a, Key b) const {
     using Wide = unsigned __int128;
     return ((Wide{a.high} << 64) | a.low) < ((Wide{b.high} << 64) | b.low);
   }
   void swapEntries(int i, int j) const {
     std::swap(table[i], table[j]);
-    std::swap(keys.high()[i], keys.high()[j]);
-    std::swap(keys.low()[i], keys.low()[j]);
+    std::swap(keys.keys()[i], keys.keys()[j]);
   }
 };
 
-template <typename Keys>
+// kMeasured: whether `stats` may be set. The checker's own sort is never
+// measured, and then its compares carry no test of the pointer and no count.
+template <typename Keys, bool kMeasured = true>
 struct SortRun {
   const Keys& keys;
   const StackGuard& guard;
   SortStats* stats;
 
   bool before(typename Keys::Key a, typename Keys::Key b) const {
-    if (stats != nullptr) ++stats->comparisons;
+    if constexpr (kMeasured) {
+      if (stats != nullptr) ++stats->comparisons;
+    }
     return keys.before(a, b);
+  }
+  void reachDepth(int depth) const {
+    if constexpr (kMeasured) {
+      if (stats != nullptr) stats->maxDepth = std::max(stats->maxDepth, depth);
+    }
   }
 };
 
 // One partition step over lo..hi. Afterwards lo..j holds keys not above the
 // pivot's, i..hi keys not below it, and anything between them equals it.
-template <typename Keys>
-std::pair<int, int> partition(const SortRun<Keys>& run, int lo, int hi) {
+template <typename Keys, bool kMeasured>
+std::pair<int, int> partition(const SortRun<Keys, kMeasured>& run, int lo, int hi) {
   const Keys& keys = run.keys;
   // The pivot is the key of the middle entry's position, taken before any
   // entry moves, so it stays put while entries are swapped.
@@ -136,10 +147,10 @@ std::pair<int, int> partition(const SortRun<Keys>& run, int lo, int hi) {
 // Sorts lo..hi. The smaller part of each partition is handed to a nested call
 // and the larger one is taken on by this call, so every nested call covers at
 // most half of its caller's range and the depth grows with log2 of the range.
-template <typename Keys>
-bool sortRange(const SortRun<Keys>& run, int lo, int hi, int depth) {
+template <typename Keys, bool kMeasured>
+bool sortRange(const SortRun<Keys, kMeasured>& run, int lo, int hi, int depth) {
   if (run.guard.exhausted()) return false;
-  if (run.stats != nullptr) run.stats->maxDepth = std::max(run.stats->maxDepth, depth);
+  run.reachDepth(depth);
   while (lo < hi) {
     const auto [i, j] = partition(run, lo, hi);
     const bool leftSmaller = j - lo < hi - i;
@@ -175,16 +186,18 @@ bool buildPositionIndex(const TextStore& store, int16_t n, PositionTable table,
 
 bool buildPositionIndex(const TextStore& store, int16_t n, PositionTable table, SortedKeys& keys,
                         const StackGuard& guard, SortStats* stats) {
-  uint64_t* high = keys.high();
-  uint64_t* low = keys.low();
+  SortedKeys::Key* key = keys.keys();
   for (int16_t p = 1; p <= n; ++p) {
     table[p] = p;
-    loadSortKey(store, p, high[p], low[p]);
+    loadSortKey(store, p, key[p].high, key[p].low);
   }
   // A probe from below reaches at most n plus the second step, (n+1)/2.
   const int lastProbe = n + 1 + (n + 1) / 2;
-  for (int k = n + 1; k <= lastProbe; ++k) high[k] = low[k] = ~uint64_t{0};
+  for (int k = n + 1; k <= lastProbe; ++k) key[k] = {~uint64_t{0}, ~uint64_t{0}};
   const GatheredKeys gathered{table, keys};
+  if (stats == nullptr) {
+    return sortRange(SortRun<GatheredKeys, false>{gathered, guard, nullptr}, 1, n, 1);
+  }
   return sortRange(SortRun<GatheredKeys>{gathered, guard, stats}, 1, n, 1);
 }
 

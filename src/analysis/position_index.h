@@ -68,14 +68,19 @@ struct SortedKeys {
   static constexpr int kLast = kMaxTextLength + 1 + kMargin;
   static constexpr int kEntries = kLast - kFirst + 1;
 
-  // Entry k lies at index k - kFirst; high()[k] and low()[k] address it.
-  const uint64_t* high() const { return highs.data() - kFirst; }
-  const uint64_t* low() const { return lows.data() - kFirst; }
-  uint64_t* high() { return highs.data() - kFirst; }
-  uint64_t* low() { return lows.data() - kFirst; }
+  // The two halves of a key side by side, so that a probe of all 16 bytes
+  // loads from one cache line.
+  struct alignas(16) Key {
+    uint64_t high;  // bytes 0 to 7
+    uint64_t low;   // bytes 8 to 15
+  };
 
-  std::array<uint64_t, kEntries> highs{};
-  std::array<uint64_t, kEntries> lows{};
+  // Entry k lies at index k - kFirst; keys()[k] addresses it.
+  const Key* keys() const { return entries.data() - kFirst; }
+  Key* keys() { return entries.data() - kFirst; }
+  const Key& at(int entry) const { return keys()[entry]; }
+
+  std::array<Key, kEntries> entries{};
 };
 
 // The 16-byte key at `position` of the store as read now.

@@ -227,8 +227,8 @@ TEST(BuildPositionIndex, GathersTheKeysItSortsByAndTheSentinelsAround) {
     for (int k = 1; k <= n; ++k) {
       uint8_t bytes[16];
       for (int b = 0; b < 8; ++b) {
-        bytes[b] = static_cast<uint8_t>(keys->high()[k] >> (56 - 8 * b));
-        bytes[8 + b] = static_cast<uint8_t>(keys->low()[k] >> (56 - 8 * b));
+        bytes[b] = static_cast<uint8_t>(keys->at(k).high >> (56 - 8 * b));
+        bytes[8 + b] = static_cast<uint8_t>(keys->at(k).low >> (56 - 8 * b));
       }
       const int position = keyed->positions[k];
       for (int b = 0; b < 16; ++b) {
@@ -236,10 +236,10 @@ TEST(BuildPositionIndex, GathersTheKeysItSortsByAndTheSentinelsAround) {
       }
     }
     for (int k = SortedKeys::kFirst; k <= 0; ++k) {
-      ASSERT_EQ(keys->high()[k] | keys->low()[k], 0u) << "entry " << k;
+      ASSERT_EQ(keys->at(k).high | keys->at(k).low, 0u) << "entry " << k;
     }
     for (int k = n + 1; k <= n + 1 + (n + 1) / 2; ++k) {
-      ASSERT_EQ(keys->high()[k] & keys->low()[k], ~uint64_t{0}) << "entry " << k;
+      ASSERT_EQ(keys->at(k).high & keys->at(k).low, ~uint64_t{0}) << "entry " << k;
     }
   }
 }

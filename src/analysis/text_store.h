@@ -59,4 +59,20 @@ TextLoad loadText(TextReader& reader, TextStore& store);
 inline constexpr std::size_t kWordSlack = kMaxWordLength;
 bool readDictionaryWord(TextReader& reader, std::string_view& word);
 
+// Hands every dictionary word, in order, to take(word): the words that
+// readDictionaryWord would deliver one call after another, until it returns
+// false (the caller then tests errorCode()). Each view is valid during its
+// call, with kWordSlack bytes readable from its start; `take` must not use
+// the reader. Short words read ahead with their line ends are served in one
+// run, the others by readDictionaryWord.
+template <typename Take>
+void readDictionaryWords(TextReader& reader, Take&& take) {
+  std::string_view word;
+  for (;;) {
+    reader.readShortLines(take);
+    if (!readDictionaryWord(reader, word)) return;
+    take(word);
+  }
+}
+
 }  // namespace segcheck

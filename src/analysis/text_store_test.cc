@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -182,6 +183,45 @@ TEST(ReadDictionaryWord, TakesTheRestOfEachLineAfterBlanks) {
     ASSERT_EQ(reading.load.status, LoadStatus::kLoaded) << c.name;
     EXPECT_EQ(reading.words, c.words) << c.name;
     EXPECT_EQ(reading.errorCode, 0) << c.name;
+  }
+}
+
+// The run of short words and the word-by-word reading deliver the same
+// words, on dictionaries that cross the reader's blocks with every kind of
+// line end and stop.
+TEST(ReadDictionaryWords, DeliversTheWordsOfReadDictionaryWord) {
+  std::mt19937 random(4242);
+  const std::string alphabet("\r\r\r\n\n\x1a \t\0", 9);
+  for (int round = 0; round < 4; ++round) {
+    std::string bytes = "t.\r\n";
+    while (bytes.size() < 3 * TextReader::kBlockSize) {
+      const int length = static_cast<int>(random() % 24);
+      for (int k = 0; k < length; ++k) bytes += static_cast<char>('a' + random() % 26);
+      bytes += random() % 6 != 0 ? std::string("\r\n") : std::string(1, alphabet[random() % 9]);
+    }
+    // A 26 ends the dictionary: the first rounds meet one at a random place,
+    // the last one only near its end.
+    if (round == 3) {
+      std::replace(bytes.begin(), bytes.end(), '\x1a', '\r');
+      bytes += "ab\x1a\r\ncd\r\n";
+    }
+    auto store = std::make_unique<TextStore>();
+    const Reading oneByOne = readInstance(bytes, *store);
+    ASSERT_EQ(oneByOne.load.status, LoadStatus::kLoaded);
+
+    InstanceFile file(bytes);
+    auto reader = std::make_unique<TextReader>();
+    reader->openForReading(file.path());
+    auto runStore = std::make_unique<TextStore>();
+    ASSERT_EQ(loadText(*reader, *runStore).status, LoadStatus::kLoaded);
+    std::vector<std::string> words;
+    readDictionaryWords(*reader, [&words](std::string_view word) { words.emplace_back(word); });
+    EXPECT_EQ(reader->errorCode(), 0) << "round " << round;
+    ASSERT_EQ(words.size(), oneByOne.words.size()) << "round " << round;
+    EXPECT_EQ(words, oneByOne.words) << "round " << round;
+    if (round == 3) {
+      EXPECT_GT(words.size(), 10000u);
+    }
   }
 }
 

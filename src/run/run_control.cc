@@ -109,7 +109,6 @@ int16_t loadInstanceText(TextReader& reader) {
   return load.textLength;
 }
 
-// The words are searched a batch at a time, several side by side.
 [[noreturn]] void runSequence(Tables& tables) {
   obtainTables(tables);
   const std::string_view tail = gEnvironment->commandTail;

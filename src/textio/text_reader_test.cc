@@ -260,6 +260,7 @@ TEST(TextReaderTest, AgreesWithAByteByByteReaderOnRandomData) {
   // an eight-byte step and of a block meets a stop.
   const std::string alphabet("\r\r\n\x1a \tab\xff\x0d\x1b", 11);
   ScratchDir dir;
+  std::size_t served = 0;
   for (int round = 0; round < 6; ++round) {
     ByteByByteReader model;
     const std::size_t size = 3 * TextReader::kBlockSize + random() % 5000;
@@ -285,6 +286,18 @@ TEST(TextReaderTest, AgreesWithAByteByByteReaderOnRandomData) {
           ASSERT_EQ(reader.readChunk(count), model.readChunk(count)) << where;
           break;
         }
+        case 2: {
+          // Short lines served in one run: each as a dictionary word below.
+          std::vector<std::string> lines;
+          reader.readShortLines([&lines](std::string_view line) { lines.emplace_back(line); });
+          served += lines.size();
+          for (const std::string& line : lines) {
+            ASSERT_FALSE(model.endAfterBlanks()) << where;
+            ASSERT_EQ(model.readChunk(kChunkLength), line) << where;
+            model.skipLine();
+          }
+          break;
+        }
         default:
           // A dictionary word: blanks, a chunk, the rest of the line.
           ASSERT_EQ(reader.endAfterBlanks(), model.endAfterBlanks()) << where;
@@ -297,6 +310,8 @@ TEST(TextReaderTest, AgreesWithAByteByByteReaderOnRandomData) {
     }
     EXPECT_EQ(reader.readChar(), kEofMark);
   }
+  // The runs of short lines were met, not only the lines that stop them.
+  EXPECT_GT(served, 1000u);
 }
 
 TEST(TextReaderTest, ReadCharDeliversEveryByteAcrossBlocks) {
