@@ -7,6 +7,7 @@
 // by their /dev/fd names, and the verdict goes to a third one.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,13 @@ std::string joinInput(std::string_view instance, std::string_view answer);
 // "PCT=10 OK" or "PCT=0 " and one of its messages.
 bool isKnownVerdictLine(std::string_view line);
 
+// The verdict line the checker must write, worked out the plain way (a set
+// of words, every text position tried against every length), for instances
+// of the simple form: line 1 is a text without ".", CR and 26, of at most
+// 32,049 bytes, then "." and CR (or the end of the file). nullopt for any
+// other instance.
+std::optional<std::string> referenceVerdict(std::string_view instance, std::string_view answer);
+
 // Runs the checker once on the input and returns "" when the run kept every
 // property, else what went wrong:
 // - a verdict ends with exit status 0, its line is a known verdict line and
@@ -37,7 +45,8 @@ bool isKnownVerdictLine(std::string_view line);
 // - a run-time error stop has its code as exit status, a code that files in
 //   memory can give (100 or 201), and leaves the verdict file of an earlier
 //   run byte-identical;
-// - no file handle is left open behind the run.
+// - no file handle is left open behind the run;
+// - where referenceVerdict knows the verdict, the run wrote exactly it.
 std::string checkOneRun(std::string_view data);
 
 }  // namespace segfuzz

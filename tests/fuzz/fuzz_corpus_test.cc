@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -72,6 +73,36 @@ TEST(FuzzCaseTest, KnowsEveryVerdictLineAndNoOther) {
 
 TEST(FuzzCaseTest, AcceptsAStopThatLeavesTheVerdictFile) {
   EXPECT_EQ(checkOneRun(joinInput("abc\r\n", "a.")), "");
+}
+
+TEST(ReferenceVerdictTest, JudgesInstancesOfTheSimpleForm) {
+  const std::string abc = "abc.\r\na\r\nb\r\nc\r\nab\r\nbc\r\n";
+  const std::string xab = "xab.\r\nab\r\nb\r\n";
+  const struct {
+    const char* name;
+    std::string instance;
+    std::string answer;
+    std::optional<std::string> verdict;
+  } kCases[] = {
+      {"least", abc, "a bc.", "PCT=10 OK"},
+      {"not least", abc, "a b c.", "PCT=0 Numarul de cuvinte nu e minim "},
+      {"not a word", abc, "abc.", "PCT=0 Cuvantul : abc nu exista in dictionar"},
+      {"space first", abc, " a bc.", "PCT=0 Mai multe spatii la rand sau spatiu la inceput"},
+      {"ends early", abc, "a.", "PCT=0 Sirul s-a terminat prea repede"},
+      {"no full stop", abc, "a bc", "PCT=0 Caracter incorect : \"\x1a\" in loc de \".\""},
+      {"no solution", xab, "0", "PCT=10 OK"},
+      {"no solution, empty", xab, "", "PCT=0 Pentru cazul dat nu exista solutie"},
+      {"word of 17", "aaaaaaaaaaaaaaaaa.\r\na\r\n", "aaaaaaaaaaaaaaaaa.",
+       "PCT=0 Cuvant mai mare de 16 caractere"},
+      {"words after blanks, LF and a lone CR", "abc.\r\n \n\tab\rc\r\n", "ab c.", "PCT=10 OK"},
+      {"dictionary ends at 26", "abc.\r\nab\x1a\r\nc\r\n", "ab c.",
+       "PCT=0 Pentru cazul dat nu exista solutie"},
+      {"full stop inside the text", "a.b.\r\na\r\n", "a.", std::nullopt},
+      {"no full stop on line 1", "abc\r\na\r\n", "a.", std::nullopt},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(referenceVerdict(c.instance, c.answer), c.verdict) << c.name;
+  }
 }
 
 }  // namespace
