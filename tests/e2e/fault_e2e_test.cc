@@ -194,9 +194,13 @@ TEST_P(FaultTest, RunsAsExpected) {
 INSTANTIATE_TEST_SUITE_P(Checker, FaultTest, testing::ValuesIn(kFaultCases), caseName);
 
 // Root passes every permission check; these runs drop to `nobody` first.
-// The scratch directory is opened to everyone, its files are readable.
-void openToNobody(const std::string& dir) {
-  chmod(dir.c_str(), 0777);
+// The scratch directory is opened to everyone and its files made readable
+// (whatever the umask), before each case takes away what it needs to.
+void openToNobody(const std::string& dir, mode_t directoryMode = 0777) {
+  chmod(dir.c_str(), directoryMode);
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    chmod(entry.path().c_str(), 0644);
+  }
 }
 
 const std::vector<CheckerCase> kDeniedCases = {
@@ -230,7 +234,7 @@ const std::vector<CheckerCase> kDeniedCases = {
      .exitStatus = 5,
      .standardOutput = runtimeError("005"),
      .standardError = "segcheck: cannot create verdict file '{dir}/out.txt': Permission denied\n",
-     .prepare = [](const std::string& dir) { chmod(dir.c_str(), 0755); },
+     .prepare = [](const std::string& dir) { openToNobody(dir, 0755); },
      .directoryAfter = std::vector<std::string>{"ans.txt", "in.txt"}},
     // Opening the answer is the one failure that is a verdict, not a stop.
     {.name = "answer not readable",
