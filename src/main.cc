@@ -11,6 +11,9 @@ int main(int argc, char** argv) {
   // A closed pipe on standard output is a write failure to report, not a
   // reason to die silently.
   std::signal(SIGPIPE, SIG_IGN);
+  // Likewise a verdict file at the file-size limit: the write then fails
+  // with EFBIG (code 101) instead of killing the process.
+  std::signal(SIGXFSZ, SIG_IGN);
   segcheck::RunEnvironment environment;
   environment.commandTail = segcheck::commandTail(argc, argv);
   environment.endProcessAtEnd = true;

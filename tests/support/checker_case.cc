@@ -1,7 +1,9 @@
 #include "support/checker_case.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 
 namespace segtest {
 
@@ -67,11 +69,15 @@ std::string runCheckerCase(const CheckerCase& c, const std::string& tool) {
   if (c.instance) dir.write("in.txt", *c.instance);
   if (c.answer) dir.write(c.answerFile, *c.answer);
   if (c.earlierVerdict) dir.write(c.verdictFile, *c.earlierVerdict);
+  if (c.prepare) c.prepare(dir.path());
 
   std::vector<std::string> arguments;
   for (const std::string& a : c.arguments) arguments.push_back(substituteDir(a, dir.path()));
   ProcessOptions options;
   options.standardInput = c.standardInput;
+  options.closeStandardInput = c.closeStandardInput;
+  options.closeStandardOutput = c.closeStandardOutput;
+  options.beforeExec = c.beforeExec;
   const ProcessResult result = runProcess(toolPath(tool), arguments, options);
 
   std::string problems;
@@ -92,6 +98,18 @@ std::string runCheckerCase(const CheckerCase& c, const std::string& tool) {
   const std::optional<std::string> wanted = c.verdict ? c.verdict : c.earlierVerdict;
   if (verdict != wanted) {
     problems += "verdict file " + shown(verdict) + ", expected " + shown(wanted) + "\n";
+  }
+  if (c.directoryAfter) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    if (names != *c.directoryAfter) {
+      std::string listed;
+      for (const std::string& name : names) listed += " " + name;
+      problems += "directory holds" + listed + "\n";
+    }
   }
   return problems;
 }

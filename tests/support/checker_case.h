@@ -2,6 +2,7 @@
 // directory, a command line, and everything the run leaves behind.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -34,6 +35,15 @@ struct CheckerCase {
   // Content of the verdict file afterwards; nullopt: absent (or, with an
   // earlier verdict, left exactly as it was).
   std::optional<std::string> verdict = std::nullopt;
+  // Standard input or output closed when the checker starts (`<&-`, `>&-`).
+  bool closeStandardInput = false;
+  bool closeStandardOutput = false;
+  // Run on the scratch directory after the files are written, before the run.
+  std::function<void(const std::string& dir)> prepare = nullptr;
+  // Run in the child just before the checker starts (ProcessOptions).
+  std::function<void()> beforeExec = nullptr;
+  // Names in {dir} afterwards, sorted; nullopt: not checked.
+  std::optional<std::vector<std::string>> directoryAfter = std::nullopt;
 };
 
 // Names a case in test listings.

@@ -77,6 +77,7 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
     dup2(err[1], 2);
     if (!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) != 0)
       _exit(126);
+    if (options.beforeExec) options.beforeExec();
     execv(program.c_str(), argv.data());
     _exit(127);
   }

@@ -2,6 +2,7 @@
 // files it reads and writes.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,11 @@ struct ProcessOptions {
   bool closeStandardInput = false;
   bool closeStandardOutput = false;
   std::string workingDirectory;  // empty: the test's own
+  // Called in the child just before the program is started, after the
+  // standard handles are set up: to lower a limit, drop privileges, set a
+  // variable. Must only make plain system calls. Exit status 125 tells the
+  // caller that it failed.
+  std::function<void()> beforeExec;
 };
 
 // Runs `program` with `arguments` (argv[1..]) and waits for it.
