@@ -1,11 +1,11 @@
 // segsolve INSTANCE [OUTPUT]: writes one least segmentation of the instance's
 // text in the answer format.
 
-#include <csignal>
 #include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "run/process_setup.h"
 #include "tools/solver.h"
 
 namespace {
@@ -33,7 +33,7 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::signal(SIGPIPE, SIG_IGN);
+  segcheck::prepareProcess();
   if (argc == 2 && std::string_view(argv[1]) == "--help") {
     std::fputs(kUsage, stdout);
     return 0;

@@ -1,11 +1,11 @@
 // segvalidate [--werror] INSTANCE: reports what in an instance file segcheck
 // would misread or refuse, and what it accepts but was probably not meant.
 
-#include <csignal>
 #include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "run/process_setup.h"
 #include "tools/instance_validator.h"
 
 namespace {
@@ -40,7 +40,7 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::signal(SIGPIPE, SIG_IGN);
+  segcheck::prepareProcess();
   bool werror = false;
   std::string_view instance;
   int names = 0;

@@ -1,14 +1,9 @@
 // segcheck-kattis: the checker as a Kattis and DOMjudge output validator (judge_conventions.h).
 
-#include <csignal>
-
 #include "adapters/judge_conventions.h"
-#include "run/standard_handles.h"
+#include "run/process_setup.h"
 
 int main(int argc, char** argv) {
-  segcheck::reserveStandardHandles();
-  // A closed pipe on standard output is a write failure to report, not a
-  // reason to die silently.
-  std::signal(SIGPIPE, SIG_IGN);
+  segcheck::prepareProcess();
   return segcheck::kattisValidator(segcheck::programArguments(argc, argv));
 }

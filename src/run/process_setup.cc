@@ -1,9 +1,10 @@
-#include "run/standard_handles.h"
+#include "run/process_setup.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 namespace segcheck {
 
@@ -15,6 +16,12 @@ void reserveStandardHandles() {
     const int opened = open("/dev/null", flags);
     if (opened != -1 && opened != handle) close(opened);
   }
+}
+
+void prepareProcess() {
+  reserveStandardHandles();
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 }  // namespace segcheck

@@ -1,4 +1,6 @@
-// Keeps the numbers of the standard handles reserved for the process.
+// What every tool of this project sets up before it reads or writes a file:
+// the standard handles kept reserved, and the signals that would end the
+// process silently turned into failures it reports.
 #pragma once
 
 namespace segcheck {
@@ -11,5 +13,11 @@ namespace segcheck {
 // using it still fails with "invalid handle" as it would have, while no file
 // of the run can take its number.
 void reserveStandardHandles();
+
+// reserveStandardHandles, and SIGPIPE and SIGXFSZ ignored: a write to a
+// closed pipe then fails with EPIPE, a write beyond the file-size limit with
+// EFBIG, and the tool reports either like any other failed write instead of
+// being killed without a word.
+void prepareProcess();
 
 }  // namespace segcheck
