@@ -29,11 +29,15 @@ constexpr std::size_t kMaxVerdictLine = 255;
 
 }  // namespace
 
-void failVerdict(std::string_view message) {
+std::string failureLine(std::string_view message) {
   std::string line = "PCT=0 ";
   line += message;
   if (line.size() > kMaxVerdictLine) line.resize(kMaxVerdictLine);
-  writeVerdict(false, line);
+  return line;
+}
+
+void failVerdict(std::string_view message) {
+  writeVerdict(false, failureLine(message));
 }
 
 void writeSuccessVerdict() {

@@ -10,7 +10,11 @@
 
 namespace segcheck {
 
-// The failure verdict: "PCT=0 " and `message`, cut to 255 characters, CR LF.
+// The failure verdict's line without its CR LF: "PCT=0 " and `message`, the
+// whole cut to 255 characters.
+std::string failureLine(std::string_view message);
+
+// The failure verdict: failureLine(message), CR LF.
 // Ends the run; a verdict file that cannot be created, written or closed is a
 // run-time error stop with the failure's code instead.
 [[noreturn]] void failVerdict(std::string_view message);
