@@ -8,14 +8,19 @@ long markDictionary(TextReader& reader, TextStore& store, int16_t n, PositionTab
                     const SortedKeys& keys, OccurrenceMasks masks,
                     const DictionaryWordVisitor& visit) {
   WordBatch batch;
+  // On the stack, cleared only as far as the text reaches: a short text
+  // touches little of it.
+  EntryMarks marks;
+  marks.clear(n);
   long words = 0;
   readDictionaryWords(reader, [&](std::string_view word) {
     ++words;
     if (visit) visit(word);
     addWordWithSlack(batch, word);
-    if (batch.full()) markOccurrences(store, n, table, keys, masks, batch);
+    if (batch.full()) markOccurrences(store, n, table, keys, marks, batch);
   });
-  markOccurrences(store, n, table, keys, masks, batch);
+  markOccurrences(store, n, table, keys, marks, batch);
+  applyEntryMarks(n, table, marks, masks);
   return words;
 }
 

@@ -22,6 +22,15 @@ void markRun(PositionTable table, OccurrenceMasks masks, OccurrenceRange range, 
   for (int32_t k = range.lo + 1; k < range.hi; ++k) masks[table[k]] |= bit;
 }
 
+// The same in table order: the run's entries are consecutive in `marks`.
+void markEntries(EntryMarks& marks, OccurrenceRange range, int length) {
+  if (range.empty()) return;
+  const uint16_t bit = static_cast<uint16_t>(1u << (length - 1));
+  uint16_t* const bits = marks.bits.data();
+  if ((bits[range.lo + 1] & bit) != 0) return;
+  for (int32_t k = range.lo + 1; k < range.hi; ++k) bits[k] |= bit;
+}
+
 // The keys of the last positions of a text that nearly fills the text area
 // run into the word area: the sort saw zeros there, a search sees the word
 // under test. The two views differ only for a word that runs through the
@@ -196,9 +205,9 @@ void searchSideBySide(const SortedKeys& keys, int64_t n, const StepSequence& ste
 
 // Searches and marks the words of one kind, side by side; a last group that
 // is not full repeats its first word in the free places.
-template <bool kLongWords>
-void markGroup(const SortedKeys& keys, int32_t n, const StepSequence& steps, PositionTable table,
-               OccurrenceMasks masks, const WordBatch::Word* const* group, int count) {
+template <bool kLongWords, typename MarkRun>
+void markGroup(const SortedKeys& keys, int32_t n, const StepSequence& steps,
+               const WordBatch::Word* const* group, int count, MarkRun markRun) {
   constexpr int kWords = kInFlight<kLongWords>;
   for (int first = 0; first < count; first += kWords) {
     const WordBatch::Word* inFlight[kWords];
@@ -206,7 +215,7 @@ void markGroup(const SortedKeys& keys, int32_t n, const StepSequence& steps, Pos
     for (int j = 0; j < kWords; ++j) inFlight[j] = group[first + (j < taken ? j : 0)];
     OccurrenceRange ranges[kWords];
     searchSideBySide<kLongWords>(keys, n, steps, inFlight, ranges);
-    for (int j = 0; j < taken; ++j) markRun(table, masks, ranges[j], inFlight[j]->length);
+    for (int j = 0; j < taken; ++j) markRun(ranges[j], inFlight[j]->length);
   }
 }
 
@@ -256,8 +265,14 @@ void addWord(WordBatch& batch, std::string_view word) {
   slot.aboveLow = slot.belowLow | fillLow;
 }
 
-void markOccurrences(TextStore& store, int16_t n, PositionTable table, const SortedKeys& keys,
-                     OccurrenceMasks masks, WordBatch& batch) {
+namespace {
+
+// The batch's search: `markOnStore(word)` for a word that needs the search
+// on the store itself, `markRun(range, length)` for each run found by the
+// search on the keys.
+template <typename MarkOnStore, typename MarkRun>
+void markBatch(TextStore& store, int16_t n, const SortedKeys& keys, WordBatch& batch,
+               MarkOnStore markOnStore, MarkRun markRun) {
   const int count = batch.count;
   batch.count = 0;
   // As the word-by-word marking, nothing is searched or placed for n = 0.
@@ -272,7 +287,7 @@ void markOccurrences(TextStore& store, int16_t n, PositionTable table, const Sor
   for (int k = 0; k < count; ++k) {
     const WordBatch::Word& word = batch.words[k];
     if (needsSearchOnStore(n, word)) {
-      markOccurrences(store, n, table, masks, bytesOf(word).view());
+      markOnStore(bytesOf(word).view());
       continue;
     }
     // Lengths come in any order: the word goes to its group without a jump.
@@ -283,10 +298,38 @@ void markOccurrences(TextStore& store, int16_t n, PositionTable table, const Sor
     longCount += !isShort;
   }
   const StepSequence steps = stepsFor(n);
-  markGroup<false>(keys, n, steps, table, masks, shortWords, shortCount);
-  markGroup<true>(keys, n, steps, table, masks, longWords, longCount);
+  markGroup<false>(keys, n, steps, shortWords, shortCount, markRun);
+  markGroup<true>(keys, n, steps, longWords, longCount, markRun);
 
   placeInWordArea(store, batch.words, count);
+}
+
+}  // namespace
+
+void markOccurrences(TextStore& store, int16_t n, PositionTable table, const SortedKeys& keys,
+                     OccurrenceMasks masks, WordBatch& batch) {
+  markBatch(
+      store, n, keys, batch,
+      [&](std::string_view word) { markOccurrences(store, n, table, masks, word); },
+      [&](OccurrenceRange range, int length) { markRun(table, masks, range, length); });
+}
+
+void markOccurrences(TextStore& store, int16_t n, PositionTable table, const SortedKeys& keys,
+                     EntryMarks& marks, WordBatch& batch) {
+  markBatch(
+      store, n, keys, batch,
+      [&](std::string_view word) {
+        // As the word-by-word marking: the word placed, then searched on the store.
+        std::memcpy(store.bytes.data() + kWordPosition, word.data(), word.size());
+        const int length = static_cast<int>(word.size());
+        markEntries(marks, findOccurrenceRange(store, n, table, length), length);
+      },
+      [&](OccurrenceRange range, int length) { markEntries(marks, range, length); });
+}
+
+void applyEntryMarks(int16_t n, PositionTable table, const EntryMarks& marks,
+                     OccurrenceMasks masks) {
+  for (int k = 1; k <= n; ++k) masks[table[k]] |= marks.bits[k];
 }
 
 }  // namespace segcheck

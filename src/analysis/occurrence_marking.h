@@ -3,6 +3,7 @@
 // OccurrenceMasks entry. The dictionary itself is never stored.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -116,5 +117,27 @@ inline void addWordWithSlack(WordBatch& batch, std::string_view word) {
 // every probe of its two-ended halving search, with the same outcome.
 void markOccurrences(TextStore& store, int16_t n, PositionTable table, const SortedKeys& keys,
                      OccurrenceMasks masks, WordBatch& batch);
+
+// Marks held in table order while a dictionary is searched: bit L-1 of entry
+// k is set when a word of length L has been found at position table[k]. A
+// word's run is a range of entries, so marking it is a sequential pass, and
+// the test whether a word was marked before needs no trip through the table.
+// Must read as zeros over entries 0..n+1 before the first batch (clear()).
+struct EntryMarks {
+  void clear(int16_t n) { std::fill(bits.begin(), bits.begin() + n + 2, uint16_t{0}); }
+  std::array<uint16_t, kTableEntries> bits;
+};
+
+// The same search as the batch overload above, but each run found is marked
+// in `marks`, and `masks` is left alone until applyEntryMarks. The word area
+// ends as there.
+void markOccurrences(TextStore& store, int16_t n, PositionTable table, const SortedKeys& keys,
+                     EntryMarks& marks, WordBatch& batch);
+
+// Sets in `masks` the bits that `marks` holds: masks[table[k]] |= marks[k]
+// for entries 1..n. After it, the masks are those that marking every word
+// of the batches straight into `masks` gives.
+void applyEntryMarks(int16_t n, PositionTable table, const EntryMarks& marks,
+                     OccurrenceMasks masks);
 
 }  // namespace segcheck
