@@ -76,11 +76,16 @@ void placeInWordArea(TextStore& store, const WordBatch::Word* words, int count) 
   }
 }
 
+// Not 0 when a key half holds a "." among its bytes.
+uint64_t hasFullStop(uint64_t high, uint64_t low) {
+  constexpr uint64_t kFullStops = 0x0101010101010101 * '.';
+  return zeroBytes(high ^ kFullStops) | zeroBytes(low ^ kFullStops);
+}
+
 bool needsSearchOnStore(int16_t n, const WordBatch::Word& word) {
   if (n < kFirstKeyIntoWordArea) return false;
   // The fill behind the word is 0, never a ".".
-  constexpr uint64_t kFullStops = 0x0101010101010101 * '.';
-  return (zeroBytes(word.belowHigh ^ kFullStops) | zeroBytes(word.belowLow ^ kFullStops)) != 0;
+  return hasFullStop(word.belowHigh, word.belowLow) != 0;
 }
 
 // The steps of the halving search over n entries: n, then halves taken
@@ -263,6 +268,8 @@ void addWord(WordBatch& batch, std::string_view word) {
                                           : ~uint64_t{0} >> (8 * (length - 8));
   slot.aboveHigh = slot.belowHigh | fillHigh;
   slot.aboveLow = slot.belowLow | fillLow;
+  // The fill behind the word is 0, never a ".".
+  batch.fullStops |= hasFullStop(slot.belowHigh, slot.belowLow);
 }
 
 namespace {
@@ -274,7 +281,10 @@ template <typename MarkOnStore, typename MarkRun>
 void markBatch(TextStore& store, int16_t n, const SortedKeys& keys, WordBatch& batch,
                MarkOnStore markOnStore, MarkRun markRun) {
   const int count = batch.count;
+  // Without a "." in any word, no word needs the search on the store.
+  const bool mayNeedStore = batch.fullStops != 0;
   batch.count = 0;
+  batch.fullStops = 0;
   // As the word-by-word marking, nothing is searched or placed for n = 0.
   if (count == 0 || n < 1) return;
 
@@ -286,7 +296,7 @@ void markBatch(TextStore& store, int16_t n, const SortedKeys& keys, WordBatch& b
   int longCount = 0;
   for (int k = 0; k < count; ++k) {
     const WordBatch::Word& word = batch.words[k];
-    if (needsSearchOnStore(n, word)) {
+    if (mayNeedStore && needsSearchOnStore(n, word)) {
       markOnStore(bytesOf(word).view());
       continue;
     }

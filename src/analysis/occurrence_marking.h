@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <string_view>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "analysis/big_endian.h"
 #include "analysis/constants.h"
 #include "analysis/position_index.h"
@@ -57,6 +61,10 @@ struct WordBatch {
   };
 
   int count = 0;
+  // Not 0 when some word of the batch may hold a "." (never 0 when one
+  // does): only such words can need the search on the store itself, so a
+  // batch with 0 here is searched without a test of each word.
+  uint64_t fullStops = 0;
   Word words[kCapacity];
 
   bool full() const { return count == kCapacity; }
@@ -78,6 +86,7 @@ namespace word_batch_detail {
 struct KeyMask {
   uint64_t high;
   uint64_t low;
+  uint32_t bytes;  // bit k for each byte k of the word
 };
 
 constexpr uint64_t topBytes(int count) {
@@ -87,10 +96,22 @@ constexpr uint64_t topBytes(int count) {
 inline constexpr auto kKeyMasks = [] {
   std::array<KeyMask, kMaxWordLength + 1> masks{};
   for (int length = 0; length <= kMaxWordLength; ++length) {
-    masks[length] = {topBytes(length), topBytes(length - 8)};
+    masks[length] = {topBytes(length), topBytes(length - 8), (uint32_t{1} << length) - 1};
   }
   return masks;
 }();
+
+// Bit k set when byte k of the 16 bytes from `bytes` is ".".
+inline uint32_t fullStopsIn16(const uint8_t* bytes) {
+#ifdef __SSE2__
+  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('.'))));
+#else
+  uint32_t stops = 0;
+  for (int k = 0; k < 16; ++k) stops |= uint32_t{bytes[k] == '.'} << k;
+  return stops;
+#endif
+}
 
 }  // namespace word_batch_detail
 
@@ -108,6 +129,7 @@ inline void addWordWithSlack(WordBatch& batch, std::string_view word) {
   slot.belowLow = low & keep.low;
   slot.aboveHigh = high | ~keep.high;
   slot.aboveLow = low | ~keep.low;
+  batch.fullStops |= word_batch_detail::fullStopsIn16(bytes) & keep.bytes;
 }
 
 // The same as markOccurrences (store, n, table, masks, word) for each word of

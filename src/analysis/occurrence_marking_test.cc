@@ -220,6 +220,92 @@ TEST(WordBatch, OrdersKeysAsTheBytewiseComparisonDoes) {
   }
 }
 
+// fullStops tells whether a word holds a "." among its own bytes, whatever
+// lies behind it; marking a batch clears it.
+TEST(WordBatch, NotesAFullStopInTheWordsOnly) {
+  struct Case {
+    const char* name;
+    std::string word;
+    std::string behind;
+    bool stop;
+  };
+  const std::vector<Case> cases = {
+      {"no stop", "abc", "xxxxxxxxxxxxxxxx", false},
+      {"stop first", ".bc", "xxxxxxxxxxxxxxxx", true},
+      {"stop last of 16", "abcdefghijklmno.", "xxxxxxxxxxxxxxxx", true},
+      {"stop in the second half", "abcdefghij.", "xxxxxxxxxxxxxxxx", true},
+      {"stops only behind the word", "ab", "................", false},
+      {"stops behind a word of 15", "abcdefghijklmno", "................", false},
+      {"one byte, a stop", ".", "xxxxxxxxxxxxxxxx", true},
+  };
+  for (const Case& c : cases) {
+    const std::string withSlack = c.word + c.behind;
+    WordBatch plain;
+    addWord(plain, c.word);
+    EXPECT_EQ(plain.fullStops != 0, c.stop) << c.name << " (addWord)";
+    WordBatch loaded;
+    addWordWithSlack(loaded, std::string_view(withSlack).substr(0, c.word.size()));
+    EXPECT_EQ(loaded.fullStops != 0, c.stop) << c.name << " (addWordWithSlack)";
+  }
+  // A stop among many words is kept until the batch is marked.
+  WordBatch batch;
+  addWord(batch, "a.b");
+  for (int k = 0; k < 20; ++k) addWord(batch, "ab");
+  EXPECT_NE(batch.fullStops, 0u);
+  auto instance = makeInstance("abab");
+  auto keys = std::make_unique<SortedKeys>();
+  const StackGuard guard;
+  ASSERT_TRUE(
+      buildPositionIndex(instance->store, instance->n, instance->table(), *keys, guard, nullptr));
+  markOccurrences(instance->store, instance->n, instance->table(), *keys,
+                  instance->occurrenceMasks(), batch);
+  EXPECT_EQ(batch.fullStops, 0u);
+  EXPECT_EQ(batch.count, 0);
+}
+
+// The longest texts with words read by whole loads: the note of a "." in
+// the batch sends exactly the words through the "." to the search on the
+// store, and the masks are those of word-by-word marking.
+TEST(MarkOccurrencesInBatches, FindsWordsThroughTheStopWhenReadWithSlack) {
+  std::mt19937 random(77);
+  const int n = kMaxTextLength;
+  const std::string text = randomBytes(random, n, "ab");
+  auto plain = makeInstance(text);
+  auto batched = makeInstance(text);
+  ASSERT_TRUE(testing::buildIndex(*plain));
+  auto keys = std::make_unique<SortedKeys>();
+  const StackGuard guard;
+  ASSERT_TRUE(
+      buildPositionIndex(batched->store, batched->n, batched->table(), *keys, guard, nullptr));
+  std::vector<std::string> dictionary;
+  for (int start = n - 16; start <= n; ++start) {
+    // As above: the text from `start` up to its ".", then the word's own
+    // first bytes, which a search on the store meets in the word area.
+    std::string word;
+    for (int p = start; p <= kTextCapacity; ++p) word += static_cast<char>(plain->store[p]);
+    const std::size_t lead = word.size();
+    for (std::size_t k = 0; word.size() < kMaxWordLength && k < lead; ++k) word += word[k];
+    if (word.size() > kMaxWordLength) word.resize(kMaxWordLength);
+    dictionary.push_back(word);
+    dictionary.push_back(text.substr(static_cast<std::size_t>(start - 1), 3));
+  }
+  std::shuffle(dictionary.begin(), dictionary.end(), random);
+  WordBatch batch;
+  for (const std::string& word : dictionary) {
+    markOccurrences(plain->store, plain->n, plain->table(), plain->occurrenceMasks(), word);
+    const std::string withSlack = word + std::string(kMaxWordLength, '.');
+    addWordWithSlack(batch, std::string_view(withSlack).substr(0, word.size()));
+    if (batch.count == 7) {
+      markOccurrences(batched->store, batched->n, batched->table(), *keys,
+                      batched->occurrenceMasks(), batch);
+    }
+  }
+  markOccurrences(batched->store, batched->n, batched->table(), *keys, batched->occurrenceMasks(),
+                  batch);
+  EXPECT_EQ(batched->masks, plain->masks);
+  EXPECT_EQ(batched->store.bytes, plain->store.bytes);
+}
+
 TEST(WordBatch, LeavesOutWordsThatCanMarkNothing) {
   WordBatch batch;
   const std::string longWord(kMaxWordLength + 1, 'a');
