@@ -145,8 +145,10 @@ inline void probeLong(Search& search, int64_t step) {
   const SortedKeys::Key* above = search.hi - step;
   const Wide belowKey = (Wide{below->high} << 64) | below->low;
   const Wide aboveKey = (Wide{above->high} << 64) | above->low;
+  // A word of 9 bytes or more fills the high half, so aboveHigh is
+  // belowHigh: one value for both compares, one register less per word.
   search.lo = belowKey < ((Wide{search.belowHigh} << 64) | search.belowLow) ? below : search.lo;
-  search.hi = aboveKey > ((Wide{search.aboveHigh} << 64) | search.aboveLow) ? above : search.hi;
+  search.hi = aboveKey > ((Wide{search.belowHigh} << 64) | search.aboveLow) ? above : search.hi;
 }
 
 // Every pass of the search for each of the given searches in turn. The
