@@ -22,6 +22,15 @@ void markRun(PositionTable table, OccurrenceMasks masks, OccurrenceRange range, 
   for (int32_t k = range.lo + 1; k < range.hi; ++k) masks[table[k]] |= bit;
 }
 
+// The same in table order: the run's entries are consecutive in `marks`.
+void markEntries(EntryMarks& marks, OccurrenceRange range, int length) {
+  if (range.empty()) return;
+  const uint16_t bit = static_cast<uint16_t>(1u << (length - 1));
+  uint16_t* const bits = marks.bits.data();
+  if ((bits[range.lo + 1] & bit) != 0) return;
+  for (int32_t k = range.lo + 1; k < range.hi; ++k) bits[k] |= bit;
+}
+
 // The keys of the last positions of a text that nearly fills the text area
 // run into the word area: the sort saw zeros there, a search sees the word
 // under test. The two views differ only for a word that runs through the
@@ -67,11 +76,16 @@ void placeInWordArea(TextStore& store, const WordBatch::Word* words, int count) 
   }
 }
 
+// Not 0 when a key half holds a "." among its bytes.
+uint64_t hasFullStop(uint64_t high, uint64_t low) {
+  constexpr uint64_t kFullStops = 0x0101010101010101 * '.';
+  return zeroBytes(high ^ kFullStops) | zeroBytes(low ^ kFullStops);
+}
+
 bool needsSearchOnStore(int16_t n, const WordBatch::Word& word) {
   if (n < kFirstKeyIntoWordArea) return false;
   // The fill behind the word is 0, never a ".".
-  constexpr uint64_t kFullStops = 0x0101010101010101 * '.';
-  return (zeroBytes(word.belowHigh ^ kFullStops) | zeroBytes(word.belowLow ^ kFullStops)) != 0;
+  return hasFullStop(word.belowHigh, word.belowLow) != 0;
 }
 
 // The steps of the halving search over n entries: n, then halves taken
@@ -131,8 +145,10 @@ inline void probeLong(Search& search, int64_t step) {
   const SortedKeys::Key* above = search.hi - step;
   const Wide belowKey = (Wide{below->high} << 64) | below->low;
   const Wide aboveKey = (Wide{above->high} << 64) | above->low;
+  // A word of 9 bytes or more fills the high half, so aboveHigh is
+  // belowHigh: one value for both compares, one register less per word.
   search.lo = belowKey < ((Wide{search.belowHigh} << 64) | search.belowLow) ? below : search.lo;
-  search.hi = aboveKey > ((Wide{search.aboveHigh} << 64) | search.aboveLow) ? above : search.hi;
+  search.hi = aboveKey > ((Wide{search.belowHigh} << 64) | search.aboveLow) ? above : search.hi;
 }
 
 // Every pass of the search for each of the given searches in turn. The
@@ -196,9 +212,9 @@ void searchSideBySide(const SortedKeys& keys, int64_t n, const StepSequence& ste
 
 // Searches and marks the words of one kind, side by side; a last group that
 // is not full repeats its first word in the free places.
-template <bool kLongWords>
-void markGroup(const SortedKeys& keys, int32_t n, const StepSequence& steps, PositionTable table,
-               OccurrenceMasks masks, const WordBatch::Word* const* group, int count) {
+template <bool kLongWords, typename MarkRun>
+void markGroup(const SortedKeys& keys, int32_t n, const StepSequence& steps,
+               const WordBatch::Word* const* group, int count, MarkRun markRun) {
   constexpr int kWords = kInFlight<kLongWords>;
   for (int first = 0; first < count; first += kWords) {
     const WordBatch::Word* inFlight[kWords];
@@ -206,7 +222,7 @@ void markGroup(const SortedKeys& keys, int32_t n, const StepSequence& steps, Pos
     for (int j = 0; j < kWords; ++j) inFlight[j] = group[first + (j < taken ? j : 0)];
     OccurrenceRange ranges[kWords];
     searchSideBySide<kLongWords>(keys, n, steps, inFlight, ranges);
-    for (int j = 0; j < taken; ++j) markRun(table, masks, ranges[j], inFlight[j]->length);
+    for (int j = 0; j < taken; ++j) markRun(ranges[j], inFlight[j]->length);
   }
 }
 
@@ -254,12 +270,23 @@ void addWord(WordBatch& batch, std::string_view word) {
                                           : ~uint64_t{0} >> (8 * (length - 8));
   slot.aboveHigh = slot.belowHigh | fillHigh;
   slot.aboveLow = slot.belowLow | fillLow;
+  // The fill behind the word is 0, never a ".".
+  batch.fullStops |= hasFullStop(slot.belowHigh, slot.belowLow);
 }
 
-void markOccurrences(TextStore& store, int16_t n, PositionTable table, const SortedKeys& keys,
-                     OccurrenceMasks masks, WordBatch& batch) {
+namespace {
+
+// The batch's search: `markOnStore(word)` for a word that needs the search
+// on the store itself, `markRun(range, length)` for each run found by the
+// search on the keys.
+template <typename MarkOnStore, typename MarkRun>
+void markBatch(TextStore& store, int16_t n, const SortedKeys& keys, WordBatch& batch,
+               MarkOnStore markOnStore, MarkRun markRun) {
   const int count = batch.count;
+  // Without a "." in any word, no word needs the search on the store.
+  const bool mayNeedStore = batch.fullStops != 0;
   batch.count = 0;
+  batch.fullStops = 0;
   // As the word-by-word marking, nothing is searched or placed for n = 0.
   if (count == 0 || n < 1) return;
 
@@ -271,8 +298,8 @@ void markOccurrences(TextStore& store, int16_t n, PositionTable table, const Sor
   int longCount = 0;
   for (int k = 0; k < count; ++k) {
     const WordBatch::Word& word = batch.words[k];
-    if (needsSearchOnStore(n, word)) {
-      markOccurrences(store, n, table, masks, bytesOf(word).view());
+    if (mayNeedStore && needsSearchOnStore(n, word)) {
+      markOnStore(bytesOf(word).view());
       continue;
     }
     // Lengths come in any order: the word goes to its group without a jump.
@@ -283,10 +310,38 @@ void markOccurrences(TextStore& store, int16_t n, PositionTable table, const Sor
     longCount += !isShort;
   }
   const StepSequence steps = stepsFor(n);
-  markGroup<false>(keys, n, steps, table, masks, shortWords, shortCount);
-  markGroup<true>(keys, n, steps, table, masks, longWords, longCount);
+  markGroup<false>(keys, n, steps, shortWords, shortCount, markRun);
+  markGroup<true>(keys, n, steps, longWords, longCount, markRun);
 
   placeInWordArea(store, batch.words, count);
+}
+
+}  // namespace
+
+void markOccurrences(TextStore& store, int16_t n, PositionTable table, const SortedKeys& keys,
+                     OccurrenceMasks masks, WordBatch& batch) {
+  markBatch(
+      store, n, keys, batch,
+      [&](std::string_view word) { markOccurrences(store, n, table, masks, word); },
+      [&](OccurrenceRange range, int length) { markRun(table, masks, range, length); });
+}
+
+void markOccurrences(TextStore& store, int16_t n, PositionTable table, const SortedKeys& keys,
+                     EntryMarks& marks, WordBatch& batch) {
+  markBatch(
+      store, n, keys, batch,
+      [&](std::string_view word) {
+        // As the word-by-word marking: the word placed, then searched on the store.
+        std::memcpy(store.bytes.data() + kWordPosition, word.data(), word.size());
+        const int length = static_cast<int>(word.size());
+        markEntries(marks, findOccurrenceRange(store, n, table, length), length);
+      },
+      [&](OccurrenceRange range, int length) { markEntries(marks, range, length); });
+}
+
+void applyEntryMarks(int16_t n, PositionTable table, const EntryMarks& marks,
+                     OccurrenceMasks masks) {
+  for (int k = 1; k <= n; ++k) masks[table[k]] |= marks.bits[k];
 }
 
 }  // namespace segcheck

@@ -3,9 +3,14 @@
 // OccurrenceMasks entry. The dictionary itself is never stored.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "analysis/big_endian.h"
 #include "analysis/constants.h"
@@ -56,6 +61,10 @@ struct WordBatch {
   };
 
   int count = 0;
+  // Not 0 when some word of the batch may hold a "." (never 0 when one
+  // does): only such words can need the search on the store itself, so a
+  // batch with 0 here is searched without a test of each word.
+  uint64_t fullStops = 0;
   Word words[kCapacity];
 
   bool full() const { return count == kCapacity; }
@@ -77,6 +86,7 @@ namespace word_batch_detail {
 struct KeyMask {
   uint64_t high;
   uint64_t low;
+  uint32_t bytes;  // bit k for each byte k of the word
 };
 
 constexpr uint64_t topBytes(int count) {
@@ -86,10 +96,22 @@ constexpr uint64_t topBytes(int count) {
 inline constexpr auto kKeyMasks = [] {
   std::array<KeyMask, kMaxWordLength + 1> masks{};
   for (int length = 0; length <= kMaxWordLength; ++length) {
-    masks[length] = {topBytes(length), topBytes(length - 8)};
+    masks[length] = {topBytes(length), topBytes(length - 8), (uint32_t{1} << length) - 1};
   }
   return masks;
 }();
+
+// Bit k set when byte k of the 16 bytes from `bytes` is ".".
+inline uint32_t fullStopsIn16(const uint8_t* bytes) {
+#ifdef __SSE2__
+  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('.'))));
+#else
+  uint32_t stops = 0;
+  for (int k = 0; k < 16; ++k) stops |= uint32_t{bytes[k] == '.'} << k;
+  return stops;
+#endif
+}
 
 }  // namespace word_batch_detail
 
@@ -107,6 +129,7 @@ inline void addWordWithSlack(WordBatch& batch, std::string_view word) {
   slot.belowLow = low & keep.low;
   slot.aboveHigh = high | ~keep.high;
   slot.aboveLow = low | ~keep.low;
+  batch.fullStops |= word_batch_detail::fullStopsIn16(bytes) & keep.bytes;
 }
 
 // The same as markOccurrences (store, n, table, masks, word) for each word of
@@ -116,5 +139,27 @@ inline void addWordWithSlack(WordBatch& batch, std::string_view word) {
 // every probe of its two-ended halving search, with the same outcome.
 void markOccurrences(TextStore& store, int16_t n, PositionTable table, const SortedKeys& keys,
                      OccurrenceMasks masks, WordBatch& batch);
+
+// Marks held in table order while a dictionary is searched: bit L-1 of entry
+// k is set when a word of length L has been found at position table[k]. A
+// word's run is a range of entries, so marking it is a sequential pass, and
+// the test whether a word was marked before needs no trip through the table.
+// Must read as zeros over entries 0..n+1 before the first batch (clear()).
+struct EntryMarks {
+  void clear(int16_t n) { std::fill(bits.begin(), bits.begin() + n + 2, uint16_t{0}); }
+  std::array<uint16_t, kTableEntries> bits;
+};
+
+// The same search as the batch overload above, but each run found is marked
+// in `marks`, and `masks` is left alone until applyEntryMarks. The word area
+// ends as there.
+void markOccurrences(TextStore& store, int16_t n, PositionTable table, const SortedKeys& keys,
+                     EntryMarks& marks, WordBatch& batch);
+
+// Sets in `masks` the bits that `marks` holds: masks[table[k]] |= marks[k]
+// for entries 1..n. After it, the masks are those that marking every word
+// of the batches straight into `masks` gives.
+void applyEntryMarks(int16_t n, PositionTable table, const EntryMarks& marks,
+                     OccurrenceMasks masks);
 
 }  // namespace segcheck

@@ -220,6 +220,92 @@ TEST(WordBatch, OrdersKeysAsTheBytewiseComparisonDoes) {
   }
 }
 
+// fullStops tells whether a word holds a "." among its own bytes, whatever
+// lies behind it; marking a batch clears it.
+TEST(WordBatch, NotesAFullStopInTheWordsOnly) {
+  struct Case {
+    const char* name;
+    std::string word;
+    std::string behind;
+    bool stop;
+  };
+  const std::vector<Case> cases = {
+      {"no stop", "abc", "xxxxxxxxxxxxxxxx", false},
+      {"stop first", ".bc", "xxxxxxxxxxxxxxxx", true},
+      {"stop last of 16", "abcdefghijklmno.", "xxxxxxxxxxxxxxxx", true},
+      {"stop in the second half", "abcdefghij.", "xxxxxxxxxxxxxxxx", true},
+      {"stops only behind the word", "ab", "................", false},
+      {"stops behind a word of 15", "abcdefghijklmno", "................", false},
+      {"one byte, a stop", ".", "xxxxxxxxxxxxxxxx", true},
+  };
+  for (const Case& c : cases) {
+    const std::string withSlack = c.word + c.behind;
+    WordBatch plain;
+    addWord(plain, c.word);
+    EXPECT_EQ(plain.fullStops != 0, c.stop) << c.name << " (addWord)";
+    WordBatch loaded;
+    addWordWithSlack(loaded, std::string_view(withSlack).substr(0, c.word.size()));
+    EXPECT_EQ(loaded.fullStops != 0, c.stop) << c.name << " (addWordWithSlack)";
+  }
+  // A stop among many words is kept until the batch is marked.
+  WordBatch batch;
+  addWord(batch, "a.b");
+  for (int k = 0; k < 20; ++k) addWord(batch, "ab");
+  EXPECT_NE(batch.fullStops, 0u);
+  auto instance = makeInstance("abab");
+  auto keys = std::make_unique<SortedKeys>();
+  const StackGuard guard;
+  ASSERT_TRUE(
+      buildPositionIndex(instance->store, instance->n, instance->table(), *keys, guard, nullptr));
+  markOccurrences(instance->store, instance->n, instance->table(), *keys,
+                  instance->occurrenceMasks(), batch);
+  EXPECT_EQ(batch.fullStops, 0u);
+  EXPECT_EQ(batch.count, 0);
+}
+
+// The longest texts with words read by whole loads: the note of a "." in
+// the batch sends exactly the words through the "." to the search on the
+// store, and the masks are those of word-by-word marking.
+TEST(MarkOccurrencesInBatches, FindsWordsThroughTheStopWhenReadWithSlack) {
+  std::mt19937 random(77);
+  const int n = kMaxTextLength;
+  const std::string text = randomBytes(random, n, "ab");
+  auto plain = makeInstance(text);
+  auto batched = makeInstance(text);
+  ASSERT_TRUE(testing::buildIndex(*plain));
+  auto keys = std::make_unique<SortedKeys>();
+  const StackGuard guard;
+  ASSERT_TRUE(
+      buildPositionIndex(batched->store, batched->n, batched->table(), *keys, guard, nullptr));
+  std::vector<std::string> dictionary;
+  for (int start = n - 16; start <= n; ++start) {
+    // As above: the text from `start` up to its ".", then the word's own
+    // first bytes, which a search on the store meets in the word area.
+    std::string word;
+    for (int p = start; p <= kTextCapacity; ++p) word += static_cast<char>(plain->store[p]);
+    const std::size_t lead = word.size();
+    for (std::size_t k = 0; word.size() < kMaxWordLength && k < lead; ++k) word += word[k];
+    if (word.size() > kMaxWordLength) word.resize(kMaxWordLength);
+    dictionary.push_back(word);
+    dictionary.push_back(text.substr(static_cast<std::size_t>(start - 1), 3));
+  }
+  std::shuffle(dictionary.begin(), dictionary.end(), random);
+  WordBatch batch;
+  for (const std::string& word : dictionary) {
+    markOccurrences(plain->store, plain->n, plain->table(), plain->occurrenceMasks(), word);
+    const std::string withSlack = word + std::string(kMaxWordLength, '.');
+    addWordWithSlack(batch, std::string_view(withSlack).substr(0, word.size()));
+    if (batch.count == 7) {
+      markOccurrences(batched->store, batched->n, batched->table(), *keys,
+                      batched->occurrenceMasks(), batch);
+    }
+  }
+  markOccurrences(batched->store, batched->n, batched->table(), *keys, batched->occurrenceMasks(),
+                  batch);
+  EXPECT_EQ(batched->masks, plain->masks);
+  EXPECT_EQ(batched->store.bytes, plain->store.bytes);
+}
+
 TEST(WordBatch, LeavesOutWordsThatCanMarkNothing) {
   WordBatch batch;
   const std::string longWord(kMaxWordLength + 1, 'a');
@@ -233,10 +319,40 @@ TEST(WordBatch, LeavesOutWordsThatCanMarkNothing) {
   EXPECT_EQ(batch.count, 2);
 }
 
+// Marks `dictionary` on `batched` a batch at a time into entry marks, which
+// leave the masks alone until they are applied, and compares with `plain`.
+void expectEntryMarksAsWordByWord(const Instance& plain, Instance& batched,
+                                  const std::vector<std::string>& dictionary, int batchSize,
+                                  const std::string& what) {
+  auto keys = std::make_unique<SortedKeys>();
+  const StackGuard guard;
+  ASSERT_TRUE(buildPositionIndex(batched.store, batched.n, batched.table(), *keys, guard, nullptr));
+  auto marks = std::make_unique<EntryMarks>();
+  // Whatever lies beyond n+1 must not matter.
+  marks->bits.fill(0xFFFF);
+  marks->clear(batched.n);
+  WordBatch batch;
+  for (const std::string& word : dictionary) {
+    addWord(batch, word);
+    if (batch.count == batchSize) {
+      markOccurrences(batched.store, batched.n, batched.table(), *keys, *marks, batch);
+      ASSERT_EQ(batch.count, 0);
+    }
+  }
+  markOccurrences(batched.store, batched.n, batched.table(), *keys, *marks, batch);
+  ASSERT_EQ(batch.count, 0);
+  const std::array<uint16_t, kTableEntries> unmarked{};
+  ASSERT_EQ(batched.masks, unmarked) << what << ": masks set before the marks were applied";
+  applyEntryMarks(batched.n, batched.table(), *marks, batched.occurrenceMasks());
+  ASSERT_EQ(batched.masks, plain.masks) << what << " (entry marks)";
+  ASSERT_EQ(batched.store.bytes, plain.store.bytes)
+      << what << ": the word area differs (entry marks)";
+}
+
 // Marks `dictionary` on `plain` word by word and on `batched` a batch at a
 // time (batches of 1 to kCapacity words), then compares the whole store,
-// the masks and the table.
-void expectBatchesMarkAsWordByWord(Instance& plain, Instance& batched,
+// the masks and the table; then the same in entry order on `inEntryOrder`.
+void expectBatchesMarkAsWordByWord(Instance& plain, Instance& batched, Instance& inEntryOrder,
                                    const std::vector<std::string>& dictionary, std::mt19937& random,
                                    const std::string& what) {
   ASSERT_TRUE(testing::buildIndex(plain));
@@ -262,6 +378,7 @@ void expectBatchesMarkAsWordByWord(Instance& plain, Instance& batched,
                   batch);
   ASSERT_EQ(batched.masks, plain.masks) << what;
   ASSERT_EQ(batched.store.bytes, plain.store.bytes) << what << ": the word area differs";
+  expectEntryMarksAsWordByWord(plain, inEntryOrder, dictionary, batchSize, what);
 }
 
 TEST(MarkOccurrencesInBatches, GivesTheMasksAndWordAreaOfWordByWordMarking) {
@@ -272,11 +389,12 @@ TEST(MarkOccurrencesInBatches, GivesTheMasksAndWordAreaOfWordByWordMarking) {
     const std::string text = randomBytes(random, length, round % 3 ? alphabet.substr(0, 3) : "ab");
     auto plain = makeInstance(text);
     auto batched = makeInstance(text);
+    auto inEntryOrder = makeInstance(text);
     std::vector<std::string> dictionary;
     for (int w = 0; w < 70; ++w) dictionary.push_back(randomWord(random, *plain, alphabet));
     dictionary.push_back(dictionary[3]);
     dictionary.push_back(randomBytes(random, kMaxWordLength + 1, "a"));
-    expectBatchesMarkAsWordByWord(*plain, *batched, dictionary, random,
+    expectBatchesMarkAsWordByWord(*plain, *batched, *inEntryOrder, dictionary, random,
                                   "round " + std::to_string(round));
   }
 }
@@ -291,6 +409,7 @@ TEST(MarkOccurrencesInBatches, FollowsTheWordAreaBehindTheLongestTexts) {
     const std::string text = randomBytes(random, n, "ab");
     auto plain = makeInstance(text);
     auto batched = makeInstance(text);
+    auto inEntryOrder = makeInstance(text);
     std::vector<std::string> dictionary;
     for (int start = n - 16; start <= n; ++start) {
       // The text from `start` up to its ".", the zeros up to the word area,
@@ -305,7 +424,25 @@ TEST(MarkOccurrencesInBatches, FollowsTheWordAreaBehindTheLongestTexts) {
       dictionary.push_back(randomWord(random, *plain, "ab."));
     }
     std::shuffle(dictionary.begin(), dictionary.end(), random);
-    expectBatchesMarkAsWordByWord(*plain, *batched, dictionary, random, "n = " + std::to_string(n));
+    expectBatchesMarkAsWordByWord(*plain, *batched, *inEntryOrder, dictionary, random,
+                                  "n = " + std::to_string(n));
+  }
+}
+
+// One letter repeated against its own runs, listed again and again: every
+// run spans nearly the whole table, and all but the first listing of each
+// length find their marks already set, in this batch or an earlier one.
+TEST(MarkOccurrencesInBatches, MarksRepeatedWordsOfOneLetterOnce) {
+  std::mt19937 random(7);
+  for (const int n : {1, 17, 3000, kMaxTextLength}) {
+    const std::string text(static_cast<std::size_t>(n), 'a');
+    auto plain = makeInstance(text);
+    auto batched = makeInstance(text);
+    auto inEntryOrder = makeInstance(text);
+    std::vector<std::string> dictionary;
+    for (int w = 0; w < 600; ++w) dictionary.push_back(std::string(1 + w % kMaxWordLength, 'a'));
+    expectBatchesMarkAsWordByWord(*plain, *batched, *inEntryOrder, dictionary, random,
+                                  "n = " + std::to_string(n));
   }
 }
 
