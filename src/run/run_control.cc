@@ -1,6 +1,5 @@
 #include "run/run_control.h"
 
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -80,38 +79,6 @@ uint16_t fileTag(const char* path) {
   return tag;
 }
 
-// Faults in, with one call, the whole pages of `bytes` bytes from `start`
-// that are about to be written, in place of one page fault for each page as
-// it is first written. Only a hint: where the system cannot do it, the
-// pages fault in as before.
-void faultIn(const void* start, std::size_t bytes) {
-#ifdef MADV_POPULATE_WRITE
-  const long pageSize = ::sysconf(_SC_PAGESIZE);
-  if (pageSize <= 0) return;
-  const auto page = static_cast<std::uintptr_t>(pageSize);
-  const auto first = reinterpret_cast<std::uintptr_t>(start);
-  // Whole pages inside the range only: nothing outside it is touched.
-  const std::uintptr_t from = (first + page - 1) & ~(page - 1);
-  const std::uintptr_t to = (first + bytes) & ~(page - 1);
-  if (to <= from) return;
-  // A refusal (an older kernel: EINVAL) changes nothing, errno included.
-  const int savedErrno = errno;
-  ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
-  errno = savedErrno;
-#else
-  (void)start;
-  (void)bytes;
-#endif
-}
-
-// The keys that the index of a text of n positions writes: entries 1 to n and
-// the all-ones keys behind them.
-void faultInKeys(int16_t n) {
-  if (n < 1) return;
-  const int lastWritten = n + 1 + (n + 1) / 2;
-  faultIn(&gKeys.keys()[1], static_cast<std::size_t>(lastWritten) * sizeof(SortedKeys::Key));
-}
-
 void obtainTables(Tables& tables) {
   const TableAllocator allocate =
       gEnvironment->allocateTable ? gEnvironment->allocateTable : defaultAllocator;
@@ -120,7 +87,6 @@ void obtainTables(Tables& tables) {
     if (tables.block[i] == nullptr) {
       runtimeErrorStop(kOutOfMemory, std::string("cannot obtain memory for the ") + kTableNames[i]);
     }
-    faultIn(tables.block[i], kTableBytes);
     std::memset(tables.block[i], 0, kTableBytes);
   }
 }
@@ -152,7 +118,6 @@ int16_t loadInstanceText(TextReader& reader) {
   stopOnFailure(reader, "open instance file");
   const int16_t n = loadInstanceText(reader);
 
-  faultInKeys(n);
   const StackGuard guard;
   if (!buildPositionIndex(gStore, n, tables.positions(), gKeys, guard)) {
     runtimeErrorStop(kStackExhausted, "the sort of the text positions ran out of stack");
