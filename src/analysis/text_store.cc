@@ -34,6 +34,15 @@ void copyWord(char* to, const char* from, std::size_t length) {
 
 }  // namespace
 
+TextRefusal describeRefusal(LoadStatus status) {
+  if (status == LoadStatus::kTextTooLong) {
+    return {kTextTooLong,
+            "the instance's text is longer than " + std::to_string(kMaxTextLength) + " characters"};
+  }
+  return {kMalformedTextLine,
+          "the instance's first line has no closing '.' (lines must end with CR LF)"};
+}
+
 TextLoad loadText(TextReader& reader, TextStore& store) {
   int n = 0;
   for (;;) {

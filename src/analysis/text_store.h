@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "analysis/constants.h"
@@ -39,6 +40,14 @@ struct TextLoad {
   LoadStatus status = LoadStatus::kLoaded;
   int16_t textLength = 0;
 };
+
+// What a text line refused by loadText (kNoClosingStop or kTextTooLong)
+// stops the run with: its run-time error code and a reason for people.
+struct TextRefusal {
+  int code;
+  std::string reason;
+};
+TextRefusal describeRefusal(LoadStatus status);
 
 // Reads line 1 in chunks of 255 bytes into positions 1..n+1 of `store` (the
 // text ends with the first chunk whose last byte is "."), then discards the

@@ -100,11 +100,10 @@ int16_t loadInstanceText(TextReader& reader) {
       stopOnFailure(reader, "read instance file");
       break;
     case LoadStatus::kNoClosingStop:
-      runtimeErrorStop(kMalformedTextLine,
-                       "the instance's first line has no closing '.' (lines must end with CR LF)");
-    case LoadStatus::kTextTooLong:
-      runtimeErrorStop(kTextTooLong, "the instance's text is longer than " +
-                                         std::to_string(kMaxTextLength) + " characters");
+    case LoadStatus::kTextTooLong: {
+      const TextRefusal refusal = describeRefusal(load.status);
+      runtimeErrorStop(refusal.code, refusal.reason);
+    }
   }
   return load.textLength;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <type_traits>
+#include <utility>
 
 #include "analysis/dictionary_marking.h"
 #include "analysis/position_index.h"
@@ -24,11 +25,10 @@ ToolError loadFailure(const TextReader& reader, LoadStatus status) {
     case LoadStatus::kReadFailed:
       return readerFailure(reader, "read instance file");
     case LoadStatus::kNoClosingStop:
-      return {kMalformedTextLine,
-              "the instance's first line has no closing '.' (lines must end with CR LF)"};
-    case LoadStatus::kTextTooLong:
-      return {kTextTooLong, "the instance's text is longer than " + std::to_string(kMaxTextLength) +
-                                " characters"};
+    case LoadStatus::kTextTooLong: {
+      TextRefusal refusal = describeRefusal(status);
+      return {refusal.code, std::move(refusal.reason)};
+    }
   }
   return {};
 }
