@@ -65,11 +65,11 @@ uint64_t zeroBytes(uint64_t word) {
 // Leaves the word area as placing the words one after the other would: each
 // byte from the last word that reaches it. Nothing clears the area, so bytes
 // behind a short last word come from longer words before it.
-void placeInWordArea(TextStore& store, const WordBatch::Word* words, int count) {
+void placeInWordArea(TextStore& store, const WordBatch& batch, int count) {
   int covered = 0;
   for (int k = count - 1; k >= 0 && covered < kMaxWordLength; --k) {
-    if (words[k].length <= covered) continue;
-    const WordBytes word = bytesOf(words[k]);
+    if (batch.word(k).length <= covered) continue;
+    const WordBytes word = bytesOf(batch.word(k));
     std::memcpy(store.bytes.data() + kWordPosition + covered, word.bytes + covered,
                 static_cast<std::size_t>(word.length - covered));
     covered = word.length;
@@ -179,27 +179,27 @@ constexpr int kInFlight = kLongWords ? SEGCHECK_LONG_IN_FLIGHT : SEGCHECK_SHORT_
 
 template <bool kLongWords>
 void searchSideBySide(const SortedKeys& keys, int64_t n, const StepSequence& steps,
-                      const WordBatch::Word* const* words, OccurrenceRange* ranges) {
+                      const WordBatch::Word* words, OccurrenceRange* ranges) {
   constexpr int kWords = kInFlight<kLongWords>;
-  Search s0 = startSearch(keys, n, *words[0]);
-  Search s1 = startSearch(keys, n, *words[1]);
-  Search s2 = startSearch(keys, n, *words[2 % kWords]);
+  Search s0 = startSearch(keys, n, words[0]);
+  Search s1 = startSearch(keys, n, words[1]);
+  Search s2 = startSearch(keys, n, words[2 % kWords]);
   if constexpr (kWords == 3) {
     runPasses<kLongWords>(steps, s0, s1, s2);
   } else if constexpr (kWords == 4) {
-    Search s3 = startSearch(keys, n, *words[3 % kWords]);
+    Search s3 = startSearch(keys, n, words[3 % kWords]);
     runPasses<kLongWords>(steps, s0, s1, s2, s3);
     ranges[3 % kWords] = rangeOf(keys, s3);
   } else if constexpr (kWords == 5) {
-    Search s3 = startSearch(keys, n, *words[3 % kWords]);
-    Search s4 = startSearch(keys, n, *words[4 % kWords]);
+    Search s3 = startSearch(keys, n, words[3 % kWords]);
+    Search s4 = startSearch(keys, n, words[4 % kWords]);
     runPasses<kLongWords>(steps, s0, s1, s2, s3, s4);
     ranges[3 % kWords] = rangeOf(keys, s3);
     ranges[4 % kWords] = rangeOf(keys, s4);
   } else {
-    Search s3 = startSearch(keys, n, *words[3 % kWords]);
-    Search s4 = startSearch(keys, n, *words[4 % kWords]);
-    Search s5 = startSearch(keys, n, *words[5 % kWords]);
+    Search s3 = startSearch(keys, n, words[3 % kWords]);
+    Search s4 = startSearch(keys, n, words[4 % kWords]);
+    Search s5 = startSearch(keys, n, words[5 % kWords]);
     runPasses<kLongWords>(steps, s0, s1, s2, s3, s4, s5);
     ranges[3 % kWords] = rangeOf(keys, s3);
     ranges[4 % kWords] = rangeOf(keys, s4);
@@ -210,19 +210,19 @@ void searchSideBySide(const SortedKeys& keys, int64_t n, const StepSequence& ste
   ranges[2 % kWords] = rangeOf(keys, s2);
 }
 
-// Searches and marks the words of one kind, side by side; a last group that
-// is not full repeats its first word in the free places.
+// Searches and marks the words of one group, side by side; the free places
+// of a last search that is not full hold copies of the group's first word.
 template <bool kLongWords, typename MarkRun>
-void markGroup(const SortedKeys& keys, int32_t n, const StepSequence& steps,
-               const WordBatch::Word* const* group, int count, MarkRun markRun) {
+void markGroup(const SortedKeys& keys, int32_t n, const StepSequence& steps, WordBatch::Word* group,
+               int count, MarkRun markRun) {
   constexpr int kWords = kInFlight<kLongWords>;
+  static_assert(kWords <= WordBatch::kGroupSlack);
+  for (int k = count; k % kWords != 0; ++k) group[k] = group[0];
   for (int first = 0; first < count; first += kWords) {
-    const WordBatch::Word* inFlight[kWords];
-    const int taken = count - first < kWords ? count - first : kWords;
-    for (int j = 0; j < kWords; ++j) inFlight[j] = group[first + (j < taken ? j : 0)];
     OccurrenceRange ranges[kWords];
-    searchSideBySide<kLongWords>(keys, n, steps, inFlight, ranges);
-    for (int j = 0; j < taken; ++j) markRun(ranges[j], inFlight[j]->length);
+    searchSideBySide<kLongWords>(keys, n, steps, group + first, ranges);
+    const int taken = count - first < kWords ? count - first : kWords;
+    for (int j = 0; j < taken; ++j) markRun(ranges[j], group[first + j].length);
   }
 }
 
@@ -258,8 +258,7 @@ void markOccurrences(TextStore& store, int16_t n, PositionTable table, Occurrenc
 void addWord(WordBatch& batch, std::string_view word) {
   const int length = static_cast<int>(word.size());
   if (length < 1 || length > kMaxWordLength) return;
-  WordBatch::Word& slot = batch.words[batch.count++];
-  slot.length = length;
+  WordBatch::Word& slot = batch.take(length);
   loadBigEndianPadded(reinterpret_cast<const uint8_t*>(word.data()), length, slot.belowHigh,
                       slot.belowLow);
   // All ones in the bytes behind the word: shifts of 64 bits or more are
@@ -276,6 +275,23 @@ void addWord(WordBatch& batch, std::string_view word) {
 
 namespace {
 
+// Hands each word of the group that needs the search on the store to
+// markOnStore and copies the others to `kept`; gives how many were copied.
+// The batch itself is left as it is: the word area is placed from it.
+template <typename MarkOnStore>
+int keepSearchesOnKeys(const WordBatch::Word* group, int count, int16_t n, WordBatch::Word* kept,
+                       MarkOnStore markOnStore) {
+  int taken = 0;
+  for (int k = 0; k < count; ++k) {
+    if (needsSearchOnStore(n, group[k])) {
+      markOnStore(bytesOf(group[k]).view());
+      continue;
+    }
+    kept[taken++] = group[k];
+  }
+  return taken;
+}
+
 // The batch's search: `markOnStore(word)` for a word that needs the search
 // on the store itself, `markRun(range, length)` for each run found by the
 // search on the keys.
@@ -284,36 +300,30 @@ void markBatch(TextStore& store, int16_t n, const SortedKeys& keys, WordBatch& b
                MarkOnStore markOnStore, MarkRun markRun) {
   const int count = batch.count;
   // Without a "." in any word, no word needs the search on the store.
-  const bool mayNeedStore = batch.fullStops != 0;
+  const bool mayNeedStore = batch.fullStops != 0 && n >= kFirstKeyIntoWordArea;
   batch.count = 0;
   batch.fullStops = 0;
+  int counts[2] = {batch.groupCount[0], batch.groupCount[1]};
+  batch.groupCount[0] = 0;
+  batch.groupCount[1] = 0;
   // As the word-by-word marking, nothing is searched or placed for n = 0.
   if (count == 0 || n < 1) return;
 
-  // The masks do not depend on the order in which words are marked, so the
-  // words are grouped by the width of their compares.
-  const WordBatch::Word* shortWords[WordBatch::kCapacity];
-  const WordBatch::Word* longWords[WordBatch::kCapacity];
-  int shortCount = 0;
-  int longCount = 0;
-  for (int k = 0; k < count; ++k) {
-    const WordBatch::Word& word = batch.words[k];
-    if (mayNeedStore && needsSearchOnStore(n, word)) {
-      markOnStore(bytesOf(word).view());
-      continue;
+  WordBatch::Word* groups[2] = {batch.groups[0], batch.groups[1]};
+  WordBatch::Word kept[2][WordBatch::kCapacity + WordBatch::kGroupSlack];
+  if (mayNeedStore) {
+    // The words that need the search on the store are marked first; the
+    // masks do not depend on the order in which words are marked.
+    for (int g = 0; g < 2; ++g) {
+      counts[g] = keepSearchesOnKeys(groups[g], counts[g], n, kept[g], markOnStore);
+      groups[g] = kept[g];
     }
-    // Lengths come in any order: the word goes to its group without a jump.
-    const bool isShort = word.length <= 8;
-    shortWords[shortCount] = &word;
-    longWords[longCount] = &word;
-    shortCount += isShort;
-    longCount += !isShort;
   }
   const StepSequence steps = stepsFor(n);
-  markGroup<false>(keys, n, steps, shortWords, shortCount, markRun);
-  markGroup<true>(keys, n, steps, longWords, longCount, markRun);
+  markGroup<false>(keys, n, steps, groups[WordBatch::kShort], counts[WordBatch::kShort], markRun);
+  markGroup<true>(keys, n, steps, groups[WordBatch::kLong], counts[WordBatch::kLong], markRun);
 
-  placeInWordArea(store, batch.words, count);
+  placeInWordArea(store, batch, count);
 }
 
 }  // namespace

@@ -46,9 +46,12 @@ void markOccurrences(TextStore& store, int16_t n, PositionTable table, Occurrenc
 // that can mark anything.
 struct WordBatch {
   // A multiple of both side-by-side widths (4 short, 6 long words), large
-  // enough that the per-batch work (steps, grouping, the word area) and a
-  // last group with free places weigh little.
+  // enough that the per-batch work (steps, the word area) and a last group
+  // with free places weigh little.
   static constexpr int kCapacity = 96;
+  // Room behind each group for copies of its first word, so that its last
+  // side-by-side search is full.
+  static constexpr int kGroupSlack = 6;
 
   struct Word {
     // The word's bytes in big-endian order, bytes 0 to 7 and 8 to 15, filled
@@ -60,14 +63,34 @@ struct WordBatch {
     int length;
   };
 
+  // The words go straight to the group of the width of their compares:
+  // words of at most 8 bytes are decided on the first half of a key.
+  enum Group : uint8_t { kShort = 0, kLong = 1 };
+
   int count = 0;
+  int groupCount[2] = {0, 0};
   // Not 0 when some word of the batch may hold a "." (never 0 when one
   // does): only such words can need the search on the store itself, so a
   // batch with 0 here is searched without a test of each word.
   uint64_t fullStops = 0;
-  Word words[kCapacity];
+  // Word k of the batch, in the order added, is group order[k] >> 7 at
+  // place order[k] & 127.
+  uint8_t order[kCapacity];
+  Word groups[2][kCapacity + kGroupSlack];
 
   bool full() const { return count == kCapacity; }
+  const Word& word(int k) const { return groups[order[k] >> 7][order[k] & 127]; }
+
+  // The place for a word of `length` bytes, taken in both its group and the
+  // order; no jump on the length, which comes in any order.
+  Word& take(int length) {
+    const int group = length > 8 ? kLong : kShort;
+    const int place = groupCount[group]++;
+    order[count++] = static_cast<uint8_t>(group << 7 | place);
+    Word& slot = groups[group][place];
+    slot.length = length;
+    return slot;
+  }
 };
 
 // Adds the word to the batch, which must not be full. Words longer than 16
@@ -118,8 +141,7 @@ inline uint32_t fullStopsIn16(const uint8_t* bytes) {
 inline void addWordWithSlack(WordBatch& batch, std::string_view word) {
   const int length = static_cast<int>(word.size());
   if (length < 1 || length > kMaxWordLength) return;
-  WordBatch::Word& slot = batch.words[batch.count++];
-  slot.length = length;
+  WordBatch::Word& slot = batch.take(length);
   const auto* bytes = reinterpret_cast<const uint8_t*>(word.data());
   const uint64_t high = loadBigEndian(bytes);
   const uint64_t low = loadBigEndian(bytes + 8);

@@ -198,8 +198,8 @@ TEST(WordBatch, OrdersKeysAsTheBytewiseComparisonDoes) {
     const std::string withSlack = word + randomBytes(random, kMaxWordLength, alphabet);
     addWordWithSlack(batch, std::string_view(withSlack).substr(0, word.size()));
     ASSERT_EQ(batch.count, 2);
-    const WordBatch::Word& w = batch.words[0];
-    const WordBatch::Word& loaded = batch.words[1];
+    const WordBatch::Word& w = batch.word(0);
+    const WordBatch::Word& loaded = batch.word(1);
     ASSERT_EQ(loaded.length, w.length);
     ASSERT_EQ(loaded.belowHigh, w.belowHigh) << "round " << round;
     ASSERT_EQ(loaded.belowLow, w.belowLow) << "round " << round;

@@ -144,6 +144,34 @@ std::pair<int, int> partition(const SortRun<Keys, kMeasured>& run, int lo, int h
   return {i, j};
 }
 
+// The same partition step for the checker's own sort on gathered keys, with
+// no count to keep: the scans walk pointers over the keys and the table side
+// by side, so that an entry that stops both scans, as every entry does in a
+// text of one repeated letter, costs two compares and one swap of each.
+std::pair<int, int> partition(const SortRun<GatheredKeys, false>& run, int lo, int hi) {
+  using Key = SortedKeys::Key;
+  Key* const keys = run.keys.keys.keys();
+  int16_t* const table = run.keys.table.data();
+  const Key pivot = keys[(lo + hi) / 2];
+  const auto before = [](const Key& a, const Key& b) {
+    using Wide = unsigned __int128;
+    return ((Wide{a.high} << 64) | a.low) < ((Wide{b.high} << 64) | b.low);
+  };
+  Key* ki = keys + lo;
+  Key* kj = keys + hi;
+  int16_t* ti = table + lo;
+  int16_t* tj = table + hi;
+  do {
+    while (before(*ki, pivot)) ++ki, ++ti;
+    while (before(pivot, *kj)) --kj, --tj;
+    if (ki <= kj) {
+      std::swap(*ki++, *kj--);
+      std::swap(*ti++, *tj--);
+    }
+  } while (ki <= kj);
+  return {static_cast<int>(ki - keys), static_cast<int>(kj - keys)};
+}
+
 // Sorts lo..hi. The smaller part of each partition is handed to a nested call
 // and the larger one is taken on by this call, so every nested call covers at
 // most half of its caller's range and the depth grows with log2 of the range.

@@ -200,12 +200,14 @@ TEST(SortPositions, SortsTheLongestTextsWithinTheStack) {
 }
 
 // The keyed build sorts by the gathered keys instead of the store: the table
-// must come out the same, each key must be its entry's 16 bytes, and the
-// keys around 1..n must be the ones no probe passes.
+// must come out the same, measured or not (the checker's own sort is not,
+// and runs a partition of its own), each key must be its entry's 16 bytes,
+// and the keys around 1..n must be the ones no probe passes.
 TEST(BuildPositionIndex, GathersTheKeysItSortsByAndTheSentinelsAround) {
   std::mt19937 random(515);
   const char* alphabets[] = {"ab", "a", "abc.", "\xff\x01z"};
   auto keys = std::make_unique<SortedKeys>();
+  auto unmeasuredKeys = std::make_unique<SortedKeys>();
   for (int round = 0; round < 60; ++round) {
     const int n = round == 0   ? 0
                   : round < 50 ? 1 + static_cast<int>(random() % 400)
@@ -215,6 +217,7 @@ TEST(BuildPositionIndex, GathersTheKeysItSortsByAndTheSentinelsAround) {
     for (char& c : text) c = alphabet[random() % alphabet.size()];
     auto plain = makeInstance(text);
     auto keyed = makeInstance(text);
+    auto unmeasured = makeInstance(text);
     const StackGuard guard;
     SortStats plainStats;
     SortStats keyedStats;
@@ -223,6 +226,12 @@ TEST(BuildPositionIndex, GathersTheKeysItSortsByAndTheSentinelsAround) {
         buildPositionIndex(keyed->store, keyed->n, keyed->table(), *keys, guard, &keyedStats));
     ASSERT_EQ(keyed->positions, plain->positions) << "round " << round;
     EXPECT_EQ(keyedStats.comparisons, plainStats.comparisons) << "round " << round;
+    ASSERT_TRUE(buildPositionIndex(unmeasured->store, unmeasured->n, unmeasured->table(),
+                                   *unmeasuredKeys, guard, nullptr));
+    ASSERT_EQ(unmeasured->positions, plain->positions) << "round " << round << " (unmeasured)";
+    for (int k = 1; k <= n; ++k) {
+      ASSERT_EQ(unmeasuredKeys->at(k), keys->at(k)) << "round " << round << " entry " << k;
+    }
 
     for (int k = 1; k <= n; ++k) {
       uint8_t bytes[16];
