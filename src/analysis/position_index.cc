@@ -77,24 +77,21 @@ struct StoreKeys {
   void swapEntries(int i, int j) const { std::swap(table[i], table[j]); }
 };
 
+// Whether key a comes before key b: the halves compared as one number.
+bool keyBefore(const SortedKeys::Key& a, const SortedKeys::Key& b) {
+  using Wide = unsigned __int128;
+  return ((Wide{a.high} << 64) | a.low) < ((Wide{b.high} << 64) | b.low);
+}
+
 // The sort's view when the keys have been gathered beside the table: each
 // key moves with its entry, so that a comparison is two number compares.
 struct GatheredKeys {
   PositionTable table;
   SortedKeys& keys;
 
-  struct Key {
-    uint64_t high;
-    uint64_t low;
-  };
-  Key keyOf(int entry) const {
-    const SortedKeys::Key& key = keys.at(entry);
-    return {key.high, key.low};
-  }
-  bool before(Key a, Key b) const {
-    using Wide = unsigned __int128;
-    return ((Wide{a.high} << 64) | a.low) < ((Wide{b.high} << 64) | b.low);
-  }
+  using Key = SortedKeys::Key;
+  Key keyOf(int entry) const { return keys.at(entry); }
+  bool before(Key a, Key b) const { return keyBefore(a, b); }
   void swapEntries(int i, int j) const {
     std::swap(table[i], table[j]);
     std::swap(keys.keys()[i], keys.keys()[j]);
@@ -153,17 +150,13 @@ std::pair<int, int> partition(const SortRun<GatheredKeys, false>& run, int lo, i
   Key* const keys = run.keys.keys.keys();
   int16_t* const table = run.keys.table.data();
   const Key pivot = keys[(lo + hi) / 2];
-  const auto before = [](const Key& a, const Key& b) {
-    using Wide = unsigned __int128;
-    return ((Wide{a.high} << 64) | a.low) < ((Wide{b.high} << 64) | b.low);
-  };
   Key* ki = keys + lo;
   Key* kj = keys + hi;
   int16_t* ti = table + lo;
   int16_t* tj = table + hi;
   do {
-    while (before(*ki, pivot)) ++ki, ++ti;
-    while (before(pivot, *kj)) --kj, --tj;
+    while (keyBefore(*ki, pivot)) ++ki, ++ti;
+    while (keyBefore(pivot, *kj)) --kj, --tj;
     if (ki <= kj) {
       std::swap(*ki++, *kj--);
       std::swap(*ti++, *tj--);
