@@ -52,6 +52,8 @@ struct WordBatch {
   // Room behind each group for copies of its first word, so that its last
   // side-by-side search is full.
   static constexpr int kGroupSlack = 6;
+  // A place within a group must fit in the 7 low bits of an order entry.
+  static_assert(kCapacity <= 128);
 
   struct Word {
     // The word's bytes in big-endian order, bytes 0 to 7 and 8 to 15, filled

@@ -173,6 +173,24 @@ TEST(MarkOccurrences, GivesTheMasksOfAPlainScanWhateverTheWordOrder) {
   }
 }
 
+// For a text that nearly fills the text area: the store from `start` up to
+// the word area (the text, its "." and the zeros), then the word's own first
+// bytes, which a search on the store meets in the word area; at most 16
+// bytes. `lead` is the length of the part from the store.
+struct WordThroughTheStop {
+  std::string word;
+  std::size_t lead;
+};
+
+WordThroughTheStop wordThroughTheStop(const Instance& instance, int start) {
+  std::string word;
+  for (int p = start; p <= kTextCapacity; ++p) word += static_cast<char>(instance.store[p]);
+  const std::size_t lead = word.size();
+  for (std::size_t k = 0; word.size() < kMaxWordLength && k < lead; ++k) word += word[k];
+  if (word.size() > kMaxWordLength) word.resize(kMaxWordLength);
+  return {word, lead};
+}
+
 // The batch search decides with integer compares on the padded word; the
 // byte-by-byte comparison of the same bytes must agree for every length.
 TEST(WordBatch, OrdersKeysAsTheBytewiseComparisonDoes) {
@@ -279,14 +297,7 @@ TEST(MarkOccurrencesInBatches, FindsWordsThroughTheStopWhenReadWithSlack) {
       buildPositionIndex(batched->store, batched->n, batched->table(), *keys, guard, nullptr));
   std::vector<std::string> dictionary;
   for (int start = n - 16; start <= n; ++start) {
-    // As above: the text from `start` up to its ".", then the word's own
-    // first bytes, which a search on the store meets in the word area.
-    std::string word;
-    for (int p = start; p <= kTextCapacity; ++p) word += static_cast<char>(plain->store[p]);
-    const std::size_t lead = word.size();
-    for (std::size_t k = 0; word.size() < kMaxWordLength && k < lead; ++k) word += word[k];
-    if (word.size() > kMaxWordLength) word.resize(kMaxWordLength);
-    dictionary.push_back(word);
+    dictionary.push_back(wordThroughTheStop(*plain, start).word);
     dictionary.push_back(text.substr(static_cast<std::size_t>(start - 1), 3));
   }
   std::shuffle(dictionary.begin(), dictionary.end(), random);
@@ -412,15 +423,9 @@ TEST(MarkOccurrencesInBatches, FollowsTheWordAreaBehindTheLongestTexts) {
     auto inEntryOrder = makeInstance(text);
     std::vector<std::string> dictionary;
     for (int start = n - 16; start <= n; ++start) {
-      // The text from `start` up to its ".", the zeros up to the word area,
-      // then the word's own first bytes.
-      std::string word;
-      for (int p = start; p <= kTextCapacity; ++p) word += static_cast<char>(plain->store[p]);
-      const std::size_t lead = word.size();
-      for (std::size_t k = 0; word.size() < kMaxWordLength && k < lead; ++k) word += word[k];
-      if (word.size() > kMaxWordLength) word.resize(kMaxWordLength);
-      dictionary.push_back(word);
-      dictionary.push_back(word.substr(0, lead));
+      const WordThroughTheStop through = wordThroughTheStop(*plain, start);
+      dictionary.push_back(through.word);
+      dictionary.push_back(through.word.substr(0, through.lead));
       dictionary.push_back(randomWord(random, *plain, "ab."));
     }
     std::shuffle(dictionary.begin(), dictionary.end(), random);
