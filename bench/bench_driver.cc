@@ -115,14 +115,17 @@ struct Measured {
 };
 
 // Dictionary words of an instance: its lines after the first (each word is
-// on a line of its own, as make_workloads.py writes them).
+// on a line of its own, as make_workloads.py writes them). Read in blocks:
+// the children's peak RSS counts what the driver holds when it forks them.
 long dictionaryWords(const std::string& instance) {
-  const std::string bytes = readFile(instance);
+  const int fd = open(instance.c_str(), O_RDONLY);
+  if (fd < 0) return 0;
+  static char block[1 << 16];
   long lines = 0;
-  for (std::size_t at = bytes.find("\r\n"); at != std::string::npos;
-       at = bytes.find("\r\n", at + 2)) {
-    ++lines;
+  for (ssize_t got; (got = read(fd, block, sizeof block)) > 0;) {
+    lines += std::count(block, block + got, '\n');
   }
+  close(fd);
   return std::max(0L, lines - 1);
 }
 
