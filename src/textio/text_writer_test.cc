@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "textio/exit_codes.h"
 #include "textio/test_files.h"
 
 namespace segcheck {

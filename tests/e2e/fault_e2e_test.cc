@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "support/checker_case.h"
+#include "textio/byte_display.h"
 
 namespace segtest {
 namespace {
@@ -112,7 +113,8 @@ const std::vector<CheckerCase> kFaultCases = {
      .answer = kAccepted,
      .arguments = {"{dir}/in.txt", "x", "{dir}/ans.txt", "x"},
      .exitStatus = 6,
-     .standardError = "segcheck: cannot write verdict file (standard output): Bad file descriptor\n",
+     .standardError =
+         "segcheck: cannot write verdict file (standard output): Bad file descriptor\n",
      .closeStandardOutput = true},
     {.name = "standard input closed, instance from standard input",
      .instance = std::nullopt,
@@ -341,7 +343,7 @@ TEST(FaultTest, MemoryRefusedForEachTable) {
     if (result.exitStatus == 2) break;
     EXPECT_EQ(result.exitStatus, 203) << bytes;
     EXPECT_TRUE(matchesOutput(runtimeError("203"), result.standardOutput))
-        << bytes << ": " << visible(result.standardOutput);
+        << bytes << ": " << segcheck::displayBytes(result.standardOutput);
   }
   const std::vector<std::string> expected = {
       "segcheck: cannot obtain memory for the position table\n",
@@ -392,7 +394,7 @@ TEST(FaultTest, VerdictFileOnAFullMedium) {
                  {dir.write("in.txt", kAbc), "x", dir.write("ans.txt", kAccepted), "x", verdict});
   EXPECT_EQ(result.exitStatus, 101);
   EXPECT_TRUE(matchesOutput(runtimeError("101"), result.standardOutput))
-      << visible(result.standardOutput);
+      << segcheck::displayBytes(result.standardOutput);
   EXPECT_EQ(result.standardError,
             "segcheck: cannot write verdict file '" + verdict + "': No space left on device\n");
   // Created, and empty: not one byte of the line found room.

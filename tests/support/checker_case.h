@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/process.h"
+#include "textio/byte_display.h"
 
 namespace segtest {
 
@@ -66,11 +67,8 @@ bool matchesOutput(const std::string& expected, const std::string& actual);
 // line; empty when the run is as expected.
 std::string runCheckerCase(const CheckerCase& c, const std::string& tool = "segcheck");
 
-// Shows control bytes of a byte string, for readable failure messages.
-std::string visible(const std::string& bytes);
-
-// A file's content for a failure message: quoted and made visible, or
-// "absent".
+// A file's content for a failure message: quoted and shown through
+// displayBytes, or "absent".
 std::string shown(const std::optional<std::string>& file);
 
 }  // namespace segtest
