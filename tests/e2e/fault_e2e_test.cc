@@ -11,7 +11,6 @@
 // local file system reports one).
 
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -27,6 +26,7 @@
 #include <vector>
 
 #include "support/checker_case.h"
+#include "support/nobody.h"
 #include "textio/byte_display.h"
 
 namespace segtest {
@@ -42,13 +42,6 @@ const std::string kFaultyVerdict = "PCT=0 Cuvantul : abc nu exista in dictionar\
 
 std::string runtimeError(const std::string& code) {
   return "Runtime error " + code + " at ????:????.\r\n";
-}
-
-constexpr uid_t kNobody = 65534;
-
-void dropToNobody() {
-  const gid_t group = kNobody;
-  if (setgroups(1, &group) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(125);
 }
 
 void limit(int resource, rlim_t value) {
@@ -252,24 +245,17 @@ const std::vector<CheckerCase> kDeniedCases = {
          }},
 };
 
-bool canDropToNobody() {
-  const pid_t child = fork();
-  if (child == 0) {
-    dropToNobody();
-    _exit(0);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 class DeniedTest : public testing::TestWithParam<CheckerCase> {};
 
+// The checker run as `nobody` is a copy that `nobody` can reach wherever the
+// build lies.
 TEST_P(DeniedTest, RunsAsExpected) {
-  if (!canDropToNobody()) GTEST_SKIP() << "cannot change to the user nobody here";
+  const NobodysCopy checker("segcheck");
+  const std::string why = whyNobodyCannotStart(checker.path());
+  if (!why.empty()) GTEST_SKIP() << why;
   CheckerCase c = GetParam();
   c.beforeExec = dropToNobody;
-  EXPECT_EQ(runCheckerCase(c), "");
+  EXPECT_EQ(runCheckerCase(c, checker.path()), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Checker, DeniedTest, testing::ValuesIn(kDeniedCases), caseName);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 
 namespace segtest {
@@ -45,7 +46,7 @@ std::string shown(const std::optional<std::string>& file) {
   return text;
 }
 
-std::string runCheckerCase(const CheckerCase& c, const std::string& tool) {
+std::string runCheckerCase(const CheckerCase& c, const std::string& program) {
   ScratchDir dir;
   if (c.instance) dir.write("in.txt", *c.instance);
   if (c.answer) dir.write(c.answerFile, *c.answer);
@@ -59,9 +60,12 @@ std::string runCheckerCase(const CheckerCase& c, const std::string& tool) {
   options.closeStandardInput = c.closeStandardInput;
   options.closeStandardOutput = c.closeStandardOutput;
   options.beforeExec = c.beforeExec;
-  const ProcessResult result = runProcess(toolPath(tool), arguments, options);
+  const ProcessResult result = runProcess(program, arguments, options);
 
   std::string problems;
+  if (result.startError != 0) {
+    problems += "cannot start " + program + ": " + std::strerror(result.startError) + "\n";
+  }
   if (result.exitStatus != c.exitStatus) {
     problems += "exit status " + std::to_string(result.exitStatus) + ", expected " +
                 std::to_string(c.exitStatus) + "\n";

@@ -62,10 +62,10 @@ std::string substituteDir(std::string text, const std::string& dir);
 // for four upper-case hex digits, a colon and four more.
 bool matchesOutput(const std::string& expected, const std::string& actual);
 
-// Runs the tool `tool` (default segcheck) on the case in a fresh scratch
+// Runs `program` (default the built segcheck) on the case in a fresh scratch
 // directory and reports every difference from what the case expects, one per
 // line; empty when the run is as expected.
-std::string runCheckerCase(const CheckerCase& c, const std::string& tool = "segcheck");
+std::string runCheckerCase(const CheckerCase& c, const std::string& program = toolPath("segcheck"));
 
 // A file's content for a failure message: quoted and shown through
 // displayBytes, or "absent".
