@@ -1,5 +1,5 @@
-// The judging behind the adapters, made in-process: escaping, and whole
-// judgements of a jury answer and a contestant's output.
+// The judging behind the adapters, made in-process: whole judgements of a
+// jury answer and of a contestant's output.
 
 #include "adapters/judging.h"
 
@@ -15,42 +15,6 @@
 
 namespace segcheck {
 namespace {
-
-struct EscapeCase {
-  const char* name;
-  std::string bytes;
-  std::string shown;
-};
-
-const std::vector<EscapeCase> kEscapeCases = {
-    {"printable ASCII unchanged", "Cuvantul : abc nu exista \"x\" ~",
-     "Cuvantul : abc nu exista \"x\" ~"},
-    {"line end and tab", "\r\n\t", "\\r\\n\\t"},
-    {"end-of-file mark", "\x1a", "\\x1a"},
-    {"byte 0", std::string(1, '\0'), "\\x00"},
-    {"other control bytes", "\x01\x1f", "\\x01\\x1f"},
-    {"DEL", "\x7f", "\\x7f"},
-    {"bytes above 127", "\x80\xe9\xff", "\\x80\\xe9\\xff"},
-    {"backslash", "\\", "\\\\"},
-    // The four bytes \, x, 1, a must not read as the escape of byte 26.
-    {"backslash before hex digits", "\\x1a", "\\\\x1a"},
-    {"empty", "", ""},
-};
-
-class EscapeTest : public testing::TestWithParam<EscapeCase> {};
-
-TEST_P(EscapeTest, ShowsEveryByteAsPrintableAscii) {
-  EXPECT_EQ(escapeForJudge(GetParam().bytes), GetParam().shown);
-}
-
-INSTANTIATE_TEST_SUITE_P(Judging, EscapeTest, testing::ValuesIn(kEscapeCases),
-                         [](const testing::TestParamInfo<EscapeCase>& info) {
-                           std::string name;
-                           for (const char* c = info.param.name; *c; ++c) {
-                             name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                           }
-                           return name;
-                         });
 
 TEST(FeedbackFileTest, JoinsWithOneSlash) {
   EXPECT_EQ(feedbackFile("feedback/", "judgemessage.txt"), "feedback/judgemessage.txt");

@@ -3,7 +3,8 @@
 #include <array>
 #include <cstring>
 
-#include "textio/file_codes.h"
+#include "textio/exit_codes.h"
+#include "textio/text_bytes.h"
 
 namespace segcheck {
 namespace {

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "analysis/constants.h"
+#include "textio/exit_codes.h"
 #include "textio/text_reader.h"
 
 namespace segcheck {

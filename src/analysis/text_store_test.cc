@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "textio/file_codes.h"
+#include "textio/exit_codes.h"
 #include "textio/text_reader.h"
 
 namespace segcheck {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "textio/file_codes.h"
+#include "textio/text_bytes.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

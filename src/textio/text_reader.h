@@ -21,8 +21,8 @@
 #include <string>
 #include <string_view>
 
-#include "textio/file_codes.h"
 #include "textio/line_stop.h"
+#include "textio/text_bytes.h"
 
 namespace segcheck {
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "textio/exit_codes.h"
 #include "textio/test_files.h"
 
 namespace segcheck {

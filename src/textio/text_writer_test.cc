@@ -2,7 +2,6 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -16,6 +15,8 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "support/nobody.h"
+#include "textio/exit_codes.h"
 #include "textio/test_files.h"
 
 namespace segcheck {
@@ -182,21 +183,27 @@ TEST(TextWriterTest, CreateOverReadOnlyFileGives5) {
   writeFile(path, "keep");
   ASSERT_EQ(chmod(path.c_str(), 0444), 0);
 
+  constexpr int kCannotDrop = 125;  // dropToNobody's status
+  constexpr int kCannotReach = 250;
+  constexpr int kCreated = 251;
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    if (geteuid() == 0) {
-      const gid_t nobodyGroup = 65534;
-      if (setgroups(1, &nobodyGroup) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(250);
-    }
+    if (geteuid() == 0) segtest::dropToNobody();
+    // A directory that cannot be reached would refuse the create with 5 as
+    // well, for the wrong reason.
+    if (access(dir.path().c_str(), X_OK) != 0) _exit(kCannotReach);
     TextWriter writer;
     writer.createForWriting(path);
-    _exit(writer.isOpen() ? 251 : writer.errorCode());
+    _exit(writer.isOpen() ? kCreated : writer.errorCode());
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 250) GTEST_SKIP() << "cannot drop root privileges here";
+  if (WEXITSTATUS(status) == kCannotDrop) GTEST_SKIP() << "cannot drop root privileges here";
+  if (WEXITSTATUS(status) == kCannotReach) {
+    GTEST_SKIP() << "the user the test runs as cannot reach " << dir.path();
+  }
   EXPECT_EQ(WEXITSTATUS(status), kAccessDenied);
   EXPECT_EQ(readFile(path), "keep");
 }

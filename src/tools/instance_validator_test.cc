@@ -7,6 +7,7 @@
 
 #include "support/checker_case.h"
 #include "support/process.h"
+#include "textio/byte_display.h"
 #include "tools/solver.h"
 #include "tools/toolkit_test_support.h"
 
@@ -28,7 +29,7 @@ TEST(ValidatorProperty, AgreesWithTheCheckerOnGeneratedInstances) {
   int clean = 0, refused = 0;
   for (int round = 0; round < 2000; ++round) {
     const std::string bytes = generator.next();
-    const std::string shown = segtest::visible(bytes.substr(0, 300));
+    const std::string shown = displayBytes(bytes.substr(0, 300));
     dir.write("in.txt", bytes);
     ValidationReport report;
     const ToolError error = validateInstance(instance, report);

@@ -6,12 +6,10 @@
 #include <string_view>
 
 #include "run/process_setup.h"
+#include "textio/exit_codes.h"
 #include "tools/solver.h"
 
 namespace {
-
-// EX_USAGE: apart from the checker's codes and kUnanswerable.
-constexpr int kUsageStatus = 64;
 
 constexpr const char* kUsage =
     "usage: segsolve INSTANCE [OUTPUT]\n"
@@ -36,11 +34,11 @@ int main(int argc, char** argv) {
   segcheck::prepareProcess();
   if (argc == 2 && std::string_view(argv[1]) == "--help") {
     std::fputs(kUsage, stdout);
-    return 0;
+    return segcheck::kSolved;
   }
   if (argc < 2 || argc > 3 || std::string_view(argv[1]).empty()) {
     std::fputs(kUsage, stderr);
-    return kUsageStatus;
+    return segcheck::kSolverUsage;
   }
   const std::string_view output = argc == 3 ? std::string_view(argv[2]) : std::string_view();
   const segcheck::ToolError error = segcheck::solveInstance(argv[1], output);
@@ -48,5 +46,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "segsolve: %s (error %d)\n", error.reason.c_str(), error.code);
     return error.code & 0xFF;
   }
-  return 0;
+  return segcheck::kSolved;
 }

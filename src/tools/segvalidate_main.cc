@@ -6,13 +6,10 @@
 #include <string_view>
 
 #include "run/process_setup.h"
+#include "textio/exit_codes.h"
 #include "tools/instance_validator.h"
 
 namespace {
-
-constexpr int kClean = 0;
-constexpr int kHasErrors = 1;
-constexpr int kCannotValidate = 2;
 
 constexpr const char* kUsage =
     "usage: segvalidate [--werror] INSTANCE\n"
@@ -48,7 +45,7 @@ int main(int argc, char** argv) {
     const std::string_view argument = argv[k];
     if (argument == "--help") {
       std::fputs(kUsage, stdout);
-      return kClean;
+      return segcheck::kValidationClean;
     }
     if (argument == "--werror") {
       werror = true;
@@ -59,14 +56,15 @@ int main(int argc, char** argv) {
   }
   if (names != 1 || instance.empty()) {
     std::fputs(kUsage, stderr);
-    return kCannotValidate;
+    return segcheck::kCannotValidate;
   }
   segcheck::ValidationReport report;
   if (const segcheck::ToolError error = segcheck::validateInstance(instance, report)) {
     std::fprintf(stderr, "segvalidate: %s\n", error.reason.c_str());
-    return kCannotValidate;
+    return segcheck::kCannotValidate;
   }
   const std::string text = segcheck::formatReport(instance, report, werror);
   std::fwrite(text.data(), 1, text.size(), stdout);
-  return segcheck::hasErrors(report, werror) ? kHasErrors : kClean;
+  return segcheck::hasErrors(report, werror) ? segcheck::kValidationFoundErrors
+                                             : segcheck::kValidationClean;
 }

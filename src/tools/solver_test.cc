@@ -6,6 +6,8 @@
 
 #include "support/checker_case.h"
 #include "support/process.h"
+#include "textio/byte_display.h"
+#include "textio/exit_codes.h"
 #include "tools/least_segmentation.h"
 #include "tools/toolkit_test_support.h"
 
@@ -99,7 +101,7 @@ TEST(SolverProperty, CheckerAcceptsEveryAnswerOnGeneratedInstances) {
     const std::string fault = checkInstance(bytes, paths, refused);
     unanswerable += refused;
     ASSERT_EQ(fault, "") << "round " << round << ", instance "
-                         << segtest::visible(bytes.substr(0, 400));
+                         << displayBytes(bytes.substr(0, 400));
   }
   // The generator does make texts with spaces and full stops.
   EXPECT_GT(unanswerable, 0);

@@ -11,7 +11,7 @@
 
 #include "analysis/constants.h"
 #include "run/run_control.h"
-#include "textio/file_codes.h"
+#include "textio/text_bytes.h"
 
 namespace segcheck::testing {
 

@@ -12,6 +12,7 @@
 
 #include "e2e/checker_cases.h"
 #include "support/adapter_case.h"
+#include "textio/exit_codes.h"
 
 namespace segtest {
 namespace {
@@ -82,6 +83,13 @@ const std::vector<Rejection> kRejections = {
      "Cuvantul : \\xe9\\xe9 nu exista in dictionar"},
     {"text byte above 127 expected", lines({"\xe9\xe9.", "\xe9"}), "\xe9 \xe9.", "\xe9x",
      "Caracter incorect : \"x\" in loc de \"\\xe9\""},
+    // Well-formed UTF-8 passes as it is ("\xc4\x83" is a-breve, "\xc8\x99"
+    // s-comma); a letter's byte shown alone is not well-formed and is escaped.
+    {"UTF-8 letters in a word", lines({"\xc4\x83\xc8\x99.", "\xc4\x83", "\xc8\x99"}),
+     "\xc4\x83 \xc8\x99.", "\xc4\x83\xc8\x99.",
+     "Cuvantul : \xc4\x83\xc8\x99 nu exista in dictionar"},
+    {"first byte of a UTF-8 letter expected", lines({"\xc4\x83\xc8\x99.", "\xc4\x83", "\xc8\x99"}),
+     "\xc4\x83 \xc8\x99.", "x", "Caracter incorect : \"x\" in loc de \"\\xc4\""},
 };
 
 std::vector<AdapterCase> rejectionCases() {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/checker_case.h"
+#include "textio/byte_display.h"
 
 namespace segtest {
 namespace {
@@ -238,8 +239,9 @@ TEST(HostileInputTest, EveryByteOfTheAnswerChanged) {
     for (char replacement : {'\0', '\x1a', '\xff'}) {
       std::string changed = answer;
       changed[i] = replacement;
-      SCOPED_TRACE("byte " + std::to_string(i) + " '" + visible(std::string(1, original)) +
-                   "' replaced by " + visible(std::string(1, replacement)));
+      SCOPED_TRACE("byte " + std::to_string(i) + " '" +
+                   segcheck::displayBytes(std::string(1, original)) + "' replaced by " +
+                   segcheck::displayBytes(std::string(1, replacement)));
       EXPECT_EQ(runCheckerCase({.name = "changed",
                                 .instance = instance,
                                 .answer = changed,

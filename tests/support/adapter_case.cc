@@ -6,6 +6,7 @@
 
 #include "support/checker_case.h"
 #include "support/process.h"
+#include "textio/byte_display.h"
 
 namespace segtest {
 
@@ -24,7 +25,8 @@ void compareFile(const std::string& label, const std::string& path,
 void compareStream(const std::string& label, const std::string& actual, const std::string& expected,
                    std::string& problems) {
   if (actual == expected) return;
-  problems += label + " \"" + visible(actual) + "\", expected \"" + visible(expected) + "\"\n";
+  problems += label + " \"" + segcheck::displayBytes(actual) + "\", expected \"" +
+              segcheck::displayBytes(expected) + "\"\n";
 }
 
 }  // namespace

@@ -46,8 +46,9 @@ void feed(int handle, std::string bytes) {
 
 ProcessResult runProcess(const std::string& program, const std::vector<std::string>& arguments,
                          const ProcessOptions& options) {
-  int in[2], out[2], err[2];
-  if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC)) {
+  int in[2], out[2], err[2], started[2];
+  if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC) ||
+      pipe2(started, O_CLOEXEC)) {
     throw std::runtime_error("pipe failed");
   }
   std::vector<char*> argv;
@@ -79,11 +80,15 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
       _exit(126);
     if (options.beforeExec) options.beforeExec();
     execv(program.c_str(), argv.data());
+    // The pipe closes at a successful exec; a failed one sends its errno.
+    const int error = errno;
+    if (write(started[1], &error, sizeof error) < 0) _exit(127);
     _exit(127);
   }
   close(in[0]);
   close(out[1]);
   close(err[1]);
+  close(started[1]);
   std::thread feeder(feed, in[1], options.standardInput.value_or(""));
   std::string errorText;
   std::thread errorReader([&] { errorText = drain(err[0]); });
@@ -92,6 +97,11 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
   feeder.join();
   errorReader.join();
   result.standardError = errorText;
+  int startError = 0;
+  if (read(started[0], &startError, sizeof startError) == sizeof startError) {
+    result.startError = startError;
+  }
+  close(started[0]);
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
@@ -103,8 +113,29 @@ std::string toolPath(const std::string& name) {
   return std::string(SEGCHECK_BINARY_DIR) + "/" + name;
 }
 
+namespace {
+
+// Whether every directory from the root down to `path` lets other users pass.
+bool traversableByAll(const std::filesystem::path& path) {
+  std::filesystem::path at;
+  for (const auto& part : std::filesystem::absolute(path)) {
+    at /= part;
+    struct stat info;
+    if (stat(at.c_str(), &info) != 0 || (info.st_mode & S_IXOTH) == 0) return false;
+  }
+  return true;
+}
+
+std::filesystem::path scratchRoot() {
+  const std::filesystem::path system = std::filesystem::temp_directory_path();
+  if (traversableByAll(system) || !traversableByAll("/tmp")) return system;
+  return "/tmp";
+}
+
+}  // namespace
+
 ScratchDir::ScratchDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "segtest-XXXXXX").string();
+  std::string pattern = (scratchRoot() / "segtest-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
 }

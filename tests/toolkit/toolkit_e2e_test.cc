@@ -10,6 +10,7 @@
 
 #include "support/checker_case.h"
 #include "support/process.h"
+#include "textio/byte_display.h"
 
 namespace segtest {
 namespace {
@@ -49,17 +50,19 @@ std::string runToolCase(const std::string& tool, const ToolCase& c) {
               std::to_string(c.exitStatus) + "\n";
   }
   if (result.standardOutput != c.standardOutput) {
-    faults += "standard output \"" + visible(result.standardOutput) + "\", expected \"" +
-              visible(c.standardOutput) + "\"\n";
+    faults += "standard output \"" + segcheck::displayBytes(result.standardOutput) +
+              "\", expected \"" + segcheck::displayBytes(c.standardOutput) + "\"\n";
   }
   if (result.standardError != substituteDir(c.standardError, dir.path())) {
-    faults += "standard error \"" + visible(result.standardError) + "\", expected \"" +
-              visible(c.standardError) + "\"\n";
+    faults += "standard error \"" + segcheck::displayBytes(result.standardError) +
+              "\", expected \"" + segcheck::displayBytes(c.standardError) + "\"\n";
   }
   const std::optional<std::string> output = readFile(dir.file("out.txt"));
   if (output != c.output) {
-    faults += "out.txt " + (output ? "\"" + visible(*output) + "\"" : std::string("absent")) +
-              ", expected " + (c.output ? "\"" + visible(*c.output) + "\"" : "absent") + "\n";
+    faults += "out.txt " +
+              (output ? "\"" + segcheck::displayBytes(*output) + "\"" : std::string("absent")) +
+              ", expected " +
+              (c.output ? "\"" + segcheck::displayBytes(*c.output) + "\"" : "absent") + "\n";
   }
   return faults;
 }
@@ -153,11 +156,13 @@ TEST(SegsolveAndSegcheck, CheckerAcceptsTheSolversAnswer) {
     const ProcessResult judged =
         runProcess(toolPath("segcheck"), {in, "x", dir.file("ans.txt"), "x", dir.file("out.txt")});
     if (solved.exitStatus != 0) {
-      EXPECT_EQ(solved.exitStatus, judged.exitStatus) << visible(instance.substr(0, 40));
+      EXPECT_EQ(solved.exitStatus, judged.exitStatus)
+          << segcheck::displayBytes(instance.substr(0, 40));
       continue;
     }
     EXPECT_EQ(judged.exitStatus, 0);
-    EXPECT_EQ(readFile(dir.file("out.txt")), "PCT=10 OK\r\n") << visible(instance.substr(0, 40));
+    EXPECT_EQ(readFile(dir.file("out.txt")), "PCT=10 OK\r\n")
+        << segcheck::displayBytes(instance.substr(0, 40));
   }
 }
 
@@ -227,6 +232,16 @@ const std::vector<ToolCase> kValidateCases = {
          "ordinary byte, so this line runs on into the next)\n"
          "in.txt: text 3 bytes, 2 dictionary lines, 1 distinct usable word, least word count 1; "
          "1 error, 1 warning\n"},
+    // Well-formed UTF-8 is shown as it is ("\xc8\x9b" is t-comma, "\xc4\x83"
+    // a-breve); bytes that are no whole letter are escaped one by one.
+    {.name = "UTF-8 letters in words",
+     .instance = lines({"\xc8\x9b\xc4\x83.", "\xc8\x9b\xc4\x83", "\xc4\x83\xc8\x9b", "\x9b\xc8"}),
+     .exitStatus = 0,
+     .standardOutput =
+         "in.txt:3:1: warning: word '\xc4\x83\xc8\x9b' occurs nowhere in the text\n"
+         "in.txt:4:1: warning: word '\\x9b\\xc8' occurs nowhere in the text\n"
+         "in.txt: text 4 bytes, 3 dictionary lines, 1 distinct usable word, least word count 1; "
+         "0 errors, 2 warnings\n"},
     {.name = "LF line ends with a full stop ending a chunk",
      .instance = std::string(254, 'a') + ".\nab\n",
      .exitStatus = 1,
