@@ -7,6 +7,8 @@ set(SEGCHECK_CORE_SOURCES
   src/run/process_setup.cc
   src/run/run_control.cc
   src/run/verdict.cc
+  src/textio/byte_display.cc
+  src/textio/failure_text.cc
   src/textio/os_file.cc
   src/textio/text_reader.cc
   src/textio/text_writer.cc
