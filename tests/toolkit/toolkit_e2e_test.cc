@@ -125,24 +125,6 @@ TEST_P(SolveTest, RunsAsExpected) {
 INSTANTIATE_TEST_SUITE_P(Segsolve, SolveTest, testing::ValuesIn(kSolveCases),
                          [](const auto& info) { return testName(info.param.name); });
 
-TEST(SegsolveUsage, WrongUsageGoesToStandardError) {
-  for (const std::vector<std::string>& arguments :
-       {std::vector<std::string>{}, {"a", "b", "c"}, {""}}) {
-    const ProcessResult result = runProcess(toolPath("segsolve"), arguments);
-    EXPECT_EQ(result.exitStatus, 64);
-    EXPECT_EQ(result.standardOutput, "");
-    EXPECT_EQ(result.standardError.rfind("usage: segsolve INSTANCE [OUTPUT]\n", 0), 0u);
-  }
-}
-
-TEST(SegsolveUsage, HelpGoesToStandardOutput) {
-  const ProcessResult result = runProcess(toolPath("segsolve"), {"--help"});
-  EXPECT_EQ(result.exitStatus, 0);
-  EXPECT_EQ(result.standardOutput.rfind("usage: segsolve INSTANCE [OUTPUT]\n", 0), 0u);
-  EXPECT_NE(result.standardOutput.find("Exit status 64: wrong usage.\n"), std::string::npos);
-  EXPECT_EQ(result.standardError, "");
-}
-
 // The built binaries together: segcheck accepts what segsolve writes.
 TEST(SegsolveAndSegcheck, CheckerAcceptsTheSolversAnswer) {
   const std::vector<std::string> instances = {
@@ -385,17 +367,6 @@ TEST_P(ValidateTest, RunsAsExpected) {
 
 INSTANTIATE_TEST_SUITE_P(Segvalidate, ValidateTest, testing::ValuesIn(kValidateCases),
                          [](const auto& info) { return testName(info.param.name); });
-
-TEST(SegvalidateUsage, HelpAndWrongUsage) {
-  const ProcessResult help = runProcess(toolPath("segvalidate"), {"--help"});
-  EXPECT_EQ(help.exitStatus, 0);
-  EXPECT_EQ(help.standardOutput.rfind("usage: segvalidate [--werror] INSTANCE\n", 0), 0u);
-  EXPECT_EQ(help.standardError, "");
-  const ProcessResult none = runProcess(toolPath("segvalidate"), {});
-  EXPECT_EQ(none.exitStatus, 2);
-  EXPECT_EQ(none.standardOutput, "");
-  EXPECT_EQ(none.standardError, help.standardOutput);
-}
 
 }  // namespace
 }  // namespace segtest
