@@ -1,4 +1,4 @@
-#include "analysis/text_store.h"
+#include "analysis/instance_reading.h"
 
 #include <array>
 #include <cstring>
