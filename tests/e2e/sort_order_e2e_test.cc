@@ -13,7 +13,7 @@
 
 #include "support/checker_case.h"
 
-namespace segtest {
+namespace segcheck::test {
 namespace {
 
 TEST(SortOrder, ShowsInTheVerdictOfAWordWithAFullStopOnTheLongestText) {
@@ -30,4 +30,4 @@ TEST(SortOrder, ShowsInTheVerdictOfAWordWithAFullStopOnTheLongestText) {
 }
 
 }  // namespace
-}  // namespace segtest
+}  // namespace segcheck::test
