@@ -16,10 +16,9 @@
 #include <string_view>
 #include <vector>
 
-namespace segcheck {
+#include "textio/exit_codes.h"
 
-// The exit status of every tool for a command line it cannot use.
-inline constexpr int kUsageErrorStatus = 2;
+namespace segcheck {
 
 struct ToolDescription {
   // The command's name, e.g. "segsolve": the first word of the version line

@@ -9,6 +9,7 @@
 
 #include "run/process_setup.h"
 #include "run/tool_command_line.h"
+#include "textio/exit_codes.h"
 #include "tools/solver.h"
 
 namespace {
@@ -62,5 +63,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "segsolve: %s (error %d)\n", error.reason.c_str(), error.code);
     return error.code & 0xFF;
   }
-  return 0;
+  return segcheck::kSolved;
 }

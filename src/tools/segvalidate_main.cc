@@ -8,13 +8,10 @@
 
 #include "run/process_setup.h"
 #include "run/tool_command_line.h"
+#include "textio/exit_codes.h"
 #include "tools/instance_validator.h"
 
 namespace {
-
-constexpr int kClean = 0;
-constexpr int kHasErrors = 1;
-constexpr int kCannotValidate = 2;  // also wrong usage
 
 constexpr segcheck::ToolDescription kTool = {
     .name = "segvalidate",
@@ -68,9 +65,9 @@ int main(int argc, char** argv) {
   segcheck::ValidationReport report;
   if (const segcheck::ToolError error = segcheck::validateInstance(instance, report)) {
     std::fprintf(stderr, "segvalidate: %s\n", error.reason.c_str());
-    return kCannotValidate;
+    return segcheck::kCannotValidate;
   }
   const std::string text = segcheck::formatReport(instance, report, werror);
   std::fwrite(text.data(), 1, text.size(), stdout);
-  return segcheck::hasErrors(report, werror) ? kHasErrors : kClean;
+  return segcheck::hasErrors(report, werror) ? segcheck::kValidationFoundErrors : segcheck::kValidationClean;
 }

@@ -10,7 +10,7 @@
 #include "run/tool_command_line.h"
 #include "support/process.h"
 
-namespace segtest {
+namespace segcheck::test {
 namespace {
 
 // Every tool that follows these manners.
@@ -127,4 +127,4 @@ TEST(ToolCommandLine, HelpThatCannotBeWrittenFails) {
 }
 
 }  // namespace
-}  // namespace segtest
+}  // namespace segcheck::test
