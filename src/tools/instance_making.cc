@@ -5,9 +5,11 @@
 
 #include <cerrno>
 
-#include "run/run_control.h"
-#include "textio/file_codes.h"
+#include "textio/byte_display.h"
+#include "textio/exit_codes.h"
+#include "textio/failure_text.h"
 #include "textio/os_file.h"
+#include "textio/text_bytes.h"
 #include "textio/text_writer.h"
 #include "tools/least_segmentation.h"
 
@@ -15,33 +17,22 @@ namespace segcheck {
 
 namespace {
 
-// How a file is named in a line for people.
-std::string shown(std::string_view bytes) {
-  return std::string(bytes);
-}
-
+// Bytes (a name, a word) in single quotes, as displayBytes shows them.
 std::string quoted(std::string_view bytes) {
   std::string text = "'";
-  text += shown(bytes);
+  text += displayBytes(bytes);
   text += '\'';
   return text;
 }
 
 ToolError osFailure(OsStatus status, std::string_view what, std::string_view name) {
-  std::string reason = "cannot " + std::string(what) + " " + std::string(name);
-  if (status.systemError != 0) reason += ": " + describeSystemError(status.systemError);
-  return {status.code, reason};
+  const std::string reason =
+      status.systemError != 0 ? describeSystemError(status.systemError) : std::string();
+  return {status.code, cannotMessage(what, displayBytes(name), reason)};
 }
 
 ToolError writerFailure(const TextWriter& writer, std::string_view what) {
-  std::string reason = "cannot " + std::string(what) + " ";
-  reason += writer.name().empty() ? "standard output" : quoted(writer.name());
-  if (writer.systemError() != 0) {
-    reason += ": " + describeSystemError(writer.systemError());
-  } else if (writer.errorCode() == kDiskFull) {
-    reason += ": a write fell short (the medium is full)";
-  }
-  return {writer.errorCode(), reason};
+  return {writer.errorCode(), displayBytes(fileFailureMessage(writer, what))};
 }
 
 ToolError writeInstance(std::string_view outputPath, int standardOutput, std::string_view bytes) {
@@ -66,14 +57,10 @@ ToolError analyseInstance(std::string_view bytes, MadeInstance& made) {
     return {kGeneralFailure,
             "cannot make a memory file for the instance: " + describeSystemError(errno)};
   }
-  std::size_t stored = 0;
-  for (std::size_t at = 0; at < bytes.size(); at += stored) {
-    const OsStatus status = writeBlock(handle, reinterpret_cast<const uint8_t*>(bytes.data()) + at,
-                                       bytes.size() - at, stored);
-    if (!status.ok() || stored == 0) {
-      closeHandle(handle);
-      return osFailure(status, "write", "the instance to memory");
-    }
+  if (const OsStatus status = writeAll(handle, bytes); !status.ok()) {
+    closeHandle(handle);
+    return {status.code,
+            "cannot write the instance to memory: " + describeSystemError(status.systemError)};
   }
   const LoadedInstancePtr instance = newLoadedInstance();
   if (!instance) {
@@ -82,7 +69,7 @@ ToolError analyseInstance(std::string_view bytes, MadeInstance& made) {
   }
   const ToolError error = loadInstance("/dev/fd/" + std::to_string(handle), *instance);
   closeHandle(handle);
-  if (error) return {error.code, "cannot load the instance made: " + error.reason};
+  if (error) return {error.code, "cannot load the instance made: " + displayBytes(error.reason)};
   countMinimalWordsWithPredecessors(instance->n, instance->occurrenceMasks(),
                                     instance->minWordCounts(),
                                     Predecessors(instance->predecessors));
@@ -235,10 +222,9 @@ std::string instanceBytes(std::string_view text, const std::vector<ShortWord>& w
 }
 
 ToolError readWholeFile(const std::string& path, std::string_view what, std::string& bytes) {
-  const std::string name = std::string(what) + " " + quoted(path);
   int handle = -1;
   if (const OsStatus status = openExisting(path, handle); !status.ok()) {
-    return osFailure(status, "open", name);
+    return osFailure(status, "open " + std::string(what), path);
   }
   bytes.clear();
   std::size_t received = 0;
@@ -250,11 +236,11 @@ ToolError readWholeFile(const std::string& path, std::string_view what, std::str
     bytes.resize(at + received);
     if (!status.ok()) {
       closeHandle(handle);
-      return osFailure(status, "read", name);
+      return osFailure(status, "read " + std::string(what), path);
     }
   } while (received != 0);
   if (const OsStatus status = closeHandle(handle); !status.ok()) {
-    return osFailure(status, "close", name);
+    return osFailure(status, "close " + std::string(what), path);
   }
   return {};
 }

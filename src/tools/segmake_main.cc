@@ -9,12 +9,11 @@
 #include "analysis/constants.h"
 #include "run/process_setup.h"
 #include "run/tool_command_line.h"
+#include "textio/byte_display.h"
+#include "textio/exit_codes.h"
 #include "tools/instance_making.h"
 
 namespace {
-
-constexpr int kMade = 0;
-constexpr int kNotMade = 1;
 
 constexpr segcheck::ToolDescription kTool = {
     .name = "segmake",
@@ -114,9 +113,9 @@ int main(int argc, char** argv) {
   segcheck::MadeInstance made;
   if (const segcheck::ToolError error = segcheck::makeInstance(request, made)) {
     std::fprintf(stderr, "segmake: %s\n", error.reason.c_str());
-    return kNotMade;
+    return segcheck::kInstanceNotMade;
   }
   const std::string summary = segcheck::formatMakeSummary(request, made);
   std::fwrite(summary.data(), 1, summary.size(), stderr);
-  return made.refusal.empty() ? kMade : kNotMade;
+  return made.refusal.empty() ? segcheck::kInstanceMade : segcheck::kInstanceNotMade;
 }

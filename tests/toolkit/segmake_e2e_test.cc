@@ -14,7 +14,7 @@
 #include "support/checker_case.h"
 #include "support/process.h"
 
-namespace segtest {
+namespace segcheck::test {
 namespace {
 
 const char* const kFixtures[] = {
@@ -331,4 +331,4 @@ TEST(SegmakeUsage, WrongUsage) {
 }
 
 }  // namespace
-}  // namespace segtest
+}  // namespace segcheck::test
