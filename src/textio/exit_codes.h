@@ -50,6 +50,11 @@ inline constexpr int kValidationClean = 0;
 inline constexpr int kValidationFoundErrors = 1;
 inline constexpr int kCannotValidate = 2;  // unreadable file (wrong usage: kUsageErrorStatus)
 
+// segmake. Not made: the text was refused, or a file could not be read or
+// written.
+inline constexpr int kInstanceMade = 0;
+inline constexpr int kInstanceNotMade = 1;
+
 // The judge adapters, each in its judge's convention (judge_conventions.h).
 inline constexpr int kKattisAccepted = 42;
 inline constexpr int kKattisRejected = 43;
