@@ -29,8 +29,9 @@ cmake --build build -j"$(nproc)" --target package
 
 version=$(sed -n 's/^project(segcheck VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 [ -n "$version" ] || fail "no version in CMakeLists.txt's project() line"
-deb=build/segcheck_${version}_amd64.deb
-tgz_name=segcheck-${version}-Linux-x86_64
+arch=$(dpkg --print-architecture)
+deb=build/segcheck_${version}_${arch}.deb
+tgz_name=segcheck-${version}-Linux-$(uname -m)
 tgz=build/$tgz_name.tar.gz
 for package in "$deb" "$tgz"; do
   [ -f "$package" ] || fail "$package was not made (build/ holds: $(cd build && ls -d *.deb *.tar.gz 2>/dev/null | tr '\n' ' '))"
@@ -84,7 +85,7 @@ echo "$info"
 field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Package)" = segcheck ] || fail "the package is named '$(field Package)', not segcheck"
 [ "$(field Version)" = "$version" ] || fail "the package's version is '$(field Version)', not $version"
-[ "$(field Architecture)" = amd64 ] || fail "the package's architecture is '$(field Architecture)', not amd64"
+[ "$(field Architecture)" = "$arch" ] || fail "the package's architecture is '$(field Architecture)', not $arch"
 grep -q '^ Maintainer: .* <.*@.*>$' <<<"$info" || fail "dpkg-deb --info shows no maintainer with an address"
 description=$(field Description)
 [ "$(sed -n 1p <<<"$description")" != "" ] || fail "the package's description has no summary line"
