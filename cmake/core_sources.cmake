@@ -6,7 +6,10 @@ set(SEGCHECK_CORE_SOURCES
   src/run/file_failure.cc
   src/run/process_setup.cc
   src/run/run_control.cc
+  src/run/tool_command_line.cc
   src/run/verdict.cc
+  src/textio/byte_display.cc
+  src/textio/failure_text.cc
   src/textio/os_file.cc
   src/textio/text_reader.cc
   src/textio/text_writer.cc
@@ -14,6 +17,6 @@ set(SEGCHECK_CORE_SOURCES
   src/analysis/min_word_count.cc
   src/analysis/occurrence_marking.cc
   src/analysis/position_index.cc
-  src/analysis/text_store.cc
+  src/analysis/instance_reading.cc
   src/validation/answer_scanner.cc)
 list(TRANSFORM SEGCHECK_CORE_SOURCES PREPEND ${SEGCHECK_ROOT}/)

@@ -11,7 +11,7 @@
 namespace segcheck {
 
 // Returns when the object's errorCode() is 0; otherwise stops the run with
-// that code and the reason "cannot <what> '<name>': <system error text>".
+// that code and fileFailureMessage's reason, "cannot <what> '<name>': ...".
 // `what` is e.g. "read instance file".
 void stopOnFailure(const TextReader& reader, std::string_view what,
                    std::source_location site = std::source_location::current());
