@@ -131,7 +131,8 @@ from_text=()
 for tool in "${tools[@]}"; do
   page=$work/deb/usr/share/man/man1/$tool.1.gz
   gzip -t "$page" || fail "$tool.1.gz is not gzip data"
-  zcat "$page" | grep -m1 '^\.TH ' | grep -qF " $version\"" || fail "the title line of $tool.1.gz does not name version $version"
+  title=$(zcat "$page" | grep -m1 '^\.TH ' || true)
+  grep -qE " ${version//./\\.}[\" ]" <<<"$title" || fail "the title line of $tool.1.gz, '$title', does not name version $version"
   warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "man -l $tool.1.gz warns: $warnings"
   [ "$(MANWIDTH=80 man -l "$page" 2>/dev/null | wc -l)" -gt 5 ] || fail "man -l $tool.1.gz renders next to nothing"
