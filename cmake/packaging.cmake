@@ -96,10 +96,9 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "segcheck judges one contest task: given a text and a dictionary, write the"
   "text as the fewest dictionary words. It reads a test's instance and a"
   "contestant's answer and writes one verdict line."
-  "segcheck-kattis, segcheck-testlib and segcheck-cms run the same judging under"
-  "the Kattis and DOMjudge, testlib and CMS conventions; segsolve writes a least"
-  "segmentation of an instance, and segvalidate reports what in an instance the"
-  "checker would misread or refuse.")
+  "The package also holds adapters that run the same judging under the Kattis"
+  "and DOMjudge, testlib and CMS conventions, and the problem setter's tools."
+  "Every command has a man page.")
 set(CPACK_PACKAGE_CONTACT "${SEGCHECK_MAINTAINER}")
 set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})
 set(CPACK_STRIP_FILES ON)
