@@ -93,7 +93,7 @@ const std::vector<ToolCase> kSolveCases = {
      .instance = lines({std::string(32050, 'a') + ".", "a"}),
      .exitStatus = 201,
      .standardError =
-         "segsolve: the instance's text is longer than 32049 characters (error 201)\n"},
+         "segsolve: the instance's text is longer than 32049 bytes (error 201)\n"},
     {.name = "space in the text: no answer is accepted",
      .instance = lines({"ab cd.", "ab ", "cd"}),
      .arguments = {"in.txt", "out.txt"},
