@@ -12,6 +12,12 @@ namespace {
 
 constexpr int kWordBytes = 8;
 
+// From this text length on, the keys of the last positions run into the word
+// area: there the order of equal keys can be seen, and the partition sort
+// decides it.
+constexpr int kShortestTextIntoWordArea = kWordPosition - kMaxWordLength + 1;
+static_assert(kShortestTextIntoWordArea == 32036);
+
 int16_t compareBytewise(const uint8_t* a, const uint8_t* b, int count) {
   for (int k = 0; k < count; ++k) {
     if (a[k] != b[k]) return a[k] < b[k] ? -1 : 1;
@@ -336,6 +342,212 @@ bool sortRange(Entries entries, const StackGuard& guard, int lo, int hi) {
   return true;
 }
 
+// The sort of the shorter texts, whose order of equal keys no search can
+// see. The keys of a text are its 16-byte pieces, so they are ranked by
+// doubling: from the order and the ranks of the first h bytes at every
+// position, the pairs (rank at p, rank at p+o), o <= h, give those of the
+// first h+o bytes, sorted by one stable pass of counting by the first rank
+// over the positions in order of the second, which is the order already
+// known, shifted by o. The first h bytes are ranked by counting too, each
+// byte replaced by its place among the bytes that occur, so that h bytes make
+// one number below 2^15: 7 bytes of a text of letters a and b (then 2
+// doublings), 9 of one letter (1), 3 of letters a to z (3), 2 of English with
+// capitals and punctuation (3). Positions n+1 (the full stop) and n+2 (all
+// zeros) are ranked with the text, so that the rank at p+o of every text
+// position is that of a key in the order; every position from n+2 on has the
+// all-zero key, the smallest, of rank 0.
+//
+// A rank is the index at which the positions of its key begin in the order.
+// Nothing recurses. The scratch is static, of fixed size, and touched as far
+// as the text reaches.
+class DoublingSort {
+ public:
+  // Sorts positions 1..n (n < kShortestTextIntoWordArea) into table entries
+  // 1..n by the bytes of the store; entries n+1 and n+2 serve on the way and
+  // are left 0. The store must hold zeros from n+2 to n+17, as loadText
+  // leaves it.
+  static void sort(const TextStore& store, int n, int16_t* table) {
+    const int count = n + 2;
+    // The order, positions in ascending order of rank: in entries 1..count of
+    // the table or in the spare buffer, the other one receiving the next.
+    uint16_t* order = reinterpret_cast<uint16_t*>(table + 1);
+    uint16_t* nextOrder = spare;
+    for (int h = rankFirstBytes(store, count, order); h < kMaxWordLength;) {
+      const int offset = std::min(h, kMaxWordLength - h);
+      const bool tied = rankPairs(count, offset, order, nextOrder);
+      std::swap(order, nextOrder);
+      if (!tied) break;
+      h += offset;
+    }
+    int k = 1;
+    for (int i = 0; i < count; ++i) {
+      if (order[i] <= n) table[k++] = static_cast<int16_t>(order[i]);
+    }
+    table[n + 1] = 0;
+    table[n + 2] = 0;
+  }
+
+ private:
+  // Positions 1..n+2 are ranked, n+2 <= 32,037; indices and ranks fit 16 bits.
+  static constexpr int kMostPositions = kShortestTextIntoWordArea + 1;
+  // The first ranks are numbers below this; their counts fit the buffers.
+  static constexpr int kDigits = 1 << 15;
+  static constexpr int kBufferEntries = std::max(kDigits, kMostPositions + 1 + kMaxWordLength);
+
+  // The ranks by the bytes ranked so far and those being made, by position;
+  // from count+1 on they hold 0, the rank of the all-zero key. The buffer of
+  // the ranks being made first counts, then tells where the next position
+  // of each rank goes.
+  static inline uint16_t ranksA[kBufferEntries];
+  static inline uint16_t ranksB[kBufferEntries];
+  static inline uint16_t spare[kBufferEntries];
+  static inline uint16_t* ranks = ranksA;
+  static inline uint16_t* made = ranksB;
+  // How many different ranks there are.
+  static inline int distinct = 0;
+  // Positions per rank, on average, from which runs of one rank are common
+  // enough to be put in together.
+  static constexpr int kFewestPerRankForRuns = 16;
+
+  // Ranks positions 1..count by their first h bytes, puts them into `order`
+  // and returns h.
+  static int rankFirstBytes(const TextStore& store, int count, uint16_t* order) {
+    // The place of each byte among those of the keys: the bytes of 1..count
+    // and the zeros behind them. Byte 0 takes place 0.
+    bool occurs[256] = {};
+    for (int p = 1; p <= count; ++p) occurs[store[p]] = true;
+    occurs[0] = true;
+    uint8_t place[256];
+    int places = 0;
+    for (int b = 0; b < 256; ++b) {
+      place[b] = static_cast<uint8_t>(places);
+      places += occurs[b];
+    }
+    // As many bytes as make fewer numbers than about twice the positions.
+    const int most = std::clamp(2 * count, places, kDigits);
+    int h = 1;
+    int power = 1;  // places^(h-1)
+    while (h < kMaxWordLength && power * places * places <= most) {
+      power *= places;
+      ++h;
+    }
+    const int digits = power * places;
+    // The number of p: the places of bytes p..p+h-1, the first most
+    // significant, kept in the spare buffer by position.
+    uint16_t* number = spare;
+    int rolling = 0;
+    for (int p = 1; p <= h; ++p) rolling = rolling * places + place[store[p]];
+    for (int p = 1; p <= count; ++p) {
+      number[p] = static_cast<uint16_t>(rolling);
+      rolling = (rolling - place[store[p]] * power) * places + place[store[p + h]];
+    }
+    // Counted, then the counts made into the ends of their runs in the
+    // order, and the positions put in from the ends, which leaves each end
+    // at the start of its run: the rank. Neighbours with the same number
+    // (a run of one letter) are counted and put in at once: one counter
+    // stepped in memory for each would make every step wait on the last.
+    uint16_t* bound = made;
+    std::fill(bound, bound + digits, 0);
+    for (int p = 1; p <= count;) {
+      const int d = number[p];
+      const int first = p;
+      while (++p <= count && number[p] == d) {
+      }
+      bound[d] = static_cast<uint16_t>(bound[d] + p - first);
+    }
+    int end = 0;
+    distinct = 0;
+    for (int d = 0; d < digits; ++d) {
+      distinct += bound[d] != 0;
+      end += bound[d];
+      bound[d] = static_cast<uint16_t>(end);
+    }
+    for (int p = count; p >= 1;) {
+      const int d = number[p];
+      int slot = bound[d];
+      do {
+        order[--slot] = static_cast<uint16_t>(p);
+      } while (--p >= 1 && number[p] == d);
+      bound[d] = static_cast<uint16_t>(slot);
+    }
+    for (int p = 1; p <= count; ++p) ranks[p] = bound[number[p]];
+    std::fill(ranks + count + 1, ranks + count + 1 + kMaxWordLength, 0);
+    std::fill(made + count + 1, made + count + 1 + kMaxWordLength, 0);
+    return h;
+  }
+
+  // The same putting in, for ranks held by many positions: the slot of the
+  // rank last put in is kept at hand, so that a run of one rank does not step
+  // a counter in memory, each step waiting on the last. On varied ranks the
+  // test of whether the rank changed is a coin toss; there the plain putting
+  // in is the faster.
+  static void putKeepingTheSlot(int count, int offset, const uint16_t* order,
+                                uint16_t* nextOrder) {
+    uint16_t* next = made;
+    int rank = ranks[count];
+    int slot = next[rank];
+    const auto put = [&](int p) {
+      if (ranks[p] != rank) {
+        next[rank] = static_cast<uint16_t>(slot);
+        rank = ranks[p];
+        slot = next[rank];
+      }
+      nextOrder[slot++] = static_cast<uint16_t>(p);
+    };
+    for (int p = count - offset + 1; p <= count; ++p) put(p);
+    for (int i = 0; i < count; ++i) {
+      const int p = order[i] - offset;
+      if (p >= 1) put(p);
+    }
+  }
+
+  // From `order` and the ranks of the first h bytes, the order (into
+  // `nextOrder`) and the ranks of the first h+offset bytes. False when every
+  // position has a rank of its own: the order is then final.
+  static bool rankPairs(int count, int offset, const uint16_t* order, uint16_t* nextOrder) {
+    // In order of the rank at p+offset: first the positions for which that
+    // is the all-zero key's from beyond count, then the others as their
+    // p+offset stands in the order.
+    uint16_t* next = made;
+    for (int r = 0; r < count; ++r) next[r] = static_cast<uint16_t>(r);
+    if (distinct * kFewestPerRankForRuns < count) {
+      putKeepingTheSlot(count, offset, order, nextOrder);
+    } else {
+      for (int p = count - offset + 1; p <= count; ++p) {
+        nextOrder[next[ranks[p]]++] = static_cast<uint16_t>(p);
+      }
+      for (int i = 0; i < count; ++i) {
+        const int p = order[i] - offset;
+        if (p >= 1) nextOrder[next[ranks[p]]++] = static_cast<uint16_t>(p);
+      }
+    }
+    int rank = 0;
+    distinct = 0;
+    uint32_t previous = ~uint32_t{0};
+    for (int i = 0; i < count; ++i) {
+      const int p = nextOrder[i];
+      const uint32_t pair = (uint32_t{ranks[p]} << 16) | ranks[p + offset];
+      if (pair != previous) {
+        rank = i;
+        ++distinct;
+        previous = pair;
+      }
+      made[p] = static_cast<uint16_t>(rank);
+    }
+    std::swap(ranks, made);
+    return distinct < count;
+  }
+};
+
+// Whether the text is one byte repeated for the most part: nearly all
+// neighbours equal. Its keys are then nearly all equal, which the partition
+// sort takes on at the cost of a pass, faster than ranking them.
+bool mostlyOneByte(const TextStore& store, int n) {
+  int equalNeighbours = 0;
+  for (int p = 1; p < n; ++p) equalNeighbours += store[p] == store[p + 1];
+  return equalNeighbours >= n - n / 16;
+}
+
 }  // namespace
 
 void loadSortKey(const TextStore& store, int position, uint64_t& high, uint64_t& low) {
@@ -346,14 +558,20 @@ void loadSortKey(const TextStore& store, int position, uint64_t& high, uint64_t&
 bool buildPositionIndex(const TextStore& store, int16_t n, PositionTable table, SortedKeys& keys,
                         const StackGuard& guard) {
   Key* key = keys.keys();
-  for (int16_t p = 1; p <= n; ++p) {
-    table[p] = p;
-    loadSortKey(store, p, key[p].high, key[p].low);
-  }
   // A probe from below reaches at most n plus the second step, (n+1)/2.
   const int lastProbe = n + 1 + (n + 1) / 2;
   for (int k = n + 1; k <= lastProbe; ++k) key[k] = {~uint64_t{0}, ~uint64_t{0}};
-  return sortRange(Entries{key, table.data()}, guard, 1, n);
+  if (n >= kShortestTextIntoWordArea || mostlyOneByte(store, n)) {
+    for (int16_t p = 1; p <= n; ++p) {
+      table[p] = p;
+      loadSortKey(store, p, key[p].high, key[p].low);
+    }
+    return sortRange(Entries{key, table.data()}, guard, 1, n);
+  }
+  if (guard.exhausted()) return false;
+  DoublingSort::sort(store, n, table.data());
+  for (int k = 1; k <= n; ++k) loadSortKey(store, table[k], key[k].high, key[k].low);
+  return true;
 }
 
 }  // namespace segcheck

@@ -71,15 +71,23 @@ void loadSortKey(const TextStore& store, int position, uint64_t& high, uint64_t&
 // Sets entries 1..n of `table` to the positions 1..n sorted by their sort
 // keys, and entries 1..n of `keys` to those keys in table order, the all-ones
 // keys behind them as SortedKeys describes. `keys` must hold zeros below
-// entry 1 (as when first obtained; nothing writes them). The table comes out
-// exactly as the partition sort with the middle entry's position as pivot,
-// both scans stopping at a key equal to the pivot's, leaves it, equal keys
-// included: the order of equal keys can be seen when the keys of the last
-// positions reach into the word area, whose zeros the sort saw but a search
-// of the store does not. Each part of a partition that is sorted by a nested
+// entry 1 (as when first obtained; nothing writes them), and the store the
+// text as loadText leaves it (the full stop at n+1, zeros behind it).
+//
+// Where the keys of the last positions reach into the word area (n of
+// 32,036 and more), the order of equal keys can be seen: the sort saw zeros
+// there, a search of the store sees the word. For those texts the table
+// comes out exactly as the partition sort with the middle entry's position
+// as pivot, both scans stopping at a key equal to the pivot's, leaves it,
+// equal keys included. Each part of a partition that is sorted by a nested
 // call is at most half of its caller's range, so the calls nest at most
 // log2(n)+2 deep; each checks the guard first, and the build returns false
-// (the table then partly sorted) when it reports the stack exhausted.
+// (the table then partly sorted) when it reports the stack exhausted. The
+// same sort takes a text that is one byte repeated for the most part.
+//
+// Other texts are sorted without recursion, by ranking their keys (equal
+// keys then stand in any order); the guard is checked once, and the build
+// returns false when it reports the stack exhausted.
 bool buildPositionIndex(const TextStore& store, int16_t n, PositionTable table, SortedKeys& keys,
                         const StackGuard& guard);
 

@@ -20,6 +20,11 @@ namespace {
 
 using test::compareBytes;
 
+// From this length on the keys of the last positions reach into the word
+// area, and the table must be the model's, equal keys included.
+constexpr int kShortestTextIntoWordArea = kWordPosition - kMaxWordLength + 1;
+static_assert(kShortestTextIntoWordArea == 32036);
+
 // A store loaded as loadText leaves it (the text at 1..n, "." at n+1, zeros
 // behind), a position table, and the keys; heap-held, as the tables are too
 // large for a test's stack.
@@ -190,14 +195,52 @@ void expectKeysOfTheTable(const Indexed& index, const std::string& what) {
   }
 }
 
+// The table holds the keys of the model's table in the same order, and each
+// run of equal keys the same positions, in any order.
+void expectTheModelsKeysAndRuns(const Indexed& index, const Indexed& model,
+                                const std::string& what) {
+  const std::vector<int16_t> ours = index.sorted();
+  const std::vector<int16_t> theirs = model.sorted();
+  ASSERT_EQ(ours.size(), theirs.size()) << what;
+  for (std::size_t k = 0; k < ours.size(); ++k) {
+    ASSERT_EQ(compareBytes(index.store, ours[k], theirs[k], kMaxWordLength), 0)
+        << what << ": entry " << k + 1;
+  }
+  for (std::size_t first = 0; first < theirs.size();) {
+    std::size_t end = first + 1;
+    while (end < theirs.size() &&
+           compareBytes(model.store, theirs[first], theirs[end], kMaxWordLength) == 0) {
+      ++end;
+    }
+    std::vector<int16_t> a(ours.begin() + first, ours.begin() + end);
+    std::vector<int16_t> b(theirs.begin() + first, theirs.begin() + end);
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    ASSERT_EQ(a, b) << what << ": the run of equal keys at entries " << first + 1 << " to "
+                    << end;
+    first = end;
+  }
+}
+
 // The checker's sort against the model: sorted, a permutation, the keys of
-// its entries, and the very table of the model, equal keys included.
+// its entries; the model's keys in the model's order, and where the keys of
+// the last positions reach into the word area the very table of the model,
+// equal keys included.
 void expectAsTheModel(std::string_view text, const std::string& what) {
   auto index = indexed(text);
   auto model = modelIndexed(text);
   expectSortedIndex(*index, what);
   expectKeysOfTheTable(*index, what);
-  ASSERT_EQ(index->sorted(), model->sorted()) << what;
+  // Nothing is written outside entries 1..n.
+  ASSERT_EQ(index->positions[0], 0) << what;
+  for (std::size_t k = index->n + 1; k < index->positions.size(); ++k) {
+    ASSERT_EQ(index->positions[k], 0) << what << ": entry " << k;
+  }
+  if (index->n >= kShortestTextIntoWordArea) {
+    ASSERT_EQ(index->sorted(), model->sorted()) << what;
+  } else {
+    expectTheModelsKeysAndRuns(*index, *model, what);
+  }
 }
 
 // Texts made of a few pieces repeated: long stretches of equal keys, and the
@@ -226,6 +269,47 @@ TEST(BuildPositionIndex, SortsRandomShortTextsAsTheModel) {
         round % 5 == 4 ? repeatedPieces(random, length) : randomText(random, length, alphabet);
     expectAsTheModel(text, "round " + std::to_string(round));
     if (HasFatalFailure()) return;
+  }
+}
+
+// Words of English run together, as a text of the task reads.
+std::string wordsRunTogether(std::mt19937& random, int length) {
+  const char* words[] = {"the", "of", "and", "license", "program", "a", "copy", "free",
+                         "software", "you", "is", "General", "Public,", "work", "or"};
+  std::string text;
+  while (static_cast<int>(text.size()) < length) text += words[random() % std::size(words)];
+  text.resize(length);
+  return text;
+}
+
+// Longer texts below the word area, of every kind of alphabet: from two
+// bytes (and the full stop and the zeros behind the text) to all 256, so
+// that the first ranks take from 1 to 9 bytes, up to the longest text whose
+// keys stay out of the word area.
+TEST(BuildPositionIndex, SortsLongTextsBelowTheWordAreaAsTheModel) {
+  std::mt19937 random(31);
+  std::string allBytes(256, '\0');
+  std::iota(allBytes.begin(), allBytes.end(), '\0');
+  for (const int n : {1000, 4097, 20000, kShortestTextIntoWordArea - 1}) {
+    struct Case {
+      const char* name;
+      std::string text;
+    };
+    const Case cases[] = {
+        {"one letter", std::string(n, 'a')},
+        {"zeros", std::string(n, '\0')},
+        {"one letter and a few others", randomText(random, n, "aaaaaaaaaaab")},
+        {"letters a and b", randomText(random, n, "ab")},
+        {"letters a to z", randomText(random, n, "abcdefghijklmnopqrstuvwxyz")},
+        {"every byte", randomText(random, n, allBytes)},
+        {"zeros and letters", randomText(random, n, std::string_view("\0\0a.", 4))},
+        {"repeated pieces", repeatedPieces(random, n)},
+        {"words run together", wordsRunTogether(random, n)},
+    };
+    for (const Case& c : cases) {
+      expectAsTheModel(c.text, std::string(c.name) + ", n " + std::to_string(n));
+      if (HasFatalFailure()) return;
+    }
   }
 }
 
@@ -276,6 +360,10 @@ TEST(BuildPositionIndex, StopsWhenTheGuardReportsTheStackUsedUp) {
   const StackGuard tiny(1);
   EXPECT_FALSE(buildPositionIndex(index->store, index->n, index->table(), index->keys, tiny));
   EXPECT_FALSE(test::buildPositionIndex(index->store, index->n, index->table(), tiny));
+  // A text whose keys reach into the word area takes the partition sort.
+  auto longest = loaded(randomText(random, kMaxTextLength, "abc"));
+  EXPECT_FALSE(
+      buildPositionIndex(longest->store, longest->n, longest->table(), longest->keys, tiny));
 }
 
 TEST(StackGuard, IsNotExhaustedWhereItWasMade) {
