@@ -2,10 +2,12 @@
 // instance file as the checker's TextStore holds it and runs buildPositionIndex
 // RUNS times. "cold" is the first run of the process, on tables and keys
 // that no one has touched yet, so it pays the first touch of their pages as
-// the checker does; "warm" is the median of the other runs. Not part of the
+// the checker does; "warm" is the median of the other runs. LENGTH, when
+// given, keeps the first LENGTH bytes of the text: texts below 32,036 bytes
+// take the ranking sort, longer ones the partition sort. Not part of the
 // product.
 //
-// Usage: sort_timing RUNS INSTANCE
+// Usage: sort_timing RUNS INSTANCE [LENGTH]
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -53,12 +55,21 @@ double buildOnceMicros(int16_t n) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: sort_timing RUNS INSTANCE\n");
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: sort_timing RUNS INSTANCE [LENGTH]\n");
     return 2;
   }
   const int runs = std::max(2, std::atoi(argv[1]));
-  const std::string text = textLine(argv[2]);
+  std::string text = textLine(argv[2]);
+  if (argc == 4) {
+    const std::string length = argv[3];
+    if (length.empty() || length.size() > 5 ||
+        length.find_first_not_of("0123456789") != std::string::npos) {
+      std::fprintf(stderr, "sort_timing: LENGTH must be a number of bytes, not '%s'\n", argv[3]);
+      return 2;
+    }
+    text.resize(std::min<std::size_t>(text.size(), std::stoul(length)));
+  }
   if (text.size() > static_cast<std::size_t>(kMaxTextLength)) {
     std::fprintf(stderr, "sort_timing: %s: text longer than %d bytes\n", argv[2], kMaxTextLength);
     return 1;

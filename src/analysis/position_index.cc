@@ -351,11 +351,12 @@ bool sortRange(Entries entries, const StackGuard& guard, int lo, int hi) {
 // known, shifted by o. The first h bytes are ranked by counting too, each
 // byte replaced by its place among the bytes that occur, so that h bytes make
 // one number below 2^15: 7 bytes of a text of letters a and b (then 2
-// doublings), 9 of one letter (1), 3 of letters a to z (3), 2 of English with
-// capitals and punctuation (3). Positions n+1 (the full stop) and n+2 (all
-// zeros) are ranked with the text, so that the rank at p+o of every text
-// position is that of a key in the order; every position from n+2 on has the
-// all-zero key, the smallest, of rank 0.
+// doublings), 3 of letters a to z (3 at most), 2 of English with capitals and
+// punctuation (3 at most), 1 of a text of all 256 bytes (4 at most).
+// Positions n+1 (the full stop) and n+2 (all zeros) are ranked with the
+// text, so that the rank at p+o of every text position is that of a key in
+// the order; every position from n+2 on has the all-zero key, the smallest,
+// of rank 0.
 //
 // A rank is the index at which the positions of its key begin in the order.
 // Nothing recurses. The scratch is static, of fixed size, and touched as far
@@ -372,11 +373,11 @@ class DoublingSort {
     // the table or in the spare buffer, the other one receiving the next.
     uint16_t* order = reinterpret_cast<uint16_t*>(table + 1);
     uint16_t* nextOrder = spare;
-    for (int h = rankFirstBytes(store, count, order); h < kMaxWordLength;) {
+    // Once every position has a rank of its own the order is final.
+    for (int h = rankFirstBytes(store, count, order); h < kMaxWordLength && distinct < count;) {
       const int offset = std::min(h, kMaxWordLength - h);
-      const bool tied = rankPairs(count, offset, order, nextOrder);
+      rankPairs(count, offset, order, nextOrder);
       std::swap(order, nextOrder);
-      if (!tied) break;
       h += offset;
     }
     int k = 1;
@@ -481,8 +482,7 @@ class DoublingSort {
   // a counter in memory, each step waiting on the last. On varied ranks the
   // test of whether the rank changed is a coin toss; there the plain putting
   // in is the faster.
-  static void putKeepingTheSlot(int count, int offset, const uint16_t* order,
-                                uint16_t* nextOrder) {
+  static void putKeepingTheSlot(int count, int offset, const uint16_t* order, uint16_t* nextOrder) {
     uint16_t* next = made;
     int rank = ranks[count];
     int slot = next[rank];
@@ -502,9 +502,8 @@ class DoublingSort {
   }
 
   // From `order` and the ranks of the first h bytes, the order (into
-  // `nextOrder`) and the ranks of the first h+offset bytes. False when every
-  // position has a rank of its own: the order is then final.
-  static bool rankPairs(int count, int offset, const uint16_t* order, uint16_t* nextOrder) {
+  // `nextOrder`) and the ranks of the first h+offset bytes.
+  static void rankPairs(int count, int offset, const uint16_t* order, uint16_t* nextOrder) {
     // In order of the rank at p+offset: first the positions for which that
     // is the all-zero key's from beyond count, then the others as their
     // p+offset stands in the order.
@@ -527,15 +526,15 @@ class DoublingSort {
     for (int i = 0; i < count; ++i) {
       const int p = nextOrder[i];
       const uint32_t pair = (uint32_t{ranks[p]} << 16) | ranks[p + offset];
-      if (pair != previous) {
-        rank = i;
-        ++distinct;
-        previous = pair;
-      }
+      // Whether a new rank begins here is a coin toss on varied text: taken
+      // by masks, not by a branch.
+      const int begins = -static_cast<int>(pair != previous);
+      rank += (i - rank) & begins;
+      distinct -= begins;
+      previous = pair;
       made[p] = static_cast<uint16_t>(rank);
     }
     std::swap(ranks, made);
-    return distinct < count;
   }
 };
 

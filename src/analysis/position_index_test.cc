@@ -216,8 +216,7 @@ void expectTheModelsKeysAndRuns(const Indexed& index, const Indexed& model,
     std::vector<int16_t> b(theirs.begin() + first, theirs.begin() + end);
     std::sort(a.begin(), a.end());
     std::sort(b.begin(), b.end());
-    ASSERT_EQ(a, b) << what << ": the run of equal keys at entries " << first + 1 << " to "
-                    << end;
+    ASSERT_EQ(a, b) << what << ": the run of equal keys at entries " << first + 1 << " to " << end;
     first = end;
   }
 }
@@ -274,8 +273,8 @@ TEST(BuildPositionIndex, SortsRandomShortTextsAsTheModel) {
 
 // Words of English run together, as a text of the task reads.
 std::string wordsRunTogether(std::mt19937& random, int length) {
-  const char* words[] = {"the", "of", "and", "license", "program", "a", "copy", "free",
-                         "software", "you", "is", "General", "Public,", "work", "or"};
+  const char* words[] = {"the",      "of",  "and", "license", "program", "a",    "copy", "free",
+                         "software", "you", "is",  "General", "Public,", "work", "or"};
   std::string text;
   while (static_cast<int>(text.size()) < length) text += words[random() % std::size(words)];
   text.resize(length);
