@@ -538,13 +538,28 @@ class DoublingSort {
   }
 };
 
-// Whether the text is one byte repeated for the most part: nearly all
-// neighbours equal. Its keys are then nearly all equal, which the partition
-// sort takes on at the cost of a pass, faster than ranking them.
-bool mostlyOneByte(const TextStore& store, int n) {
-  int equalNeighbours = 0;
-  for (int p = 1; p < n; ++p) equalNeighbours += store[p] == store[p + 1];
-  return equalNeighbours >= n - n / 16;
+// Whether the text repeats a piece of at most 4 bytes for the most part (one
+// letter, abab...): nearly all bytes equal to the one a period before. Its
+// keys are then nearly all among a few, which the partition sort takes on
+// with a pass over each run of equal keys, faster than ranking them.
+bool mostlyRepeatsAShortPiece(const TextStore& store, int n) {
+  constexpr int kLongestPeriod = 4;
+  const uint8_t* text = store.at(1);
+  for (int period = 1; period <= kLongestPeriod; ++period) {
+    // At most n/16 of the n bytes differ from the one a period before; the
+    // first `period` bytes have none before them. Counted in blocks of
+    // bytes, so that a block compares many at once, and given up on at the
+    // first block that leaves too many.
+    int differing = period;
+    for (int first = 0; first + period < n && differing <= n / 16; first += 255) {
+      const int last = std::min(first + 255, n - period);
+      uint8_t repeating = 0;
+      for (int k = first; k < last; ++k) repeating += text[k] == text[k + period];
+      differing += last - first - repeating;
+    }
+    if (differing <= n / 16) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -560,7 +575,7 @@ bool buildPositionIndex(const TextStore& store, int16_t n, PositionTable table, 
   // A probe from below reaches at most n plus the second step, (n+1)/2.
   const int lastProbe = n + 1 + (n + 1) / 2;
   for (int k = n + 1; k <= lastProbe; ++k) key[k] = {~uint64_t{0}, ~uint64_t{0}};
-  if (n >= kShortestTextIntoWordArea || mostlyOneByte(store, n)) {
+  if (n >= kShortestTextIntoWordArea || mostlyRepeatsAShortPiece(store, n)) {
     for (int16_t p = 1; p <= n; ++p) {
       table[p] = p;
       loadSortKey(store, p, key[p].high, key[p].low);

@@ -271,6 +271,13 @@ TEST(BuildPositionIndex, SortsRandomShortTextsAsTheModel) {
   }
 }
 
+std::string repeatedPiece(std::string_view piece, int length) {
+  std::string text;
+  while (static_cast<int>(text.size()) < length) text += piece;
+  text.resize(length);
+  return text;
+}
+
 // Words of English run together, as a text of the task reads.
 std::string wordsRunTogether(std::mt19937& random, int length) {
   const char* words[] = {"the",      "of",  "and", "license", "program", "a",    "copy", "free",
@@ -281,10 +288,11 @@ std::string wordsRunTogether(std::mt19937& random, int length) {
   return text;
 }
 
-// Longer texts below the word area, of every kind of alphabet: from two
-// bytes (and the full stop and the zeros behind the text) to all 256, so
-// that the first ranks take from 1 to 9 bytes, up to the longest text whose
-// keys stay out of the word area.
+// Longer texts below the word area, up to the longest whose keys stay out
+// of it: texts that repeat a short piece (one letter, zeros, abc), which the
+// partition sort takes, and texts that are ranked, from two letters (with
+// the full stop and the zeros behind the text, 7 bytes in the first ranks)
+// to all 256 bytes (1 byte).
 TEST(BuildPositionIndex, SortsLongTextsBelowTheWordAreaAsTheModel) {
   std::mt19937 random(31);
   std::string allBytes(256, '\0');
@@ -298,6 +306,8 @@ TEST(BuildPositionIndex, SortsLongTextsBelowTheWordAreaAsTheModel) {
         {"one letter", std::string(n, 'a')},
         {"zeros", std::string(n, '\0')},
         {"one letter and a few others", randomText(random, n, "aaaaaaaaaaab")},
+        {"abc repeated", repeatedPiece("abc", n)},
+        {"a piece of 5 bytes repeated", repeatedPiece("ab.ba", n)},
         {"letters a and b", randomText(random, n, "ab")},
         {"letters a to z", randomText(random, n, "abcdefghijklmnopqrstuvwxyz")},
         {"every byte", randomText(random, n, allBytes)},
