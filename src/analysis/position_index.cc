@@ -562,6 +562,13 @@ bool mostlyRepeatsAShortPiece(const TextStore& store, int n) {
   return false;
 }
 
+// The all-ones keys behind entry n that a probe of the search can reach.
+void fillKeysBehind(Key* key, int n) {
+  // A probe from below reaches at most n plus the second step, (n+1)/2.
+  const int lastProbe = n + 1 + (n + 1) / 2;
+  for (int k = n + 1; k <= lastProbe; ++k) key[k] = {~uint64_t{0}, ~uint64_t{0}};
+}
+
 }  // namespace
 
 void loadSortKey(const TextStore& store, int position, uint64_t& high, uint64_t& low) {
@@ -572,19 +579,18 @@ void loadSortKey(const TextStore& store, int position, uint64_t& high, uint64_t&
 bool buildPositionIndex(const TextStore& store, int16_t n, PositionTable table, SortedKeys& keys,
                         const StackGuard& guard) {
   Key* key = keys.keys();
-  // A probe from below reaches at most n plus the second step, (n+1)/2.
-  const int lastProbe = n + 1 + (n + 1) / 2;
-  for (int k = n + 1; k <= lastProbe; ++k) key[k] = {~uint64_t{0}, ~uint64_t{0}};
   if (n >= kShortestTextIntoWordArea || mostlyRepeatsAShortPiece(store, n)) {
     for (int16_t p = 1; p <= n; ++p) {
       table[p] = p;
       loadSortKey(store, p, key[p].high, key[p].low);
     }
+    fillKeysBehind(key, n);
     return sortRange(Entries{key, table.data()}, guard, 1, n);
   }
   if (guard.exhausted()) return false;
   DoublingSort::sort(store, n, table.data());
   for (int k = 1; k <= n; ++k) loadSortKey(store, table[k], key[k].high, key[k].low);
+  fillKeysBehind(key, n);
   return true;
 }
 
