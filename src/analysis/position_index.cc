@@ -18,6 +18,12 @@ constexpr int kWordBytes = 8;
 constexpr int kShortestTextIntoWordArea = kWordPosition - kMaxWordLength + 1;
 static_assert(kShortestTextIntoWordArea == 32036);
 
+// Below this length the partition sort is as fast as ranking, and needs no
+// scratch whose pages the first run would touch: on 128 bytes of English it
+// took 10 us cold against 14, on 256 bytes both took about 20 us, on 512
+// bytes 27 against 25 (sort_timing, medians of 7 interleaved processes).
+constexpr int kShortestRankedText = 256;
+
 int16_t compareBytewise(const uint8_t* a, const uint8_t* b, int count) {
   for (int k = 0; k < count; ++k) {
     if (a[k] != b[k]) return a[k] < b[k] ? -1 : 1;
@@ -579,7 +585,8 @@ void loadSortKey(const TextStore& store, int position, uint64_t& high, uint64_t&
 bool buildPositionIndex(const TextStore& store, int16_t n, PositionTable table, SortedKeys& keys,
                         const StackGuard& guard) {
   Key* key = keys.keys();
-  if (n >= kShortestTextIntoWordArea || mostlyRepeatsAShortPiece(store, n)) {
+  if (n < kShortestRankedText || n >= kShortestTextIntoWordArea ||
+      mostlyRepeatsAShortPiece(store, n)) {
     for (int16_t p = 1; p <= n; ++p) {
       table[p] = p;
       loadSortKey(store, p, key[p].high, key[p].low);

@@ -83,8 +83,9 @@ void loadSortKey(const TextStore& store, int position, uint64_t& high, uint64_t&
 // call is at most half of its caller's range, so the calls nest at most
 // log2(n)+2 deep; each checks the guard first, and the build returns false
 // (the table then partly sorted) when it reports the stack exhausted. The
-// same sort takes a text that for the most part repeats a piece of at most
-// 4 bytes (one letter, abab...), whose keys are nearly all among a few.
+// same sort takes texts below 256 bytes, and a text that for the most part
+// repeats a piece of at most 4 bytes (one letter, abab...), whose keys are
+// nearly all among a few.
 //
 // Other texts are sorted without recursion, by ranking their keys (equal
 // keys then stand in any order); the guard is checked once, and the build
