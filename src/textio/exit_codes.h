@@ -53,6 +53,7 @@ inline constexpr int kKattisRejected = 43;
 inline constexpr int kKattisJudgeError = 1;
 inline constexpr int kTestlibOk = 0;
 inline constexpr int kTestlibWrongAnswer = 1;
+inline constexpr int kTestlibPresentationError = 2;
 inline constexpr int kTestlibFail = 3;
 inline constexpr int kCmsJudged = 0;  // accepted or rejected: the score tells which
 inline constexpr int kCmsJudgeError = 1;
