@@ -7,6 +7,7 @@ set(SEGCHECK_CORE_SOURCES
   src/run/process_setup.cc
   src/run/run_control.cc
   src/run/rejection.cc
+  src/run/tool_command_line.cc
   src/run/verdict.cc
   src/textio/byte_display.cc
   src/textio/failure_text.cc
@@ -17,6 +18,6 @@ set(SEGCHECK_CORE_SOURCES
   src/analysis/min_word_count.cc
   src/analysis/occurrence_marking.cc
   src/analysis/position_index.cc
-  src/analysis/text_store.cc
+  src/analysis/instance_reading.cc
   src/validation/answer_scanner.cc)
 list(TRANSFORM SEGCHECK_CORE_SOURCES PREPEND ${SEGCHECK_ROOT}/)

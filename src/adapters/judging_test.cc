@@ -11,10 +11,13 @@
 #include <vector>
 
 #include "adapters/judge_conventions.h"
+#include "support/checker_texts.h"
 #include "support/process.h"
 
 namespace segcheck {
 namespace {
+
+using test::kAbc;
 
 TEST(FeedbackFileTest, JoinsWithOneSlash) {
   EXPECT_EQ(feedbackFile("feedback/", "judgemessage.txt"), "feedback/judgemessage.txt");
@@ -22,8 +25,6 @@ TEST(FeedbackFileTest, JoinsWithOneSlash) {
   EXPECT_EQ(feedbackFile("/", "judgeerror.txt"), "/judgeerror.txt");
   EXPECT_EQ(feedbackFile("", "judgeerror.txt"), "judgeerror.txt");
 }
-
-const std::string kAbc = "abc.\r\na\r\nb\r\nc\r\nab\r\nbc\r\n";
 
 // A pipe holding `bytes`, its read end returned.
 int pipeHolding(const std::string& bytes) {
@@ -35,7 +36,7 @@ int pipeHolding(const std::string& bytes) {
 }
 
 TEST(JudgeSubmissionTest, ReadsTheContestantFromTheGivenStandardInput) {
-  segtest::ScratchDir dir;
+  test::ScratchDir dir;
   Submission submission;
   submission.instance = dir.write("in.txt", kAbc);
   submission.juryAnswer = dir.write("jury.txt", "a bc.");
@@ -52,7 +53,7 @@ TEST(JudgeSubmissionTest, ReadsTheContestantFromTheGivenStandardInput) {
 // Each judgement is two whole runs of the checker on the same instance: no
 // state may pass from one run, or one judgement, to the next.
 TEST(JudgeSubmissionTest, RepeatedJudgementsAreIndependent) {
-  segtest::ScratchDir dir;
+  test::ScratchDir dir;
   Submission submission;
   submission.instance = dir.write("in.txt", kAbc);
   submission.juryAnswer = dir.write("jury.txt", "ab c.");
@@ -74,7 +75,7 @@ TEST(JudgeSubmissionTest, RepeatedJudgementsAreIndependent) {
 }
 
 TEST(JudgeSubmissionTest, JuryAnswerIsJudgedBeforeTheContestantsOutput) {
-  segtest::ScratchDir dir;
+  test::ScratchDir dir;
   Submission submission;
   submission.instance = dir.write("in.txt", kAbc);
   submission.juryAnswer = dir.write("jury.txt", "abc.");
@@ -87,7 +88,7 @@ TEST(JudgeSubmissionTest, JuryAnswerIsJudgedBeforeTheContestantsOutput) {
 }
 
 TEST(JudgeSubmissionTest, NamesAreEscapedInReasons) {
-  segtest::ScratchDir dir;
+  test::ScratchDir dir;
   Submission submission;
   submission.instance = dir.file("in\tput\xff.txt");
   submission.juryAnswer = dir.write("jury.txt", "a bc.");

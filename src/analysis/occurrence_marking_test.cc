@@ -274,7 +274,7 @@ TEST(WordBatch, NotesAFullStopInTheWordsOnly) {
   auto keys = std::make_unique<SortedKeys>();
   const StackGuard guard;
   ASSERT_TRUE(
-      buildPositionIndex(instance->store, instance->n, instance->table(), *keys, guard, nullptr));
+      buildPositionIndex(instance->store, instance->n, instance->table(), *keys, guard));
   markOccurrences(instance->store, instance->n, instance->table(), *keys,
                   instance->occurrenceMasks(), batch);
   EXPECT_EQ(batch.fullStops, 0u);
@@ -294,7 +294,7 @@ TEST(MarkOccurrencesInBatches, FindsWordsThroughTheStopWhenReadWithSlack) {
   auto keys = std::make_unique<SortedKeys>();
   const StackGuard guard;
   ASSERT_TRUE(
-      buildPositionIndex(batched->store, batched->n, batched->table(), *keys, guard, nullptr));
+      buildPositionIndex(batched->store, batched->n, batched->table(), *keys, guard));
   std::vector<std::string> dictionary;
   for (int start = n - 16; start <= n; ++start) {
     dictionary.push_back(wordThroughTheStop(*plain, start).word);
@@ -337,7 +337,7 @@ void expectEntryMarksAsWordByWord(const Instance& plain, Instance& batched,
                                   const std::string& what) {
   auto keys = std::make_unique<SortedKeys>();
   const StackGuard guard;
-  ASSERT_TRUE(buildPositionIndex(batched.store, batched.n, batched.table(), *keys, guard, nullptr));
+  ASSERT_TRUE(buildPositionIndex(batched.store, batched.n, batched.table(), *keys, guard));
   auto marks = std::make_unique<EntryMarks>();
   // Whatever lies beyond n+1 must not matter.
   marks->bits.fill(0xFFFF);
@@ -369,7 +369,7 @@ void expectBatchesMarkAsWordByWord(Instance& plain, Instance& batched, Instance&
   ASSERT_TRUE(testing::buildIndex(plain));
   auto keys = std::make_unique<SortedKeys>();
   const StackGuard guard;
-  ASSERT_TRUE(buildPositionIndex(batched.store, batched.n, batched.table(), *keys, guard, nullptr));
+  ASSERT_TRUE(buildPositionIndex(batched.store, batched.n, batched.table(), *keys, guard));
   ASSERT_EQ(batched.positions, plain.positions) << what;
 
   for (const std::string& word : dictionary) {

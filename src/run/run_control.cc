@@ -6,9 +6,9 @@
 
 #include "analysis/constants.h"
 #include "analysis/dictionary_marking.h"
+#include "analysis/instance_reading.h"
 #include "analysis/min_word_count.h"
 #include "analysis/position_index.h"
-#include "analysis/text_store.h"
 #include "run/command_line.h"
 #include "run/file_failure.h"
 #include "run/verdict.h"

@@ -40,12 +40,15 @@ inline constexpr int kOutOfMemory = 203;
 // loads such an instance.
 inline constexpr int kSolved = 0;
 inline constexpr int kUnanswerable = 1;
-inline constexpr int kSolverUsage = 64;  // EX_USAGE, apart from every code above
+
+// Wrong usage of any of the project's own tools (never of segcheck, whose
+// command line has no wrong form).
+inline constexpr int kUsageErrorStatus = 2;
 
 // segvalidate.
 inline constexpr int kValidationClean = 0;
 inline constexpr int kValidationFoundErrors = 1;
-inline constexpr int kCannotValidate = 2;  // unreadable file, or wrong usage
+inline constexpr int kCannotValidate = 2;  // unreadable file (wrong usage: kUsageErrorStatus)
 
 // The judge adapters, each in its judge's convention (judge_conventions.h).
 inline constexpr int kKattisAccepted = 42;

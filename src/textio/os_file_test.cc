@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "support/handles.h"
+#include "support/process.h"
 #include "textio/exit_codes.h"
-#include "textio/test_files.h"
 
 namespace segcheck {
 namespace {
 
-using textio_test::ScratchDir;
+using test::ScratchDir;
 
 struct ErrnoCase {
   const char* name;
@@ -125,7 +126,7 @@ TEST(OsFileTest, ClosingAnInvalidHandleGives6) {
 
 TEST(OsFileTest, NameWithNulIsNotCut) {
   ScratchDir dir;
-  textio_test::writeFile(dir.file("a"), "x");
+  test::writeFile(dir.file("a"), "x");
   std::string path = dir.file("a");
   path += std::string("\0b", 2);
   int handle = -1;
@@ -133,7 +134,7 @@ TEST(OsFileTest, NameWithNulIsNotCut) {
   EXPECT_FALSE(status.ok());
   EXPECT_EQ(status.systemError, EINVAL);
   EXPECT_FALSE(createOrTruncate(path, handle).ok());
-  EXPECT_EQ(textio_test::readFile(dir.file("a")), "x");
+  EXPECT_EQ(test::readFile(dir.file("a")), "x");
 }
 
 // writeAll goes on until every byte is taken: more than a pipe holds at once

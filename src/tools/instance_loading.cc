@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "analysis/dictionary_marking.h"
+#include "analysis/instance_reading.h"
 #include "analysis/position_index.h"
 #include "textio/exit_codes.h"
 #include "textio/failure_text.h"

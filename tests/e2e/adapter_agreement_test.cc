@@ -27,11 +27,12 @@
 #include "e2e/checker_cases.h"
 #include "run/command_line.h"
 #include "support/adapter_case.h"
+#include "support/case_name.h"
 #include "support/checker_case.h"
 #include "support/process.h"
 #include "textio/byte_display.h"
 
-namespace segtest {
+namespace segcheck::test {
 namespace {
 
 struct Outcome {
@@ -227,12 +228,8 @@ TEST_P(AgreementTest, EveryAdapterAgreesWithSegcheck) {
   expectCmsAgrees(reference, files, dir);
 }
 
-std::string caseName(const testing::TestParamInfo<CheckerCase>& info) {
-  return testNameOf(info.param.name);
-}
-
-INSTANTIATE_TEST_SUITE_P(Verdicts, AgreementTest, testing::ValuesIn(kVerdictCases), caseName);
-INSTANTIATE_TEST_SUITE_P(Stops, AgreementTest, testing::ValuesIn(kStopCases), caseName);
+INSTANTIATE_TEST_SUITE_P(Verdicts, AgreementTest, testing::ValuesIn(kVerdictCases), NameOfCase());
+INSTANTIATE_TEST_SUITE_P(Stops, AgreementTest, testing::ValuesIn(kStopCases), NameOfCase());
 
 }  // namespace
-}  // namespace segtest
+}  // namespace segcheck::test

@@ -13,9 +13,10 @@
 
 #include "e2e/checker_cases.h"
 #include "support/adapter_case.h"
+#include "support/case_name.h"
 #include "textio/exit_codes.h"
 
-namespace segtest {
+namespace segcheck::test {
 namespace {
 
 const char* const kKattis = "segcheck-kattis";
@@ -667,14 +668,16 @@ TEST_P(AdapterTest, RunsAsItsJudgeExpects) {
   EXPECT_EQ(runAdapterCase(GetParam()), "");
 }
 
-std::string caseName(const testing::TestParamInfo<AdapterCase>& info) {
-  return testNameOf(std::string(info.param.tool) + " " + info.param.name);
+// The tool's name and the case's: one table runs under all three adapters.
+std::string adapterCaseName(const testing::TestParamInfo<AdapterCase>& info) {
+  return caseName(std::string(info.param.tool) + " " + info.param.name);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rejections, AdapterTest, testing::ValuesIn(rejectionCases()), caseName);
-INSTANTIATE_TEST_SUITE_P(Kattis, AdapterTest, testing::ValuesIn(kKattisCases), caseName);
-INSTANTIATE_TEST_SUITE_P(Testlib, AdapterTest, testing::ValuesIn(kTestlibCases), caseName);
-INSTANTIATE_TEST_SUITE_P(Cms, AdapterTest, testing::ValuesIn(kCmsCases), caseName);
+INSTANTIATE_TEST_SUITE_P(Rejections, AdapterTest, testing::ValuesIn(rejectionCases()),
+                         adapterCaseName);
+INSTANTIATE_TEST_SUITE_P(Kattis, AdapterTest, testing::ValuesIn(kKattisCases), adapterCaseName);
+INSTANTIATE_TEST_SUITE_P(Testlib, AdapterTest, testing::ValuesIn(kTestlibCases), adapterCaseName);
+INSTANTIATE_TEST_SUITE_P(Cms, AdapterTest, testing::ValuesIn(kCmsCases), adapterCaseName);
 
 }  // namespace
-}  // namespace segtest
+}  // namespace segcheck::test

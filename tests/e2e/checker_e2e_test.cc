@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "e2e/checker_cases.h"
+#include "support/case_name.h"
 #include "support/checker_case.h"
 
-namespace segtest {
+namespace segcheck::test {
 namespace {
 
 class VerdictTest : public testing::TestWithParam<CheckerCase> {};
@@ -19,15 +20,7 @@ TEST_P(VerdictTest, RunsAsExpected) {
   EXPECT_EQ(runCheckerCase(GetParam()), "");
 }
 
-std::string caseName(const testing::TestParamInfo<CheckerCase>& info) {
-  std::string name;
-  for (const char* c = info.param.name; *c; ++c) {
-    name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-  }
-  return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Checker, VerdictTest, testing::ValuesIn(kVerdictCases), caseName);
+INSTANTIATE_TEST_SUITE_P(Checker, VerdictTest, testing::ValuesIn(kVerdictCases), NameOfCase());
 
 class StopTest : public testing::TestWithParam<CheckerCase> {};
 
@@ -35,7 +28,7 @@ TEST_P(StopTest, RunsAsExpected) {
   EXPECT_EQ(runCheckerCase(GetParam()), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Checker, StopTest, testing::ValuesIn(kStopCases), caseName);
+INSTANTIATE_TEST_SUITE_P(Checker, StopTest, testing::ValuesIn(kStopCases), NameOfCase());
 
 }  // namespace
-}  // namespace segtest
+}  // namespace segcheck::test

@@ -25,24 +25,19 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
 #include "support/checker_case.h"
+#include "support/checker_texts.h"
 #include "support/nobody.h"
 #include "textio/byte_display.h"
 
-namespace segtest {
+namespace segcheck::test {
 namespace {
 
-const std::string kOk = "PCT=10 OK\r\n";
 const std::string kEarlier = "PCT=0 from an earlier run\r\n";
-// Text abc with the words a, b, c, ab and bc.
-const std::string kAbc = lines({"abc.", "a", "b", "c", "ab", "bc"});
 const std::string kAccepted = "a bc.";
 const std::string kFaulty = "abc.";
 const std::string kFaultyVerdict = "PCT=0 Cuvantul : abc nu exista in dictionar\r\n";
-
-std::string runtimeError(const std::string& code) {
-  return "Runtime error " + code + " at ????:????.\r\n";
-}
 
 void limit(int resource, rlim_t value) {
   const rlimit bound{value, value};
@@ -54,14 +49,6 @@ void limit(int resource, rlim_t value) {
 void limitHandles(rlim_t count) {
   for (int fd = 3; fd < 1024; ++fd) close(fd);
   limit(RLIMIT_NOFILE, count);
-}
-
-std::string caseName(const testing::TestParamInfo<CheckerCase>& info) {
-  std::string name;
-  for (const char* c = info.param.name; *c; ++c) {
-    name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-  }
-  return name;
 }
 
 const std::vector<CheckerCase> kFaultCases = {
@@ -186,7 +173,7 @@ TEST_P(FaultTest, RunsAsExpected) {
   EXPECT_EQ(runCheckerCase(GetParam()), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Checker, FaultTest, testing::ValuesIn(kFaultCases), caseName);
+INSTANTIATE_TEST_SUITE_P(Checker, FaultTest, testing::ValuesIn(kFaultCases), NameOfCase());
 
 // Root passes every permission check; these runs drop to `nobody` first.
 // The scratch directory is opened to everyone and its files made readable
@@ -260,7 +247,7 @@ TEST_P(DeniedTest, RunsAsExpected) {
   EXPECT_EQ(runCheckerCase(c, checker.path()), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Checker, DeniedTest, testing::ValuesIn(kDeniedCases), caseName);
+INSTANTIATE_TEST_SUITE_P(Checker, DeniedTest, testing::ValuesIn(kDeniedCases), NameOfCase());
 
 // Whether the built checker can start with only the three standard handles
 // allowed: a dynamically linked one (the sanitizer build) cannot, since the
@@ -390,4 +377,4 @@ TEST(FaultTest, VerdictFileOnAFullMedium) {
 }
 
 }  // namespace
-}  // namespace segtest
+}  // namespace segcheck::test

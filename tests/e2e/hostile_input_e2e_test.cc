@@ -16,38 +16,20 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
 #include "support/checker_case.h"
+#include "support/checker_texts.h"
 #include "textio/byte_display.h"
 
-namespace segtest {
+namespace segcheck::test {
 namespace {
 
-const std::string kOk = "PCT=10 OK\r\n";
-std::string fail(const std::string& message) {
-  return "PCT=0 " + message + "\r\n";
-}
 std::string wrongByte(char answer, char text) {
   return fail(std::string("Caracter incorect : \"") + answer + "\" in loc de \"" + text + "\"");
 }
-std::string rejected(const std::string& why) {
-  return "segcheck: rejected: " + why + "\n";
-}
-std::string runtimeError(const std::string& code) {
-  return "Runtime error " + code + " at ????:????.\r\n";
-}
-
-const std::string kAbc = lines({"abc.", "a", "b", "c", "ab", "bc"});
 const std::string k16 = "aaaaaaaaaaaaaaaa";
 constexpr long long kTwoGiB = 2LL << 30;
 constexpr int kLongestText = 32049;
-
-std::string caseName(const testing::TestParamInfo<CheckerCase>& info) {
-  std::string name;
-  for (const char* c = info.param.name; *c; ++c) {
-    name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-  }
-  return name;
-}
 
 // Writes `head` at the start of {dir}/name and extends the file to `size`
 // bytes with a hole, so that the rest reads as bytes 0 and takes no space.
@@ -234,7 +216,7 @@ TEST_P(HostileInputTest, RunsAsExpected) {
   EXPECT_EQ(runCheckerCase(GetParam()), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Checker, HostileInputTest, testing::ValuesIn(kHostileCases), caseName);
+INSTANTIATE_TEST_SUITE_P(Checker, HostileInputTest, testing::ValuesIn(kHostileCases), NameOfCase());
 
 // The least answer of a text with words of 1 to 16 letters, each of its
 // bytes replaced in turn by a byte that matches nothing: the verdict names
@@ -304,4 +286,4 @@ TEST(HostileInputTest, EveryByteOfTheAnswerChanged) {
 }
 
 }  // namespace
-}  // namespace segtest
+}  // namespace segcheck::test

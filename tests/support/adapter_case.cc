@@ -2,13 +2,12 @@
 
 #include <sys/stat.h>
 
-#include <cctype>
 
 #include "support/checker_case.h"
 #include "support/process.h"
 #include "textio/byte_display.h"
 
-namespace segtest {
+namespace segcheck::test {
 
 namespace {
 
@@ -63,10 +62,4 @@ std::string runAdapterCase(const AdapterCase& c) {
   return problems;
 }
 
-std::string testNameOf(const std::string& text) {
-  std::string name;
-  for (const char c : text) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-  return name;
-}
-
-}  // namespace segtest
+}  // namespace segcheck::test

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
-namespace segtest {
+namespace segcheck::test {
 
 std::string lines(const std::vector<std::string>& each) {
   std::string bytes;
@@ -99,4 +99,4 @@ std::string runCheckerCase(const CheckerCase& c, const std::string& program) {
   return problems;
 }
 
-}  // namespace segtest
+}  // namespace segcheck::test

@@ -11,7 +11,7 @@
 #include "support/process.h"
 #include "textio/byte_display.h"
 
-namespace segtest {
+namespace segcheck::test {
 
 struct CheckerCase {
   const char* name;
@@ -71,4 +71,4 @@ std::string runCheckerCase(const CheckerCase& c, const std::string& program = to
 // displayBytes, or "absent".
 std::string shown(const std::optional<std::string>& file);
 
-}  // namespace segtest
+}  // namespace segcheck::test

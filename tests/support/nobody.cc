@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-namespace segtest {
+namespace segcheck::test {
 
 namespace {
 
@@ -54,4 +54,4 @@ std::string whyNobodyCannotStart(const std::string& program) {
   return why;
 }
 
-}  // namespace segtest
+}  // namespace segcheck::test

@@ -13,7 +13,7 @@
 
 #include "support/process.h"
 
-namespace segtest {
+namespace segcheck::test {
 
 inline constexpr uid_t kNobody = 65534;
 
@@ -38,4 +38,4 @@ class NobodysCopy {
 // (the user cannot be changed to, or the exec is refused, and by what).
 std::string whyNobodyCannotStart(const std::string& program);
 
-}  // namespace segtest
+}  // namespace segcheck::test

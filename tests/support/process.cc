@@ -14,7 +14,7 @@
 #include <stdexcept>
 #include <thread>
 
-namespace segtest {
+namespace segcheck::test {
 
 namespace {
 
@@ -135,7 +135,7 @@ std::filesystem::path scratchRoot() {
 }  // namespace
 
 ScratchDir::ScratchDir() {
-  std::string pattern = (scratchRoot() / "segtest-XXXXXX").string();
+  std::string pattern = (scratchRoot() / "segcheck-test-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
 }
@@ -147,10 +147,14 @@ ScratchDir::~ScratchDir() {
 
 std::string ScratchDir::write(const std::string& name, const std::string& bytes) const {
   const std::string target = file(name);
-  std::ofstream stream(target, std::ios::binary | std::ios::trunc);
-  stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!stream) throw std::runtime_error("cannot write " + target);
+  writeFile(target, bytes);
   return target;
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream stream(path, std::ios::binary | std::ios::trunc);
+  stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!stream) throw std::runtime_error("cannot write " + path);
 }
 
 std::optional<std::string> readFile(const std::string& path) {
@@ -166,4 +170,4 @@ bool fileExists(const std::string& path) {
   return lstat(path.c_str(), &info) == 0;
 }
 
-}  // namespace segtest
+}  // namespace segcheck::test

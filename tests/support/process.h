@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace segtest {
+namespace segcheck::test {
 
 struct ProcessResult {
   int exitStatus = -1;  // -1 when the process did not exit normally
@@ -58,8 +58,10 @@ class ScratchDir {
   std::string path_;
 };
 
+// Creates or empties the file and writes `bytes`; throws when it cannot.
+void writeFile(const std::string& path, const std::string& bytes);
 // The whole content of a file, or nullopt when it cannot be read.
 std::optional<std::string> readFile(const std::string& path);
 bool fileExists(const std::string& path);
 
-}  // namespace segtest
+}  // namespace segcheck::test

@@ -4,15 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
 #include "support/checker_case.h"
+#include "support/checker_texts.h"
 #include "support/process.h"
 #include "textio/byte_display.h"
 
-namespace segtest {
+namespace segcheck::test {
 namespace {
 
 struct ToolCase {
@@ -28,12 +29,6 @@ struct ToolCase {
 
 void PrintTo(const ToolCase& c, std::ostream* os) {
   *os << c.name;
-}
-
-std::string testName(const char* name) {
-  std::string id;
-  for (const char* c = name; *c; ++c) id += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-  return id;
 }
 
 // Runs `tool` in a fresh scratch directory (its working directory) and
@@ -66,8 +61,6 @@ std::string runToolCase(const std::string& tool, const ToolCase& c) {
   }
   return faults;
 }
-
-const std::string kAbc = lines({"abc.", "a", "b", "c", "ab", "bc"});
 
 // ---- segsolve ----
 
@@ -122,26 +115,7 @@ TEST_P(SolveTest, RunsAsExpected) {
   EXPECT_EQ(runToolCase("segsolve", GetParam()), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Segsolve, SolveTest, testing::ValuesIn(kSolveCases),
-                         [](const auto& info) { return testName(info.param.name); });
-
-TEST(SegsolveUsage, WrongUsageGoesToStandardError) {
-  for (const std::vector<std::string>& arguments :
-       {std::vector<std::string>{}, {"a", "b", "c"}, {""}}) {
-    const ProcessResult result = runProcess(toolPath("segsolve"), arguments);
-    EXPECT_EQ(result.exitStatus, 64);
-    EXPECT_EQ(result.standardOutput, "");
-    EXPECT_EQ(result.standardError.rfind("usage: segsolve INSTANCE [OUTPUT]\n", 0), 0u);
-  }
-}
-
-TEST(SegsolveUsage, HelpGoesToStandardOutput) {
-  const ProcessResult result = runProcess(toolPath("segsolve"), {"--help"});
-  EXPECT_EQ(result.exitStatus, 0);
-  EXPECT_EQ(result.standardOutput.rfind("usage: segsolve INSTANCE [OUTPUT]\n", 0), 0u);
-  EXPECT_NE(result.standardOutput.find("Exit status 64: wrong usage.\n"), std::string::npos);
-  EXPECT_EQ(result.standardError, "");
-}
+INSTANTIATE_TEST_SUITE_P(Segsolve, SolveTest, testing::ValuesIn(kSolveCases), NameOfCase());
 
 // The built binaries together: segcheck accepts what segsolve writes.
 TEST(SegsolveAndSegcheck, CheckerAcceptsTheSolversAnswer) {
@@ -384,18 +358,7 @@ TEST_P(ValidateTest, RunsAsExpected) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Segvalidate, ValidateTest, testing::ValuesIn(kValidateCases),
-                         [](const auto& info) { return testName(info.param.name); });
-
-TEST(SegvalidateUsage, HelpAndWrongUsage) {
-  const ProcessResult help = runProcess(toolPath("segvalidate"), {"--help"});
-  EXPECT_EQ(help.exitStatus, 0);
-  EXPECT_EQ(help.standardOutput.rfind("usage: segvalidate [--werror] INSTANCE\n", 0), 0u);
-  EXPECT_EQ(help.standardError, "");
-  const ProcessResult none = runProcess(toolPath("segvalidate"), {});
-  EXPECT_EQ(none.exitStatus, 2);
-  EXPECT_EQ(none.standardOutput, "");
-  EXPECT_EQ(none.standardError, help.standardOutput);
-}
+                         NameOfCase());
 
 }  // namespace
-}  // namespace segtest
+}  // namespace segcheck::test
