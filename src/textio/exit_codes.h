@@ -50,6 +50,17 @@ inline constexpr int kValidationClean = 0;
 inline constexpr int kValidationFoundErrors = 1;
 inline constexpr int kCannotValidate = 2;  // unreadable file (wrong usage: kUsageErrorStatus)
 
+// segpack: the package written, or refused (nothing written); wrong usage is
+// kUsageErrorStatus.
+inline constexpr int kPackWritten = 0;
+inline constexpr int kPackRefused = 1;
+
+// segvalidate-kattis, in the Kattis input validators' convention; 1 when the
+// instance cannot be read.
+inline constexpr int kKattisInputValid = 42;
+inline constexpr int kKattisInputInvalid = 43;
+inline constexpr int kKattisInputUnreadable = 1;
+
 // The judge adapters, each in its judge's convention (judge_conventions.h).
 inline constexpr int kKattisAccepted = 42;
 inline constexpr int kKattisRejected = 43;
