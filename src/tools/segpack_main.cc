@@ -22,7 +22,8 @@ namespace {
 constexpr segcheck::ToolDescription kTool = {
     .name = "segpack",
     .usage =
-        "Usage: segpack kattis SRC OUT [--name NAME] [--samples GLOB] [--zip] [--bin DIR]\n"
+        "Usage: segpack kattis SRC OUT [--name NAME] [--samples GLOB] [--zip]\n"
+        "                              [--bin DIR]\n"
         "  or:  segpack cms SRC OUT [--statement FILE] [--samples GLOB] [--bin DIR]\n",
     .help =
         "Makes a judge-ready package from the folder SRC of instances: NAME.in for\n"

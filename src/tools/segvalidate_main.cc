@@ -69,5 +69,6 @@ int main(int argc, char** argv) {
   }
   const std::string text = segcheck::formatReport(instance, report, werror);
   std::fwrite(text.data(), 1, text.size(), stdout);
-  return segcheck::hasErrors(report, werror) ? segcheck::kValidationFoundErrors : segcheck::kValidationClean;
+  return segcheck::hasErrors(report, werror) ? segcheck::kValidationFoundErrors
+                                             : segcheck::kValidationClean;
 }

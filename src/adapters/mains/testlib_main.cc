@@ -12,7 +12,8 @@ namespace {
 constexpr segcheck::ToolDescription kTool = {
     .name = "segcheck-testlib",
     .usage =
-        "Usage: segcheck-testlib [--testset T] [--group G] INPUT OUTPUT ANSWER [REPORT [-appes]]\n",
+        "Usage: segcheck-testlib [--testset T] [--group G] INPUT OUTPUT ANSWER\n"
+        "                        [REPORT [-appes]]\n",
     .help =
         "Judges a contestant's OUTPUT as a testlib checker: the jury ANSWER is judged\n"
         "first by segcheck on INPUT, then OUTPUT. The arguments follow testlib's own\n"
