@@ -83,6 +83,20 @@ struct Entries {
     std::swap(keys[a], keys[b]);
     std::swap(table[a], table[b]);
   }
+
+  // Swaps entries a and b unless `keep`, by masks: no branch.
+  void swapUnless(bool keep, int a, int b) const {
+    const uint64_t swapped = static_cast<uint64_t>(keep) - 1;
+    const uint64_t high = (keys[a].high ^ keys[b].high) & swapped;
+    const uint64_t low = (keys[a].low ^ keys[b].low) & swapped;
+    keys[a].high ^= high;
+    keys[b].high ^= high;
+    keys[a].low ^= low;
+    keys[b].low ^= low;
+    const auto entry = static_cast<int16_t>((table[a] ^ table[b]) & static_cast<int16_t>(swapped));
+    table[a] ^= entry;
+    table[b] ^= entry;
+  }
 };
 
 // The partition step, as a scan from each end: the left scan stops at each
@@ -127,15 +141,15 @@ class Partition {
 
  private:
   // Entries scanned together from each end; the stops of one block are
-  // gathered before any of them is swapped. The sizes were chosen on the
-  // sort of 32,049 random letters a-z (warm, the median of 40 runs): blocks
-  // of 16, 32, 64 and 128 entries took 1.27, 1.31, 1.22 and 1.20 ms; ranges
-  // below 6, 12 and 24 entries stepped one entry at a time 1.14, 1.10 and
-  // 1.17 ms (1.22 ms with none).
+  // gathered before any of them is swapped. Chosen on the sort of 32,049
+  // random letters a-z (warm, medians of 40 runs on a shared machine):
+  // blocks of 32 to 256 entries all took 1.0 to 1.1 ms, within the noise,
+  // and 64 keeps the scratch small; ranges below 3, 6 and 12 entries stepped
+  // one entry at a time took 1.22, 1.07 and 1.06 ms.
   static constexpr int kBlock = 64;
   static constexpr int kFewestForLists = 12;
   // The widest middle that finishFromLists takes on. The block phase leaves
-  // at most three blocks, unless whole blocks went by without a stop.
+  // at most about four blocks, unless whole blocks went by without a stop.
   static constexpr int kListCapacity = 4 * kBlock;
 
   bool stopsLeftScan(const Key& key) const { return !keyBefore(key, pivot_); }
@@ -221,12 +235,14 @@ class Partition {
     const auto rightStop = [&](int k) { return rising[rightCount - k]; };
     // The pairs that have not crossed come first, as left ascends and the
     // right stops descend: find how many by halving.
+    // Each step keeps the upper or the lower part by masks, not by a branch,
+    // whose outcome would be a coin toss.
     int pairs = 0;
     for (int open = std::min(leftCount, rightCount); open > 0;) {
       const int half = open / 2;
-      const bool apart = left[pairs + half] <= rightStop(pairs + half);
-      pairs = apart ? pairs + half + 1 : pairs;
-      open = apart ? open - half - 1 : half;
+      const int apart = -static_cast<int>(left[pairs + half] <= rightStop(pairs + half));
+      pairs += (half + 1) & apart;
+      open = half + ((open - 2 * half - 1) & apart);
     }
     for (int k = 0; k < pairs; ++k) entries_.swap(left[k], rightStop(k));
     if (pairs > 0) {
@@ -299,7 +315,7 @@ bool sortRange(Entries entries, const StackGuard& guard, int lo, int hi) {
   while (lo < hi) {
     if (hi - lo == 1) {
       // The pivot is entry lo: the scans swap the two unless lo comes first.
-      if (!keyBefore(entries.keys[lo], entries.keys[hi])) entries.swap(lo, hi);
+      entries.swapUnless(keyBefore(entries.keys[lo], entries.keys[hi]), lo, hi);
       return true;
     }
     if (entries.keys[lo] == entries.keys[hi] && allEqual(entries.keys, lo, hi)) {
@@ -307,13 +323,15 @@ bool sortRange(Entries entries, const StackGuard& guard, int lo, int hi) {
       return true;
     }
     const auto [i, j] = partition(entries, lo, hi);
-    if (j - lo < hi - i) {
-      if (lo < j && !sortRange(entries, guard, lo, j)) return false;
-      lo = i;
-    } else {
-      if (i < hi && !sortRange(entries, guard, i, hi)) return false;
-      hi = j;
-    }
+    // Which part is the smaller is chosen without a branch: it is a coin
+    // toss on random keys.
+    const bool leftSmaller = j - lo < hi - i;
+    const int smallLo = leftSmaller ? lo : i;
+    const int smallHi = leftSmaller ? j : hi;
+    if (smallLo < smallHi && !sortRange(entries, guard, smallLo, smallHi)) return false;
+    const int largeLo = leftSmaller ? i : lo;
+    hi = leftSmaller ? hi : j;
+    lo = largeLo;
   }
   return true;
 }

@@ -76,9 +76,10 @@ void loadSortKey(const TextStore& store, int position, uint64_t& high, uint64_t&
 // both scans stopping at a key equal to the pivot's, leaves it, equal keys
 // included: the order of equal keys can be seen when the keys of the last
 // positions reach into the word area, whose zeros the sort saw but a search
-// of the store does not. The sort checks the guard at each of its nested
-// calls, at most log2(n)+2 deep, and returns false (the table then partly
-// sorted) when it reports the stack exhausted.
+// of the store does not. Each part of a partition that is sorted by a nested
+// call is at most half of its caller's range, so the calls nest at most
+// log2(n)+2 deep; each checks the guard first, and the build returns false
+// (the table then partly sorted) when it reports the stack exhausted.
 bool buildPositionIndex(const TextStore& store, int16_t n, PositionTable table, SortedKeys& keys,
                         const StackGuard& guard);
 

@@ -200,20 +200,6 @@ void expectAsTheModel(std::string_view text, const std::string& what) {
   ASSERT_EQ(index->sorted(), model->sorted()) << what;
 }
 
-TEST(BuildPositionIndex, SortsRandomShortTextsAsTheModel) {
-  std::mt19937 random(7);
-  const std::string_view alphabets[] = {
-      std::string_view("a"), std::string_view("ab"), std::string_view("abc.\0\xff", 6),
-      std::string_view("\0\0\0a", 4), std::string_view("\xff\x01z")};
-  std::uniform_int_distribution<int> lengthOf(0, 600);
-  for (int round = 0; round < 400; ++round) {
-    const std::string_view alphabet = alphabets[round % std::size(alphabets)];
-    const std::string text = randomText(random, lengthOf(random), alphabet);
-    expectAsTheModel(text, "round " + std::to_string(round));
-    if (HasFatalFailure()) return;
-  }
-}
-
 // Texts made of a few pieces repeated: long stretches of equal keys, and the
 // equal keys of the repeats in many groups.
 std::string repeatedPieces(std::mt19937& random, int length) {
@@ -223,6 +209,24 @@ std::string repeatedPieces(std::mt19937& random, int length) {
   while (static_cast<int>(text.size()) < length) text += pieces[random() % pieces.size()];
   text.resize(length);
   return text;
+}
+
+TEST(BuildPositionIndex, SortsRandomShortTextsAsTheModel) {
+  std::mt19937 random(7);
+  const std::string_view alphabets[] = {
+      std::string_view("a"), std::string_view("ab"), std::string_view("abc.\0\xff", 6),
+      std::string_view("\0\0\0a", 4), std::string_view("\xff\x01z")};
+  std::uniform_int_distribution<int> lengthOf(0, 600);
+  for (int round = 0; round < 500; ++round) {
+    // Every alphabet at lengths 0 to 3 first, then at random lengths; every
+    // fifth text is made of repeated pieces.
+    const int length = round < 20 ? round / 5 : lengthOf(random);
+    const std::string_view alphabet = alphabets[round % std::size(alphabets)];
+    const std::string text =
+        round % 5 == 4 ? repeatedPieces(random, length) : randomText(random, length, alphabet);
+    expectAsTheModel(text, "round " + std::to_string(round));
+    if (HasFatalFailure()) return;
+  }
 }
 
 // The lengths at which the keys of the last positions reach into the word

@@ -1,5 +1,7 @@
 #include "run/file_failure.h"
 
+#include <string>
+
 #include "run/run_control.h"
 #include "textio/failure_text.h"
 
@@ -8,6 +10,18 @@ namespace segcheck {
 void stopOnFailure(const TextReader& reader, std::string_view what, std::source_location site) {
   if (reader.errorCode() == 0) return;
   runtimeErrorStop(reader.errorCode(), fileFailureMessage(reader, what), site);
+}
+
+void stopOnInstanceOpenFailure(const TextReader& reader, std::source_location site) {
+  if (reader.errorCode() == 0) return;
+  std::string reason = fileFailureMessage(reader, "open instance file");
+  if (reader.name().starts_with('-')) {
+    // runtimeErrorStop puts "segcheck: " before the first line only.
+    reason +=
+        "\nsegcheck: usage: segcheck INSTANCE x ANSWER x VERDICT (there are no options: a word "
+        "beginning with '-' is a file name)";
+  }
+  runtimeErrorStop(reader.errorCode(), reason, site);
 }
 
 void stopOnFailure(const TextWriter& writer, std::string_view what, std::source_location site) {

@@ -18,4 +18,10 @@ void stopOnFailure(const TextReader& reader, std::string_view what,
 void stopOnFailure(const TextWriter& writer, std::string_view what,
                    std::source_location site = std::source_location::current());
 
+// stopOnFailure(reader, "open instance file"), and when the name begins with
+// "-" (someone tried an option: `segcheck --help`) a second line that tells
+// the command line, since segcheck has no options.
+void stopOnInstanceOpenFailure(const TextReader& reader,
+                               std::source_location site = std::source_location::current());
+
 }  // namespace segcheck

@@ -104,7 +104,7 @@ int16_t loadInstanceText(TextReader& reader) {
   TextReader reader(gEnvironment->standardInput);
 
   reader.openForReading(commandArgument(tail, 1));
-  stopOnFailure(reader, "open instance file");
+  stopOnInstanceOpenFailure(reader);
   const int16_t n = loadInstanceText(reader);
 
   const StackGuard guard;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "segcheck/version.h"
+#include "textio/byte_display.h"
 
 namespace segcheck {
 
@@ -72,12 +73,12 @@ ParsedCommandLine parseToolCommandLine(int argc, const char* const* argv,
     const std::string_view name = argument.substr(0, equals);
     const OptionSpec* spec = findOption(options, name);
     if (spec == nullptr) {
-      parsed.error = "unknown option '" + std::string(name) + "'";
+      parsed.error = "unknown option '" + displayBytes(name) + "'";
       return parsed;
     }
     if (!spec->takesValue) {
       if (equals != argument.npos) {
-        parsed.error = "option '" + std::string(name) + "' takes no value";
+        parsed.error = "option '" + std::string(spec->name) + "' takes no value";
         return parsed;
       }
       parsed.options.push_back({spec->name, {}});
@@ -88,7 +89,7 @@ ParsedCommandLine parseToolCommandLine(int argc, const char* const* argv,
       continue;
     }
     if (k + 1 >= argc) {
-      parsed.error = "option '" + std::string(name) + "' needs a value";
+      parsed.error = "option '" + std::string(spec->name) + "' needs a value";
       return parsed;
     }
     parsed.options.push_back({spec->name, argv[++k]});

@@ -13,7 +13,7 @@
 namespace segcheck {
 
 // The failure verdict's line without its CR LF: "PCT=0 " and `message`, the
-// whole cut to 255 characters.
+// whole cut to 255 bytes.
 std::string failureLine(std::string_view message);
 
 // The failure verdict: failureLine(message), CR LF.

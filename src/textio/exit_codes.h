@@ -50,6 +50,10 @@ inline constexpr int kValidationClean = 0;
 inline constexpr int kValidationFoundErrors = 1;
 inline constexpr int kCannotValidate = 2;  // unreadable file (wrong usage: kUsageErrorStatus)
 
+// segmake. Not made: the text was refused, or a file could not be read or
+// written.
+inline constexpr int kInstanceMade = 0;
+inline constexpr int kInstanceNotMade = 1;
 // segpack: the package written, or refused (nothing written); wrong usage is
 // kUsageErrorStatus.
 inline constexpr int kPackWritten = 0;

@@ -43,7 +43,7 @@ const std::string kBrokenInstance =
     "the instance's first line has no closing '.' (lines must end with CR LF)";
 const std::string kTextTooLongInstance =
     "run-time error 201 judging the jury answer '{dir}/jury.txt' on the instance '{dir}/in.txt': "
-    "the instance's text is longer than 32049 characters";
+    "the instance's text is longer than 32049 bytes";
 const std::string kJuryRejected =
     "the checker rejects the jury answer '{dir}/jury.txt' on the instance '{dir}/in.txt': "
     "Numarul de cuvinte nu e minim ";

@@ -334,7 +334,7 @@ inline const std::vector<CheckerCase> kStopCases = {
      .answer = "a.",
      .exitStatus = 201,
      .standardOutput = runtimeError("201"),
-     .standardError = "segcheck: the instance's text is longer than 32049 characters\n"},
+     .standardError = "segcheck: the instance's text is longer than 32049 bytes\n"},
 };
 
 }  // namespace segcheck::test

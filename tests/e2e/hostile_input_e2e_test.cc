@@ -199,7 +199,7 @@ const std::vector<CheckerCase> kHostileCases = {
      .earlierVerdict = "PCT=10 OK\r\n",
      .exitStatus = 201,
      .standardOutput = runtimeError("201"),
-     .standardError = "segcheck: the instance's text is longer than 32049 characters\n"},
+     .standardError = "segcheck: the instance's text is longer than 32049 bytes\n"},
     {.name = "dictionary of 50 MB",
      .instance = std::nullopt,
      .answer = abcWords(3000),

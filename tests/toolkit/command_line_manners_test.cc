@@ -14,7 +14,7 @@ namespace segcheck::test {
 namespace {
 
 // Every tool that follows these manners.
-const std::vector<std::string> kTools = {"segsolve", "segvalidate", "segpack"};
+const std::vector<std::string> kTools = {"segmake", "segsolve", "segvalidate", "segpack"};
 
 struct UsageCase {
   std::string tool;
@@ -37,9 +37,14 @@ const std::vector<UsageCase> kUsageCases = {
      2,
      "segsolve: cannot open instance file '-in.txt': No such file or directory (error 2)"},
     {"segvalidate", {}, 2, "segvalidate: no INSTANCE named"},
-    {"segvalidate", {"a", "b"}, 2, "segvalidate: one INSTANCE at a time"},
+    {"segvalidate",
+     {"--all", "in.txt", "--quiet"},
+     2,
+     "segvalidate: --all and --quiet exclude each other"},
     {"segvalidate", {"--werror"}, 2, "segvalidate: no INSTANCE named"},
-    {"segvalidate", {""}, 2, "segvalidate: the INSTANCE name is empty"},
+    {"segvalidate", {"a.txt", ""}, 2, "segvalidate: an INSTANCE name is empty"},
+    {"segmake", {}, 2, "segmake: no TEXT named"},
+    {"segmake", {"t.txt", "w.txt", "--lower=yes"}, 2, "segmake: option '--lower' takes no value"},
     {"segvalidate", {"--Werror", "in.txt"}, 2, "segvalidate: unknown option '--Werror'"},
     {"segvalidate", {"--werror=1", "in.txt"}, 2, "segvalidate: option '--werror' takes no value"},
     {"segvalidate", {"-", "--bogus", "--help"}, 2, "segvalidate: unknown option '--bogus'"},
