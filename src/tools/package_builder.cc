@@ -37,15 +37,6 @@ bool matchesGlob(const std::string& glob, const std::string& name) {
                            ::fnmatch(glob.c_str(), (name + ".in").c_str(), 0) == 0);
 }
 
-// "LINE:COLUMN" of a byte offset, lines counted at LF, both from 1.
-std::string lineAndColumn(const ValidationReport& report, std::size_t offset) {
-  const auto& starts = report.lineStarts;
-  const auto after = std::upper_bound(starts.begin(), starts.end(), offset);
-  const std::size_t line = static_cast<std::size_t>(after - starts.begin());
-  const std::size_t start = line == 0 ? 0 : starts[line - 1];
-  return std::to_string(line == 0 ? 1 : line) + ":" + std::to_string(offset - start + 1);
-}
-
 // The instance's validation errors, one line each; empty when it has none.
 std::vector<std::string> validationProblems(const SourceInstance& instance) {
   const std::string file = displayBytes(instance.name + ".in");
@@ -56,8 +47,9 @@ std::vector<std::string> validationProblems(const SourceInstance& instance) {
   std::vector<std::string> problems;
   for (const Finding& finding : report.findings) {
     if (finding.severity != Severity::kError) continue;
-    problems.push_back(file + ":" + lineAndColumn(report, finding.offset) +
-                       ": error: " + finding.message);
+    std::string line = formatFinding(file, finding, false);
+    if (line.ends_with('\n')) line.pop_back();
+    problems.push_back(std::move(line));
   }
   return problems;
 }

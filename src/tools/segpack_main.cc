@@ -23,8 +23,7 @@ constexpr segcheck::ToolDescription kTool = {
     .name = "segpack",
     .usage =
         "Usage: segpack kattis SRC OUT [--name NAME] [--samples GLOB] [--zip]\n"
-        "                              [--bin DIR]\n"
-        "  or:  segpack cms SRC OUT [--statement FILE] [--samples GLOB] [--bin DIR]\n",
+        "  or:  segpack cms SRC OUT [--statement FILE] [--samples GLOB]\n",
     .help =
         "Makes a judge-ready package from the folder SRC of instances: NAME.in for\n"
         "each test and, where the setter has one, NAME.ans. Every instance is checked\n"
@@ -54,8 +53,8 @@ constexpr segcheck::ToolDescription kTool = {
         "                    GLOB are the samples (data/sample/, public_testcases)\n"
         "  --zip             kattis: write the package as the zip archive OUT\n"
         "  --statement FILE  cms: the statement PDF (default: a one-page stub)\n"
-        "  --bin DIR         take segcheck-kattis, segvalidate-kattis and segcheck-cms\n"
-        "                    from DIR (default: the folder segpack itself is in)\n"
+        "  --bin DIR         (both) take segcheck-kattis, segvalidate-kattis and\n"
+        "                    segcheck-cms from DIR (default: segpack's own folder)\n"
         "  --help            display this help and exit\n"
         "  --version         output version information and exit\n"
         "  --                end of options: a following name may begin with '-'\n"

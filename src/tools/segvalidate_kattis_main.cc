@@ -25,8 +25,9 @@ constexpr segcheck::ToolDescription kTool = {
     .help =
         "Checks the instance on standard input as segvalidate does, in the Kattis\n"
         "input validators' convention: exit status 42 when it holds no error, 43\n"
-        "when it does, with segvalidate's report (one line per finding, then the\n"
-        "summary) on standard output. Warnings are reported but do not make the\n"
+        "when it does, with segvalidate's report (the findings by kind, the first\n"
+        "three of each, then the summary line) on standard output. Warnings are reported but do "
+        "not make the\n"
         "instance invalid. Arguments (input validator flags) are ignored.\n"
         "\n"
         "Options (as the only argument):\n"
@@ -114,7 +115,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "segvalidate-kattis: %s\n", error.reason.c_str());
     return segcheck::kKattisInputUnreadable;
   }
-  const std::string text = segcheck::formatReport("standard input", report, false);
+  // Summarised, as segvalidate prints it: a judge shows a few lines only.
+  const std::string text =
+      segcheck::formatReport("standard input", report, segcheck::ReportStyle{});
   std::fwrite(text.data(), 1, text.size(), stdout);
   return segcheck::hasErrors(report, false) ? segcheck::kKattisInputInvalid
                                             : segcheck::kKattisInputValid;

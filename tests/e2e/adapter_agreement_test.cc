@@ -73,6 +73,7 @@ const std::vector<std::pair<std::string, std::string>> kJuryAnswers = {
     {kEmptyText, "."},
     {kSeventeen, k16 + " a."},
     {kAlphabet, "a b c d e f g h i j k l m n o p."},
+    {kForty, "a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a."},
 };
 
 std::string juryAnswerFor(const std::optional<std::string>& instance) {

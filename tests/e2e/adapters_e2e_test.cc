@@ -51,6 +51,12 @@ const std::string kStandardInputClosed =
     "run-time error 6 judging the contestant output (standard input) on the instance "
     "'{dir}/in.txt': cannot read answer file (standard input): Bad file descriptor";
 
+std::string repeated(const std::string& piece, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
 // One kind of rejection, made the same way for each adapter.
 struct Rejection {
   const char* name;
@@ -128,6 +134,12 @@ const std::vector<Rejection> kRejections = {
      lines({"\xc4\x83\xc8\x99.", "\xc4\x83", "\xc8\x99"}), "\xc4\x83 \xc8\x99.", "\xc4x",
      "Caracter incorect : \"x\" in loc de \"\\x83\"",
      "at answer byte 1 (word 1), text byte 1: |\xc4\x83|\xc8\x99."},
+    // Twelve bytes after the place end inside an a-breve: the excerpt takes
+    // the whole letter.
+    {"a letter at the excerpt's end",
+     lines({"xx" + repeated("\xc4\x83", 7) + ".", "x", "\xc4\x83"}),
+     "x x" + repeated(" \xc4\x83", 7) + ".", "y", "Caracter incorect : \"y\" in loc de \"x\"",
+     "at answer byte 0 (word 1), text byte 0: |x|x" + repeated("\xc4\x83", 6) + "\xe2\x80\xa6"},
     // "z\xc4\x83pad\xc4\x83" is z-a-breve-pad-a-breve, "culeag\xc4\x83"
     // culeag-a-breve: twelve bytes back from the place fall inside the first
     // a-breve, so the excerpt begins after it.

@@ -21,6 +21,8 @@ inline const std::string kXab = lines({"xab.", "ab", "b"});
 inline const std::string kEmptyText = lines({".", "a"});
 inline const std::string k16 = "aaaaaaaaaaaaaaaa";
 inline const std::string kSeventeen = lines({k16 + "a.", "a", k16});
+// 40 letters a, with the word a only.
+inline const std::string kForty = lines({std::string(40, 'a') + ".", "a"});
 // A 16-letter text spelled only by single letters.
 inline const std::string kAlphabet = lines({"abcdefghijklmnop.", "a", "b", "c", "d", "e", "f", "g",
                                             "h", "i", "j", "k", "l", "m", "n", "o", "p"});
@@ -133,6 +135,15 @@ inline const std::vector<CheckerCase> kVerdictCases = {
      .standardError = rejected(
          "an answer word is longer than 16 bytes; at answer byte 0 (word 1), text byte 0: |" + k16 +
          "a|."),
+     .verdict = fail("Cuvant mai mare de 16 caractere")},
+    // The excerpt marks the first 17 bytes of an over-long word.
+    {.name = "word of 40 letters",
+     .instance = kForty,
+     .answer = std::string(40, 'a') + ".",
+     .standardError =
+         rejected("an answer word is longer than 16 bytes; at answer byte 0 (word 1), "
+                  "text byte 0: |" +
+                  std::string(17, 'a') + "\xe2\x80\xa6|" + std::string(12, 'a') + "\xe2\x80\xa6"),
      .verdict = fail("Cuvant mai mare de 16 caractere")},
     {.name = "word of 16 letters first",
      .instance = kSeventeen,

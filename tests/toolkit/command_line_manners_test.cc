@@ -128,6 +128,23 @@ TEST(ToolCommandLine, VersionIsOneLineWithTheBuildsVersion) {
   }
 }
 
+// The judge adapters and segvalidate-kattis take their judges' arguments;
+// --help and --version are theirs only as the one argument.
+TEST(ToolCommandLine, JudgeProgramsAnswerHelpAndVersionAsTheirOnlyArgument) {
+  for (const std::string tool :
+       {"segcheck-kattis", "segcheck-testlib", "segcheck-cms", "segvalidate-kattis"}) {
+    SCOPED_TRACE(tool);
+    const ProcessResult help = runProcess(toolPath(tool), {"--help"});
+    EXPECT_EQ(help.exitStatus, 0);
+    EXPECT_EQ(help.standardError, "");
+    EXPECT_EQ(help.standardOutput.rfind("Usage: " + tool + " ", 0), 0u) << help.standardOutput;
+    EXPECT_NE(help.standardOutput.find("\n  --version "), std::string::npos);
+    const ProcessResult version = runProcess(toolPath(tool), {"--version"});
+    EXPECT_EQ(version.exitStatus, 0);
+    EXPECT_EQ(version.standardOutput, segcheck::versionLine(tool) + "\n");
+  }
+}
+
 TEST(ToolCommandLine, HelpThatCannotBeWrittenFails) {
   for (const std::string& tool : kTools) {
     SCOPED_TRACE(tool);

@@ -19,6 +19,7 @@
 #include "support/checker_case.h"
 #include "support/process.h"
 #include "textio/exit_codes.h"
+#include "tools/package_builder.h"
 
 namespace segcheck::test {
 namespace {
@@ -107,6 +108,19 @@ const std::string kProgress =
     "segpack: instance 3 of 4: xab\n"
     "segpack: instance 4 of 4: zapada\n";
 
+// The warnings segpack gives for the binaries it packages: one for each
+// that is dynamically linked (as in a sanitizer build).
+std::string binaryWarnings(const std::vector<std::string>& binaries) {
+  std::string warnings;
+  for (const std::string& binary : binaries) {
+    if (!isDynamicallyLinked(readFile(toolPath(binary)).value_or(""))) continue;
+    warnings += "segpack: warning: '" + toolPath(binary) +
+                "' is dynamically linked; a judge host may lack its libraries (a Release build "
+                "links the tools statically)\n";
+  }
+  return warnings;
+}
+
 // The summary line's end: the size depends on the binaries.
 bool endsWithBytes(const std::string& text) {
   return text.ends_with(" bytes\n");
@@ -150,9 +164,10 @@ TEST(SegpackKattis, WritesTheProblemPackage) {
       segpack({"kattis", source, package, "--samples", "sample*", "--name", "Segmentare"});
   EXPECT_EQ(run.exitStatus, kPackWritten);
   EXPECT_EQ(run.standardOutput, "");
-  EXPECT_TRUE(
-      run.standardError.starts_with(kProgress + "segpack: wrote the Kattis package '" + package +
-                                    "': 4 tests (1 sample), 3 answers made by the solver, "))
+  EXPECT_TRUE(run.standardError.starts_with(
+      kProgress + binaryWarnings({"segvalidate-kattis", "segcheck-kattis"}) +
+      "segpack: wrote the Kattis package '" + package +
+      "': 4 tests (1 sample), 3 answers made by the solver, "))
       << run.standardError;
   EXPECT_TRUE(endsWithBytes(run.standardError)) << run.standardError;
 
@@ -216,6 +231,15 @@ TEST(SegpackKattis, PackagedValidatorsJudgeThePackagedTests) {
   EXPECT_NE(invalid.standardOutput.find("standard input:1:5: error: "), std::string::npos)
       << invalid.standardOutput;
   EXPECT_EQ(buildThenRun(inputValidator, {}, "").exitStatus, kKattisInputInvalid);
+  // problemtools hands the instance over as a file on standard input (not a
+  // pipe): it is read from there, twice, and flags are ignored.
+  const ProcessResult fromFile =
+      runProcess("/bin/sh", {"-c", "exec \"$0\" --flag < \"$1\"", inputValidator + "/run",
+                             package + "/data/secret/zapada.in"});
+  EXPECT_EQ(fromFile.exitStatus, kKattisInputValid) << fromFile.standardOutput;
+  EXPECT_NE(fromFile.standardOutput.find("standard input: text 16 bytes (13 letters), 4 dictionary lines"),
+            std::string::npos)
+      << fromFile.standardOutput;
 }
 
 TEST(SegpackKattis, PackagedSolutionCompilesAndIsAccepted) {
@@ -297,9 +321,9 @@ TEST(SegpackCms, WritesTheTaskFolder) {
   const std::string task = dir.file("segment");
   const ProcessResult run = segpack({"cms", writeSource(dir), task, "--samples", "[as]*"});
   EXPECT_EQ(run.exitStatus, kPackWritten);
-  EXPECT_TRUE(
-      run.standardError.starts_with(kProgress + "segpack: wrote the CMS task '" + task +
-                                    "': 4 tests (2 samples), 3 answers made by the solver, "))
+  EXPECT_TRUE(run.standardError.starts_with(
+      kProgress + binaryWarnings({"segcheck-cms"}) + "segpack: wrote the CMS task '" + task +
+      "': 4 tests (2 samples), 3 answers made by the solver, "))
       << run.standardError;
   const std::map<std::string, unsigned> expected = {
       {"task.yaml", 0644},

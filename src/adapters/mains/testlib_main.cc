@@ -11,16 +11,14 @@ namespace {
 
 constexpr segcheck::ToolDescription kTool = {
     .name = "segcheck-testlib",
-    .usage =
-        "Usage: segcheck-testlib [--testset T] [--group G] INPUT OUTPUT ANSWER\n"
-        "                        [REPORT [-appes]]\n",
+    .usage = "Usage: segcheck-testlib [OPTIONS] INPUT OUTPUT ANSWER [REPORT [-appes]]\n",
     .help =
         "Judges a contestant's OUTPUT as a testlib checker: the jury ANSWER is judged\n"
         "first by segcheck on INPUT, then OUTPUT. The arguments follow testlib's own\n"
-        "convention: --testset and --group, each with its value, are taken out\n"
-        "wherever they stand (a missing value, or an empty testset, is a FAIL); then\n"
-        "INPUT OUTPUT ANSWER, an optional REPORT file and an optional -appes or\n"
-        "-APPES must remain. Anything else is a FAIL.\n"
+        "convention: the OPTIONS --testset T and --group G, each with its value, are\n"
+        "taken out wherever they stand (a missing value, or an empty testset, is a\n"
+        "FAIL); then INPUT OUTPUT ANSWER, an optional REPORT file and an optional\n"
+        "-appes or -APPES must remain. Anything else is a FAIL.\n"
         "\n"
         "Outcomes and exit status:\n"
         "  0  ok: the output is accepted\n"
