@@ -14,7 +14,7 @@ namespace segcheck::test {
 namespace {
 
 // Every tool that follows these manners.
-const std::vector<std::string> kTools = {"segmake", "segsolve", "segvalidate"};
+const std::vector<std::string> kTools = {"segmake", "segsolve", "segvalidate", "segpack"};
 
 struct UsageCase {
   std::string tool;
