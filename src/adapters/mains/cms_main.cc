@@ -33,11 +33,8 @@ constexpr segcheck::ToolDescription kTool = {
 
 int main(int argc, char** argv) {
   segcheck::prepareProcess();
-  if (argc == 2) {
-    const segcheck::ParsedCommandLine commandLine = segcheck::parseToolCommandLine(argc, argv, {});
-    if (commandLine.request != segcheck::StandardRequest::kNone) {
-      return *segcheck::answerCommandLine(kTool, commandLine);
-    }
+  if (const std::optional<int> status = segcheck::answerSoleRequest(kTool, argc, argv)) {
+    return *status;
   }
   return segcheck::cmsComparator(segcheck::programArguments(argc, argv));
 }
