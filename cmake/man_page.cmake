@@ -88,7 +88,10 @@ if(has_help)
   endif()
   # The tools' texts are UTF-8 (segmake's names letters such as "ș"); in
   # help2man's default locale, C, each such byte would become "?".
-  set(options --no-info --locale=C.UTF-8 --output=${page} --include=${include})
+  # The footer names the package and its version ("segcheck 1.1.0"), not the
+  # tool's whole --version line, which with the commit is too long for it.
+  set(options --no-info --locale=C.UTF-8 "--source=segcheck ${VERSION}" --output=${page}
+              --include=${include})
   if("${INCLUDE}" STREQUAL "")
     message(STATUS "${NAME} has no man/${NAME}.h2m: its man page's NAME line is help2man's default")
   endif()
@@ -136,7 +139,7 @@ else()
   string(TIMESTAMP month "%B %Y")
   file(WRITE ${page}
        ".\\\" Made at build time from man/${NAME}.h2m alone: ${why}.\n"
-       ".TH ${title} \"1\" \"${month}\" \"${NAME} ${VERSION}\" \"User Commands\"\n"
+       ".TH ${title} \"1\" \"${month}\" \"segcheck ${VERSION}\" \"User Commands\"\n"
        "${text}")
 endif()
 

@@ -109,19 +109,34 @@ awk '$1 ~ /^d/ && $1 != "drwxr-xr-x" { bad = 1 } $2 != "root/root" { bad = 1 } E
 
 dpkg-deb -x "$deb" "$work/deb"
 
-# The binaries are static, so the package depends on nothing; a dynamically
-# linked tool needs its libraries in Depends.
+# A statically linked tool needs nothing at run time. A dynamically linked
+# one (segpack, for libzip) needs each library it names: the package must
+# depend on a package that holds it.
 dynamic=()
 for tool in "${tools[@]}"; do
   linkage=$(ldd "$work/deb/usr/bin/$tool" 2>&1 || true)
   grep -q 'not a dynamic executable' <<<"$linkage" || dynamic+=("$tool")
 done
+depends_field=$(field Depends)
 if [ ${#dynamic[@]} -eq 0 ]; then
-  [ -z "$(field Depends)" ] || fail "every tool is static, yet the package depends on '$(field Depends)'"
+  [ -z "$depends_field" ] || fail "every tool is static, yet the package depends on '$depends_field'"
   depends="no Depends (every tool is static)"
 else
-  [ -n "$(field Depends)" ] || fail "${dynamic[*]} linked dynamically, yet the package depends on nothing"
-  depends="Depends: $(field Depends)"
+  [ -n "$depends_field" ] || fail "${dynamic[*]} linked dynamically, yet the package depends on nothing"
+  depended=" $(sed -E 's/\([^)]*\)//g; s/[,|]/ /g' <<<"$depends_field" | tr -s ' ') "
+  for tool in "${dynamic[@]}"; do
+    needed=$(readelf -d "$work/deb/usr/bin/$tool" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p')
+    for library in $needed; do
+      # dpkg -S prints "pkg:arch, other: path" for each file holding the name.
+      owners=$(dpkg -S "*/$library" 2>/dev/null | sed 's/: .*//' | tr ',' '\n' | sed 's/:.*//; s/ //g' | sort -u || true)
+      found=false
+      for owner in $owners; do
+        [[ $depended == *" $owner "* ]] && found=true
+      done
+      $found || fail "$tool needs $library (from: $(echo $owners)), which the package's Depends ('$depends_field') does not name"
+    done
+  done
+  depends="Depends: $depends_field (for ${dynamic[*]}; the other tools are static)"
 fi
 
 # The man pages: gzipped, the version in their title line, rendered by man

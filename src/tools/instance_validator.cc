@@ -210,7 +210,8 @@ class Validator {
   Scan scan_;
   LoadedInstance& instance_;
   ValidationReport& report_;
-  std::unordered_map<std::string, std::size_t> firstLine_;
+  // Keyed by views of the checker's words, which outlive the validator.
+  std::unordered_map<std::string_view, std::size_t> firstLine_;
 };
 
 void Validator::fileFindings() {
@@ -424,7 +425,7 @@ void Validator::wordFindings(const ScannedWord& word, std::string_view text) {
                 ")");
   }
   const std::size_t line = lineIndex(report_.lineStarts, word.start) + 1;
-  const auto [first, isNew] = firstLine_.emplace(std::string(text), line);
+  const auto [first, isNew] = firstLine_.emplace(text, line);
   if (!isNew) {
     warning(
         word.start, FindingKind::kRepeatedWord,

@@ -1,6 +1,9 @@
 // segvalidate's work: an instance file checked byte by byte for what the
-// checker would misread or refuse (errors) and for what it accepts but a
-// setter probably did not mean (warnings).
+// checker would misread or refuse (errors), for what it accepts but a setter
+// probably did not mean (warnings), and for facts worth knowing (notes).
+// validateInstance gives the findings as values; the format functions below
+// are segvalidate's way of printing them, and another front end may have its
+// own.
 //
 // The facts come from the checker's own loading (loadInstance): whether the
 // instance is refused and with which code, the text length, the words as

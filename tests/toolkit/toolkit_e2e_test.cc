@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -92,8 +93,7 @@ const std::vector<ToolCase> kSolveCases = {
     {.name = "text too long",
      .instance = lines({std::string(32050, 'a') + ".", "a"}),
      .exitStatus = 201,
-     .standardError =
-         "segsolve: the instance's text is longer than 32049 bytes (error 201)\n"},
+     .standardError = "segsolve: the instance's text is longer than 32049 bytes (error 201)\n"},
     {.name = "space in the text: no answer is accepted",
      .instance = lines({"ab cd.", "ab ", "cd"}),
      .arguments = {"in.txt", "out.txt"},
@@ -548,6 +548,37 @@ TEST(SegvalidateFiles, OneSummaryLineEachAndATotal) {
             "directly before its CR LF; segcheck stops with run-time error 100\n" +
                 c + a +
                 "segvalidate: 2 files, 1 with errors; 1 error, 0 warnings, 0 notes in all\n");
+}
+
+// A real dictionary gives tens of thousands of findings; by default each
+// kind shows three and a count, so the report fits a screen.
+TEST(SegvalidateSummary, ALargeDictionaryFitsAScreen) {
+  std::vector<std::string> each = {std::string(2000, 'a') + "."};
+  for (int k = 0; k < 3000; ++k) {
+    // Appended, not "w" + ...: g++ 12 warns (-Wrestrict) about "..." + temporary.
+    each.push_back(std::string("w").append(std::to_string(k)));       // occurs nowhere
+    each.push_back("a");                                              // repeated but once
+    each.push_back(std::string(17, 'a').append(std::to_string(k)));   // over 16 bytes
+    each.push_back(std::string(" b").append(std::to_string(k % 7)));  // a blank before it
+    each.push_back("");                                               // empty line
+  }
+  const ScratchDir dir;
+  dir.write("in.txt", lines(each));
+  ProcessOptions options;
+  options.workingDirectory = dir.path();
+  const ProcessResult summarised = runProcess(toolPath("segvalidate"), {"in.txt"}, options);
+  const ProcessResult all = runProcess(toolPath("segvalidate"), {"--all", "in.txt"}, options);
+  const auto lineCount = [](const std::string& text) {
+    return std::count(text.begin(), text.end(), '\n');
+  };
+  // Four kinds of warning and one of note: four lines each, and the summary.
+  EXPECT_EQ(lineCount(summarised.standardOutput), 5 * 4 + 1) << summarised.standardOutput;
+  EXPECT_EQ(lineCount(all.standardOutput), 3000 * 4 + 2992 + 3007 + 1);
+  const std::string summary =
+      "in.txt: text 2000 bytes, 12000 dictionary lines, 1 distinct usable word, least word count "
+      "2000; 0 errors, 14992 warnings, 3007 notes\n";
+  EXPECT_TRUE(summarised.standardOutput.ends_with(summary)) << summarised.standardOutput;
+  EXPECT_TRUE(all.standardOutput.ends_with(summary));
 }
 
 class ValidateTest : public testing::TestWithParam<ToolCase> {};
