@@ -89,7 +89,8 @@ void loadSortKey(const TextStore& store, int position, uint64_t& high, uint64_t&
 //
 // Other texts are sorted without recursion, by ranking their keys (equal
 // keys then stand in any order); the guard is checked once, and the build
-// returns false when it reports the stack exhausted.
+// returns false when it reports the stack exhausted. The ranking works in
+// static scratch of fixed size (192 KiB): one build at a time.
 bool buildPositionIndex(const TextStore& store, int16_t n, PositionTable table, SortedKeys& keys,
                         const StackGuard& guard);
 
