@@ -61,12 +61,6 @@ int kattisFailure(const std::string& feedback, const std::string& reason) {
 }  // namespace
 
 int kattisValidator(const std::vector<std::string>& arguments) {
-  if (arguments.size() < 3) {
-    writeAll(kStandardError,
-             "segcheck-kattis: usage: segcheck-kattis INSTANCE JURY_ANSWER FEEDBACK_DIR "
-             "[ignored ...] < contestant_output\n");
-    return kKattisJudgeError;
-  }
   const std::string& feedback = arguments[2];
   const Judgement judgement = judgeSubmission(submissionOf(arguments[0], arguments[1], {}));
   switch (judgement.kind) {
@@ -211,11 +205,6 @@ int testlibExitStatus(TestlibOutcome outcome) {
 }
 
 int cmsComparator(const std::vector<std::string>& arguments) {
-  if (arguments.size() < 3) {
-    writeAll(kStandardError,
-             "segcheck-cms: usage: segcheck-cms INPUT CORRECT_OUTPUT CONTESTANT_OUTPUT\n");
-    return kCmsJudgeError;
-  }
   const Judgement judgement =
       judgeSubmission(submissionOf(arguments[0], arguments[1], arguments[2]));
   if (judgement.kind == Judgement::Kind::kJudgeFailure) {

@@ -23,7 +23,8 @@ namespace segcheck {
 // FEEDBACK_DIR/judgemessage.txt. Judge-side failure (a feedback file that
 // cannot be written included): 1, the reason and LF in
 // FEEDBACK_DIR/judgeerror.txt and, after "segcheck-kattis: ", on standard
-// error. The statuses are kKattis* (textio/exit_codes.h).
+// error. The statuses are kKattis* (textio/exit_codes.h). Needs at least
+// the three arguments named (the caller reports fewer as wrong usage).
 int kattisValidator(const std::vector<std::string>& arguments);
 
 // testlib checker, in testlib's own argument convention:
@@ -82,7 +83,8 @@ int testlibExitStatus(TestlibOutcome outcome);
 // Accepted: "1.0" LF on standard output, "translate:success" LF on standard
 // error, 0. Rejected: "0.0" LF, the message and LF, 0. Judge-side failure:
 // nothing on standard output, "segcheck-cms: " and the reason on standard
-// error, 1 (kCmsJudged and kCmsJudgeError).
+// error, 1 (kCmsJudged and kCmsJudgeError). Needs the three arguments (the
+// caller reports fewer as wrong usage).
 int cmsComparator(const std::vector<std::string>& arguments);
 
 // argv[1..argc-1].

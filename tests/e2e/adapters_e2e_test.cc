@@ -326,9 +326,11 @@ const std::vector<AdapterCase> kKattisCases = {
      .instance = kAbc,
      .jury = kJury,
      .standardInput = "a bc.",
-     .exitStatus = 1,
-     .standardError = "segcheck-kattis: usage: segcheck-kattis INSTANCE JURY_ANSWER FEEDBACK_DIR "
-                      "[ignored ...] < contestant_output\n"},
+     .exitStatus = 2,
+     .standardError = "segcheck-kattis: 3 arguments needed, 2 given\n"
+                      "Usage: segcheck-kattis INSTANCE JURY_ANSWER FEEDBACK_DIR [ignored ...] < "
+                      "OUTPUT\n"
+                      "Try 'segcheck-kattis --help' for more information.\n"},
 };
 
 std::string fail(const std::string& reason) {
@@ -670,8 +672,10 @@ const std::vector<AdapterCase> kCmsCases = {
      .arguments = {"{dir}/in.txt", "{dir}/jury.txt"},
      .instance = kAbc,
      .jury = kJury,
-     .exitStatus = 1,
-     .standardError = "segcheck-cms: usage: segcheck-cms INPUT CORRECT_OUTPUT CONTESTANT_OUTPUT\n"},
+     .exitStatus = 2,
+     .standardError = "segcheck-cms: 3 arguments needed, 2 given\n"
+                      "Usage: segcheck-cms INPUT CORRECT_OUTPUT CONTESTANT_OUTPUT\n"
+                      "Try 'segcheck-cms --help' for more information.\n"},
 };
 
 class AdapterTest : public testing::TestWithParam<AdapterCase> {};

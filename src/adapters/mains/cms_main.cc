@@ -1,7 +1,9 @@
 // segcheck-cms: the checker as a CMS comparator (judge_conventions.h).
 
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "adapters/judge_conventions.h"
 #include "run/process_setup.h"
@@ -22,7 +24,7 @@ constexpr segcheck::ToolDescription kTool = {
         "(the line CMS shows) and under it the place of the fault (answer byte, word,\n"
         "text byte and an excerpt of the text). Both exit with status 0. Judge-side\n"
         "failure: nothing on standard output, the reason on standard error, exit\n"
-        "status 1.\n"
+        "status 1. Fewer than three arguments: wrong usage, exit status 2.\n"
         "\n"
         "Options (only as the one argument):\n"
         "  --help     display this help and exit\n"
@@ -36,5 +38,10 @@ int main(int argc, char** argv) {
   if (const std::optional<int> status = segcheck::answerSoleRequest(kTool, argc, argv)) {
     return *status;
   }
-  return segcheck::cmsComparator(segcheck::programArguments(argc, argv));
+  const std::vector<std::string> arguments = segcheck::programArguments(argc, argv);
+  if (arguments.size() < 3) {
+    return segcheck::reportUsageError(
+        kTool, "3 arguments needed, " + std::to_string(arguments.size()) + " given");
+  }
+  return segcheck::cmsComparator(arguments);
 }

@@ -1,7 +1,9 @@
 // segcheck-kattis: the checker as a Kattis and DOMjudge output validator (judge_conventions.h).
 
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "adapters/judge_conventions.h"
 #include "run/process_setup.h"
@@ -23,6 +25,7 @@ constexpr segcheck::ToolDescription kTool = {
         "Judge-side failure (an instance or jury answer that cannot be opened or that\n"
         "segcheck refuses): exit status 1, the reason in FEEDBACK_DIR/judgeerror.txt\n"
         "and on standard error. Valid UTF-8 is written as it is, other bytes escaped.\n"
+        "Fewer than three arguments: wrong usage, exit status 2.\n"
         "\n"
         "Options (only as the one argument):\n"
         "  --help     display this help and exit\n"
@@ -36,5 +39,10 @@ int main(int argc, char** argv) {
   if (const std::optional<int> status = segcheck::answerSoleRequest(kTool, argc, argv)) {
     return *status;
   }
-  return segcheck::kattisValidator(segcheck::programArguments(argc, argv));
+  const std::vector<std::string> arguments = segcheck::programArguments(argc, argv);
+  if (arguments.size() < 3) {
+    return segcheck::reportUsageError(
+        kTool, "3 arguments needed, " + std::to_string(arguments.size()) + " given");
+  }
+  return segcheck::kattisValidator(arguments);
 }
