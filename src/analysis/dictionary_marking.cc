@@ -1,40 +1,139 @@
 #include "analysis/dictionary_marking.h"
 
+#include <emmintrin.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <string>
+
 #include "analysis/occurrence_marking.h"
+#include "analysis/prefix_runs.h"
 
 namespace segcheck {
 namespace {
 
+// The pass's state: fixed, with the program from its start; a pass touches
+// and clears only what its text needs.
+NeighbourPrefixes gPrefixes;
+RunStarts gStarts;
+PrefixRunIndex gIndex;
+
+// The keys of the last positions of a text that nearly fills the text area
+// run into the word area: the sort saw zeros there, a search on the store
+// sees the word under test. The two views differ only for a word that runs
+// through the text's closing "." into that area, so only a word holding a
+// "." needs the search on the store itself.
+constexpr int kFirstKeyIntoWordArea = kWordPosition - kMaxWordLength + 1;
+
+// The word area as placing each word in turn leaves it: every byte from the
+// last word that reaches it (nothing clears the area).
+struct WordArea {
+  __m128i bytes;
+
+  static WordArea of(const TextStore& store) {
+    return {_mm_loadu_si128(reinterpret_cast<const __m128i*>(store.at(kWordPosition)))};
+  }
+  void place(const WordBytes& word) {
+    bytes = _mm_or_si128(_mm_andnot_si128(leadingBytes(word.length), bytes), word.bytes);
+  }
+  void storeIn(TextStore& store) const {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(store.bytes.data() + kWordPosition), bytes);
+  }
+};
+
+void noteRun(int32_t first, int length) {
+  // Entry 0 takes the bits of words that do not occur; it is never spread.
+  gStarts.bits[first] |= static_cast<uint16_t>(1u << (length - 1));
+}
+
 // kVisit: whether there is a visitor; the checker's own run has none, and
-// then its loop over the words carries no test for one.
-template <bool kVisit>
+// then its loop over the words carries no test for one. n is at least 1.
+template <bool kVisit, RunSearch kSearch>
 long markAll(TextReader& reader, TextStore& store, int16_t n, PositionTable table,
-             const SortedKeys& keys, EntryMarks& marks, const DictionaryWordVisitor& visit) {
-  WordBatch batch;
+             const SortedKeys& keys, OccurrenceMasks masks, const DictionaryWordVisitor& visit) {
+  const bool reachesWordArea = n >= kFirstKeyIntoWordArea;
+  WordArea area = WordArea::of(store);
   long words = 0;
   readDictionaryWords(reader, [&](std::string_view word) {
     ++words;
     if constexpr (kVisit) visit(word);
-    addWordWithSlack(batch, word);
-    if (batch.full()) markOccurrences(store, n, table, keys, marks, batch);
+    // Words longer than 16 bytes have no bit and are never placed.
+    if (word.size() - 1 >= kMaxWordLength) return;
+    const int length = static_cast<int>(word.size());
+    const WordBytes bytes = wordWithSlack(word.data(), length);
+    area.place(bytes);
+    if (reachesWordArea && holdsFullStop(word.data(), length)) {
+      // The word area is written as the word is searched; the area's
+      // other bytes are put right at the end.
+      markOccurrences(store, n, table, masks, word);
+      return;
+    }
+    if constexpr (kSearch == RunSearch::kIndex) {
+      noteRun(gIndex.find(bytes), length);
+    } else {
+      noteRun(findRunByHalving(keys, n, bytes), length);
+    }
   });
-  markOccurrences(store, n, table, keys, marks, batch);
+  area.storeIn(store);
   return words;
+}
+
+template <RunSearch kSearch>
+long markWith(TextReader& reader, TextStore& store, int16_t n, PositionTable table,
+              const SortedKeys& keys, OccurrenceMasks masks, const DictionaryWordVisitor& visit) {
+  return visit ? markAll<true, kSearch>(reader, store, n, table, keys, masks, visit)
+               : markAll<false, kSearch>(reader, store, n, table, keys, masks, visit);
+}
+
+// With no text nothing is placed or marked (as markOccurrences does for
+// n = 0); the words are only read.
+long readOnly(TextReader& reader, const DictionaryWordVisitor& visit) {
+  long words = 0;
+  readDictionaryWords(reader, [&](std::string_view word) {
+    ++words;
+    if (visit) visit(word);
+  });
+  return words;
+}
+
+// The instance file's size in bytes, or -1 when it cannot be told (the
+// standard input). A hint only: it chooses between two exact searches.
+long long instanceBytes(const TextReader& reader) {
+  struct stat info;
+  if (reader.name().empty() || stat(reader.name().c_str(), &info) != 0) return -1;
+  return static_cast<long long>(info.st_size);
+}
+
+// Whether building the index pays for a dictionary of about `bytes` bytes.
+bool indexPays(long long bytes) {
+  if (bytes < 0) return true;
+  return bytes > 0;
 }
 
 }  // namespace
 
+long markDictionaryBy(RunSearch search, TextReader& reader, TextStore& store, int16_t n,
+                      PositionTable table, const SortedKeys& keys, OccurrenceMasks masks,
+                      const DictionaryWordVisitor& visit) {
+  if (n < 1) return readOnly(reader, visit);
+  std::fill_n(gStarts.bits.begin(), n + 1, uint16_t{0});
+  measureNeighbourPrefixes(keys, n, gPrefixes);
+  long words = 0;
+  if (search == RunSearch::kIndex) {
+    gIndex.build(store, table, keys, n, gPrefixes);
+    words = markWith<RunSearch::kIndex>(reader, store, n, table, keys, masks, visit);
+  } else {
+    words = markWith<RunSearch::kHalving>(reader, store, n, table, keys, masks, visit);
+  }
+  spreadRunStarts(n, table, gPrefixes, gStarts, masks);
+  return words;
+}
+
 long markDictionary(TextReader& reader, TextStore& store, int16_t n, PositionTable table,
                     const SortedKeys& keys, OccurrenceMasks masks,
                     const DictionaryWordVisitor& visit) {
-  // On the stack, cleared only as far as the text reaches: a short text
-  // touches little of it.
-  EntryMarks marks;
-  marks.clear(n);
-  const long words = visit ? markAll<true>(reader, store, n, table, keys, marks, visit)
-                           : markAll<false>(reader, store, n, table, keys, marks, visit);
-  applyEntryMarks(n, table, marks, masks);
-  return words;
+  const RunSearch search = indexPays(instanceBytes(reader)) ? RunSearch::kIndex : RunSearch::kHalving;
+  return markDictionaryBy(search, reader, store, n, table, keys, masks, visit);
 }
 
 }  // namespace segcheck

@@ -1,0 +1,251 @@
+#include "analysis/prefix_runs.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "analysis/analysis_test_support.h"
+#include "analysis/occurrence_marking.h"
+
+namespace segcheck {
+namespace {
+
+using testing::Instance;
+using testing::makeInstance;
+
+// An instance with its index: the table and keys as buildPositionIndex
+// leaves them, the neighbours' shared lengths and the runs.
+struct Indexed {
+  std::unique_ptr<Instance> instance;
+  std::unique_ptr<SortedKeys> keys = std::make_unique<SortedKeys>();
+  std::unique_ptr<NeighbourPrefixes> prefixes = std::make_unique<NeighbourPrefixes>();
+  std::unique_ptr<PrefixRunIndex> index = std::make_unique<PrefixRunIndex>();
+};
+
+Indexed indexText(std::string_view text) {
+  Indexed indexed;
+  indexed.instance = makeInstance(text);
+  Instance& instance = *indexed.instance;
+  const StackGuard guard;
+  EXPECT_TRUE(buildPositionIndex(instance.store, instance.n, instance.table(), *indexed.keys, guard));
+  if (instance.n >= 1) {
+    measureNeighbourPrefixes(*indexed.keys, instance.n, *indexed.prefixes);
+    indexed.index->build(instance.store, instance.table(), *indexed.keys, instance.n,
+                         *indexed.prefixes);
+  }
+  return indexed;
+}
+
+std::string bytesOf(const WordBytes& word) {
+  alignas(16) char block[16];
+  _mm_store_si128(reinterpret_cast<__m128i*>(block), word.bytes);
+  return std::string(block, 16);
+}
+
+WordBytes wordOf(const std::string& word) {
+  const std::string withSlack = word + std::string(kMaxWordLength, 'x');
+  return wordWithSlack(withSlack.data(), static_cast<int>(word.size()));
+}
+
+std::string randomBytes(std::mt19937& random, int length, std::string_view alphabet) {
+  std::uniform_int_distribution<int> pick(0, static_cast<int>(alphabet.size()) - 1);
+  std::string bytes(static_cast<std::size_t>(length), ' ');
+  for (char& c : bytes) c = alphabet[pick(random)];
+  return bytes;
+}
+
+// A word that often occurs: a piece of the store from a text position on,
+// possibly running over the "." and the zeros behind the text.
+std::string randomWord(std::mt19937& random, const Instance& instance, std::string_view alphabet) {
+  const int length = std::uniform_int_distribution<int>(1, kMaxWordLength)(random);
+  if (random() % 3 == 0 || instance.n == 0) return randomBytes(random, length, alphabet);
+  const int start = std::uniform_int_distribution<int>(1, instance.n)(random);
+  std::string word(static_cast<std::size_t>(length), ' ');
+  for (int k = 0; k < length; ++k) word[k] = static_cast<char>(instance.store[start + k]);
+  return word;
+}
+
+TEST(WordBytes, KeepsTheWordsOwnBytesOnly) {
+  for (int length = 1; length <= kMaxWordLength; ++length) {
+    const std::string word = std::string("abcdefghijklmnop").substr(0, length);
+    const std::string withSlack = word + "................";
+    const WordBytes bytes = wordWithSlack(withSlack.data(), length);
+    EXPECT_EQ(bytes.length, length);
+    EXPECT_EQ(bytesOf(bytes), word + std::string(16 - length, '\0')) << length;
+  }
+}
+
+// A "." among the word's own bytes counts, one behind it does not.
+TEST(WordBytes, NotesAFullStopInTheWordOnly) {
+  struct Case {
+    const char* name;
+    std::string word;
+    std::string behind;
+    bool stop;
+  };
+  const std::vector<Case> cases = {
+      {"no stop", "abc", "xxxxxxxxxxxxxxxx", false},
+      {"stop first", ".bc", "xxxxxxxxxxxxxxxx", true},
+      {"stop last of 16", "abcdefghijklmno.", "xxxxxxxxxxxxxxxx", true},
+      {"stop in the second half", "abcdefghij.", "xxxxxxxxxxxxxxxx", true},
+      {"stops only behind the word", "ab", "................", false},
+      {"stops behind a word of 15", "abcdefghijklmno", "................", false},
+      {"one byte, a stop", ".", "xxxxxxxxxxxxxxxx", true},
+  };
+  for (const Case& c : cases) {
+    const std::string withSlack = c.word + c.behind;
+    EXPECT_EQ(holdsFullStop(withSlack.data(), static_cast<int>(c.word.size())), c.stop) << c.name;
+  }
+}
+
+TEST(NeighbourPrefixes, CountsTheBytesThatNeighbouringKeysShare) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<int> shared;  // entries 1..n
+  };
+  const std::vector<Case> cases = {
+      // Sorted 4, 1, 5, 2, 3: ab. abcab. b. bcab. cab.
+      {"abcab", "abcab", {0, 2, 0, 1, 0}},
+      {"one letter", "a", {0}},
+      // Positions 20..6 (1 to 15 letters and the ".") share one letter
+      // fewer than their length with the next; positions 1..5 share all 16.
+      {"twenty letters a",
+       std::string(20, 'a'),
+       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 16, 16, 16}},
+  };
+  for (const Case& c : cases) {
+    const Indexed indexed = indexText(c.text);
+    const int n = indexed.instance->n;
+    std::vector<int> shared;
+    for (int k = 1; k <= n; ++k) shared.push_back(indexed.prefixes->length[k]);
+    EXPECT_EQ(shared, c.shared) << c.name;
+  }
+}
+
+// Texts of a few bytes (the "." and the fill bytes 0 and 255 among them),
+// long repeats, and one of the greatest length.
+std::vector<std::string> sampleTexts(std::mt19937& random) {
+  const std::string_view alphabet("abc.\0\xff", 6);
+  std::vector<std::string> texts;
+  for (int round = 0; round < 60; ++round) {
+    const int length = std::uniform_int_distribution<int>(1, 300)(random);
+    texts.push_back(randomBytes(random, length, round % 3 ? alphabet.substr(0, 3) : alphabet));
+  }
+  texts.push_back(std::string(5000, 'a'));
+  texts.push_back(randomBytes(random, 40, "ab") + std::string(3000, 'b') + "ab");
+  texts.push_back(randomBytes(random, kMaxTextLength, "ab"));
+  return texts;
+}
+
+// Each run of each length is found at its first entry, from the key's own
+// bytes; a prefix that a run shares with its neighbour above is found at
+// that neighbour's run instead.
+TEST(PrefixRunIndex, FindsEveryRunOfTheTextAtItsFirstEntry) {
+  std::mt19937 random(5);
+  for (const std::string& text : sampleTexts(random)) {
+    const Indexed indexed = indexText(text);
+    const int n = indexed.instance->n;
+    long runs = 0;
+    for (int k = 1; k <= n; ++k) {
+      const int shared = indexed.prefixes->length[k];
+      for (int length = 1; length <= kMaxWordLength; ++length) {
+        const int32_t found = indexed.index->find(prefixOfKey(indexed.keys->at(k), length));
+        if (length > shared) {
+          ++runs;
+          ASSERT_EQ(found, k) << "n = " << n << ", length " << length;
+        } else {
+          ASSERT_LT(found, k) << "n = " << n << ", length " << length;
+        }
+      }
+    }
+    EXPECT_EQ(indexed.index->runs(), runs) << "n = " << n;
+  }
+}
+
+// For words of every kind, present or not, both searches give the first
+// entry of the run that the halving search on the store finds.
+TEST(PrefixRunIndex, FindsTheRunOfTheSearchOnTheStore) {
+  std::mt19937 random(11);
+  const std::string_view alphabet("abc.\0\xff", 6);
+  for (const std::string& text : sampleTexts(random)) {
+    Indexed indexed = indexText(text);
+    Instance& instance = *indexed.instance;
+    for (int w = 0; w < 200; ++w) {
+      const std::string word = randomWord(random, instance, alphabet);
+      // Words through the stop into the word area are not for these searches.
+      if (instance.n >= kWordPosition - kMaxWordLength + 1 &&
+          word.find('.') != std::string::npos) {
+        continue;
+      }
+      std::memcpy(instance.store.bytes.data() + kWordPosition, word.data(), word.size());
+      const OccurrenceRange range = findOccurrenceRange(
+          instance.store, instance.n, instance.table(), static_cast<int>(word.size()));
+      const int32_t expected = range.empty() ? 0 : range.lo + 1;
+      const WordBytes bytes = wordOf(word);
+      ASSERT_EQ(indexed.index->find(bytes), expected)
+          << "n = " << instance.n << ", word of " << word.size() << " bytes";
+      ASSERT_EQ(findRunByHalving(*indexed.keys, instance.n, bytes), expected)
+          << "n = " << instance.n << ", word of " << word.size() << " bytes";
+    }
+  }
+}
+
+// The index is rebuilt in place: a second text's runs replace the first's.
+TEST(PrefixRunIndex, ForgetsTheRunsOfAnEarlierText) {
+  auto keys = std::make_unique<SortedKeys>();
+  auto prefixes = std::make_unique<NeighbourPrefixes>();
+  auto index = std::make_unique<PrefixRunIndex>();
+  const StackGuard guard;
+  auto first = makeInstance(std::string(3000, 'x') + "abc");
+  ASSERT_TRUE(buildPositionIndex(first->store, first->n, first->table(), *keys, guard));
+  measureNeighbourPrefixes(*keys, first->n, *prefixes);
+  index->build(first->store, first->table(), *keys, first->n, *prefixes);
+  ASSERT_NE(index->find(wordOf("abc")), 0);
+
+  auto second = makeInstance("ab");
+  auto secondKeys = std::make_unique<SortedKeys>();
+  ASSERT_TRUE(buildPositionIndex(second->store, second->n, second->table(), *secondKeys, guard));
+  measureNeighbourPrefixes(*secondKeys, second->n, *prefixes);
+  index->build(second->store, second->table(), *secondKeys, second->n, *prefixes);
+  EXPECT_EQ(index->find(wordOf("abc")), 0);
+  EXPECT_EQ(index->find(wordOf("xxx")), 0);
+  EXPECT_EQ(index->find(wordOf("ab")), 1);
+  EXPECT_EQ(index->find(wordOf("b")), 2);
+  EXPECT_EQ(index->runs(), 32);
+}
+
+// A run noted at its first entry ends up set at every position of the run,
+// and nowhere else; bits already in the masks stay.
+TEST(SpreadRunStarts, SetsEachNotedRunAtAllItsPositions) {
+  std::mt19937 random(3);
+  for (const std::string& text : sampleTexts(random)) {
+    Indexed indexed = indexText(text);
+    Instance& instance = *indexed.instance;
+    const int n = instance.n;
+    auto starts = std::make_unique<RunStarts>();
+    std::array<uint16_t, kTableEntries> expected{};
+    instance.masks[1] = expected[1] = 0x8000;
+    for (int note = 0; note < 40; ++note) {
+      const int length = std::uniform_int_distribution<int>(1, kMaxWordLength)(random);
+      int first = std::uniform_int_distribution<int>(1, n)(random);
+      while (indexed.prefixes->length[first] >= length) --first;
+      starts->bits[first] |= static_cast<uint16_t>(1u << (length - 1));
+      for (int k = first; k <= n && (k == first || indexed.prefixes->length[k] >= length); ++k) {
+        expected[instance.positions[k]] |= static_cast<uint16_t>(1u << (length - 1));
+      }
+    }
+    spreadRunStarts(n, instance.table(), *indexed.prefixes, *starts, instance.occurrenceMasks());
+    ASSERT_EQ(instance.masks, expected) << "n = " << n;
+  }
+}
+
+}  // namespace
+}  // namespace segcheck
