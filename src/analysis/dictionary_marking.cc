@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <bit>
 #include <string>
 
 #include "analysis/occurrence_marking.h"
@@ -17,6 +18,7 @@ namespace {
 NeighbourPrefixes gPrefixes;
 RunStarts gStarts;
 PrefixRunIndex gIndex;
+LeadingPairs gPairs;
 
 // The keys of the last positions of a text that nearly fills the text area
 // run into the word area: the sort saw zeros there, a search on the store
@@ -71,7 +73,7 @@ long markAll(TextReader& reader, TextStore& store, int16_t n, PositionTable tabl
     if constexpr (kSearch == RunSearch::kIndex) {
       noteRun(gIndex.find(bytes), length);
     } else {
-      noteRun(findRunByHalving(keys, n, bytes), length);
+      noteRun(findRunByHalving(keys, gPairs, bytes), length);
     }
   });
   area.storeIn(store);
@@ -104,10 +106,42 @@ long long instanceBytes(const TextReader& reader) {
   return static_cast<long long>(info.st_size);
 }
 
-// Whether building the index pays for a dictionary of about `bytes` bytes.
-bool indexPays(long long bytes) {
-  if (bytes < 0) return true;
-  return bytes > 0;
+// The index when it pays for its build on an instance file of `bytes`
+// bytes, else the halving search. Measured on this machine: a build costs
+// about 5 ns a run with its first page touches; a lookup, with the reading
+// of its word, about 10 ns; a halving search about 4 + 3 ns a pass, its
+// passes about log2 of the entries that share a word's first two bytes
+// (24 ns a word on the English text, 54 on random a and b); a line of a
+// dictionary is about 12 bytes. An unknown size is taken as large.
+RunSearch searchFor(long long bytes, int16_t n, const NeighbourPrefixes& prefixes) {
+  if (bytes < 0) return RunSearch::kIndex;
+  long runs = 0;
+  long pairs = 0;
+  for (int k = 1; k <= n; ++k) {
+    runs += kMaxWordLength - prefixes.length[k];
+    pairs += prefixes.length[k] < 2;
+  }
+  const long passes = std::bit_width(static_cast<unsigned long>(n / pairs)) + 1;
+  const long long savedPerWord = 3 * passes - 6;
+  return bytes / 12 * savedPerWord > 5 * static_cast<long long>(runs) ? RunSearch::kIndex
+                                                                      : RunSearch::kHalving;
+}
+
+// The pass with `gPrefixes` measured for this text.
+long markMeasured(RunSearch search, TextReader& reader, TextStore& store, int16_t n,
+                  PositionTable table, const SortedKeys& keys, OccurrenceMasks masks,
+                  const DictionaryWordVisitor& visit) {
+  std::fill_n(gStarts.bits.begin(), n + 1, uint16_t{0});
+  long words = 0;
+  if (search == RunSearch::kIndex) {
+    gIndex.build(store, table, keys, n, gPrefixes);
+    words = markWith<RunSearch::kIndex>(reader, store, n, table, keys, masks, visit);
+  } else {
+    measureLeadingPairs(keys, n, gPairs);
+    words = markWith<RunSearch::kHalving>(reader, store, n, table, keys, masks, visit);
+  }
+  spreadRunStarts(n, table, gPrefixes, gStarts, masks);
+  return words;
 }
 
 }  // namespace
@@ -116,24 +150,17 @@ long markDictionaryBy(RunSearch search, TextReader& reader, TextStore& store, in
                       PositionTable table, const SortedKeys& keys, OccurrenceMasks masks,
                       const DictionaryWordVisitor& visit) {
   if (n < 1) return readOnly(reader, visit);
-  std::fill_n(gStarts.bits.begin(), n + 1, uint16_t{0});
   measureNeighbourPrefixes(keys, n, gPrefixes);
-  long words = 0;
-  if (search == RunSearch::kIndex) {
-    gIndex.build(store, table, keys, n, gPrefixes);
-    words = markWith<RunSearch::kIndex>(reader, store, n, table, keys, masks, visit);
-  } else {
-    words = markWith<RunSearch::kHalving>(reader, store, n, table, keys, masks, visit);
-  }
-  spreadRunStarts(n, table, gPrefixes, gStarts, masks);
-  return words;
+  return markMeasured(search, reader, store, n, table, keys, masks, visit);
 }
 
 long markDictionary(TextReader& reader, TextStore& store, int16_t n, PositionTable table,
                     const SortedKeys& keys, OccurrenceMasks masks,
                     const DictionaryWordVisitor& visit) {
-  const RunSearch search = indexPays(instanceBytes(reader)) ? RunSearch::kIndex : RunSearch::kHalving;
-  return markDictionaryBy(search, reader, store, n, table, keys, masks, visit);
+  if (n < 1) return readOnly(reader, visit);
+  measureNeighbourPrefixes(keys, n, gPrefixes);
+  const RunSearch search = searchFor(instanceBytes(reader), n, gPrefixes);
+  return markMeasured(search, reader, store, n, table, keys, masks, visit);
 }
 
 }  // namespace segcheck

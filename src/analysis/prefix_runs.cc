@@ -8,25 +8,14 @@
 namespace segcheck {
 namespace {
 
-// Bytes the two keys share from their first byte on, 0 to 16.
+// Bytes the two keys share from their first byte on, 0 to 16; without a
+// jump on the keys, which differ anywhere.
 int sharedBytes(const SortedKeys::Key& a, const SortedKeys::Key& b) {
   const uint64_t high = a.high ^ b.high;
-  if (high != 0) return std::countl_zero(high) / 8;
   const uint64_t low = a.low ^ b.low;
-  if (low != 0) return 8 + std::countl_zero(low) / 8;
-  return kMaxWordLength;
+  const int bits = high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(low);
+  return bits / 8;
 }
-
-}  // namespace
-
-WordBytes prefixOfKey(const SortedKeys::Key& key, int length) {
-  // The halves hold the bytes big-endian; in a block byte 0 comes first.
-  const __m128i bytes = _mm_set_epi64x(static_cast<long long>(__builtin_bswap64(key.low)),
-                                       static_cast<long long>(__builtin_bswap64(key.high)));
-  return {_mm_and_si128(bytes, leadingBytes(length)), length};
-}
-
-namespace {
 
 using Wide = unsigned __int128;
 
@@ -43,6 +32,13 @@ Wide bigEndian(__m128i bytes) {
 
 }  // namespace
 
+WordBytes prefixOfKey(const SortedKeys::Key& key, int length) {
+  // The halves hold the bytes big-endian; in a block byte 0 comes first.
+  const __m128i bytes = _mm_set_epi64x(static_cast<long long>(__builtin_bswap64(key.low)),
+                                       static_cast<long long>(__builtin_bswap64(key.high)));
+  return {_mm_and_si128(bytes, leadingBytes(length)), length};
+}
+
 void measureNeighbourPrefixes(const SortedKeys& keys, int16_t n, NeighbourPrefixes& prefixes) {
   prefixes.length[1] = 0;
   for (int k = 2; k <= n; ++k) {
@@ -50,7 +46,20 @@ void measureNeighbourPrefixes(const SortedKeys& keys, int16_t n, NeighbourPrefix
   }
 }
 
-int32_t findRunByHalving(const SortedKeys& keys, int16_t n, const WordBytes& word) {
+void measureLeadingPairs(const SortedKeys& keys, int16_t n, LeadingPairs& pairs) {
+  // Only the pairs from the text's first to one behind its last are
+  // written: a text of letters touches little of the table.
+  pairs.lowest = static_cast<uint32_t>(keys.at(1).high >> 48);
+  pairs.highest = static_cast<uint32_t>(keys.at(n).high >> 48);
+  uint32_t next = pairs.lowest;  // the first pair not yet given its first entry
+  for (int k = 1; k <= n; ++k) {
+    const auto pair = static_cast<uint32_t>(keys.at(k).high >> 48);
+    while (next <= pair) pairs.first[next++] = static_cast<uint16_t>(k);
+  }
+  pairs.first[next] = static_cast<uint16_t>(n + 1);
+}
+
+int32_t findRunByHalving(const SortedKeys& keys, const LeadingPairs& pairs, const WordBytes& word) {
   // A key comes before the word in its first L bytes exactly when it is less
   // than the word with zeros behind, after it exactly when it is greater
   // than the word with all ones behind.
@@ -58,63 +67,72 @@ int32_t findRunByHalving(const SortedKeys& keys, int16_t n, const WordBytes& wor
                                                                    _mm_set1_epi8(-1)));
   const Wide below = bigEndian(word.bytes);
   const Wide above = bigEndian(filled);
-  int32_t lo = 0;
-  int32_t hi = n + 1;
-  for (int32_t step = n;; step = (step + 1) / 2) {
+  // The run lies among the entries that share the word's first two bytes
+  // (its one byte, for a word of one): the search runs over those only.
+  const auto pair = static_cast<uint32_t>(below >> 112);
+  const uint32_t from = std::max(pair, pairs.lowest);
+  const uint32_t to = std::min(word.length == 1 ? pair | 0xFF : pair, pairs.highest);
+  if (to < from) return 0;
+  int32_t lo = pairs.first[from] - 1;
+  int32_t hi = pairs.first[to + 1];
+  const int32_t bottom = lo + 1;
+  const int32_t top = hi - 1;
+  if (top < bottom) return 0;
+  for (int32_t step = top - lo;; step = (step + 1) / 2) {
     const int32_t up = lo + step;
-    if (up <= n && wide(keys.at(up).high, keys.at(up).low) < below) lo = up;
+    if (up <= top && wide(keys.at(up).high, keys.at(up).low) < below) lo = up;
     const int32_t down = hi - step;
-    if (down >= 1 && wide(keys.at(down).high, keys.at(down).low) > above) hi = down;
+    if (down >= bottom && wide(keys.at(down).high, keys.at(down).low) > above) hi = down;
     if (step == 1) break;
   }
   return hi - lo >= 2 ? lo + 1 : 0;
 }
 
 void PrefixRunIndex::insert(const Probe& probe, int length, int16_t entry) {
-  const __m128i zero = _mm_setzero_si128();
-  for (uint32_t bucket = probe.bucket;;) {
-    uint8_t* prints = fingerprints_.data() + bucket * kSlots;
-    const __m128i block = _mm_load_si128(reinterpret_cast<const __m128i*>(prints));
-    const unsigned free = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, zero)));
-    if (free != 0) {
-      const int slot = std::countr_zero(free);
-      prints[slot] = probe.fingerprint;
-      entries_[bucket * kSlots + slot] = entry;
-      return;
-    }
-    bucket = nextBucket(length, bucket);
-  }
+  uint32_t bucket = probe.bucket;
+  while (filled_[bucket] == kSlots) bucket = nextBucket(length, bucket);
+  const int slot = filled_[bucket]++;
+  fingerprints_[bucket * kSlots + slot] = probe.fingerprint;
+  entries_[bucket * kSlots + slot] = entry;
 }
 
 void PrefixRunIndex::build(const TextStore& store, PositionTable table, const SortedKeys& keys,
                            int16_t n, const NeighbourPrefixes& prefixes) {
   text_ = store.bytes.data();
   positions_ = table.data();
-  // Entry k starts the runs of lengths above its shared prefix.
-  std::array<long, kMaxWordLength + 2> shared{};
-  for (int k = 1; k <= n; ++k) ++shared[prefixes.length[k]];
-  long runs = 0;
+  // The entries grouped by their shared prefix, each group in table order:
+  // the runs of length L start at the entries of groups 0 to L-1.
+  std::array<int, kMaxWordLength + 2> groupEnd{};
+  for (int k = 1; k <= n; ++k) ++groupEnd[prefixes.length[k] + 1];
+  for (int shared = 1; shared <= kMaxWordLength + 1; ++shared) {
+    groupEnd[shared] += groupEnd[shared - 1];
+  }
+  std::array<int, kMaxWordLength + 1> place{};
+  std::copy_n(groupEnd.begin(), kMaxWordLength + 1, place.begin());
+  for (int k = 1; k <= n; ++k) byShared_[place[prefixes.length[k]]++] = static_cast<int16_t>(k);
+
   long buckets = 0;
-  long startingBelow = 0;
   for (int length = 1; length <= kMaxWordLength; ++length) {
-    startingBelow += shared[length - 1];
-    const long count = startingBelow / kMeanRuns + 1;
+    const long count = groupEnd[length] / kMeanRuns + 1;
     tables_[length] = {static_cast<uint32_t>(buckets), static_cast<uint32_t>(count)};
-    runs += startingBelow;
     buckets += count;
   }
-  runs_ = runs;
+  runs_ = 0;
   buckets_ = buckets;
   std::fill_n(fingerprints_.begin(), buckets * kSlots, uint8_t{0});
-  for (int k = 1; k <= n; ++k) {
-    // The key's bytes as whole loads of the text hold them.
-    const uint64_t first = __builtin_bswap64(keys.at(k).high);
-    const uint64_t second = __builtin_bswap64(keys.at(k).low);
-    for (int length = prefixes.length[k] + 1; length <= kMaxWordLength; ++length) {
-      const LeadingHalves keep = leadingHalves(length);
-      insert(probeFor(first & keep.first, second & keep.second, length), length,
-             static_cast<int16_t>(k));
+  std::fill_n(filled_.begin(), buckets, uint8_t{0});
+  // One length at a time, so that the inserts stay within one table.
+  for (int length = 1; length <= kMaxWordLength; ++length) {
+    const LeadingHalves keep = leadingHalves(length);
+    const int starts = groupEnd[length];
+    for (int g = 0; g < starts; ++g) {
+      const int16_t k = byShared_[g];
+      // The key's bytes as whole loads of the text hold them.
+      const uint64_t first = __builtin_bswap64(keys.at(k).high) & keep.first;
+      const uint64_t second = __builtin_bswap64(keys.at(k).low) & keep.second;
+      insert(probeFor(first, second, length), length, k);
     }
+    runs_ += starts;
   }
 }
 

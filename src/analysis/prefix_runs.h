@@ -97,11 +97,25 @@ struct NeighbourPrefixes {
 // Fills entries 1..n of `prefixes` from the sorted keys.
 void measureNeighbourPrefixes(const SortedKeys& keys, int16_t n, NeighbourPrefixes& prefixes);
 
-// The first entry of the word's run by the two-ended halving search on the
-// sorted keys (the probes and outcomes of findOccurrenceRange for a word
-// that holds no "." or a text that does not reach the word area); 0 when
-// the word does not occur. n must be at least 1.
-int32_t findRunByHalving(const SortedKeys& keys, int16_t n, const WordBytes& word);
+// Where the entries of each leading pair of bytes begin: the keys whose
+// first two bytes, as a big-endian number, are p stand at entries first[p]
+// to first[p+1]-1 (none when the two are equal), for p from the lowest to
+// the highest pair of the text; no key begins with any other pair.
+struct LeadingPairs {
+  uint32_t lowest;
+  uint32_t highest;
+  std::array<uint16_t, 65537> first;
+};
+
+// Fills `pairs` from the sorted keys of entries 1..n (n at least 1).
+void measureLeadingPairs(const SortedKeys& keys, int16_t n, LeadingPairs& pairs);
+
+// The first entry of the word's run by a two-ended halving search on the
+// sorted keys that share the word's first two bytes (a word of one byte:
+// its byte); 0 when the word does not occur. The run it finds is the one
+// findOccurrenceRange finds, for a word that holds no "." or a text that
+// does not reach the word area.
+int32_t findRunByHalving(const SortedKeys& keys, const LeadingPairs& pairs, const WordBytes& word);
 
 // Every run of the text, for each length 1 to 16, in a table of its own: a
 // hash table of buckets of 16 one-byte fingerprints, compared at once, with
@@ -162,9 +176,12 @@ class PrefixRunIndex {
   long runs_ = 0;
   long buckets_ = 0;
   std::array<Table, kMaxWordLength + 1> tables_{};
-  // Fingerprint 0 marks a free slot.
+  // Fingerprint 0 marks a free slot; slots fill from the first on.
   alignas(64) std::array<uint8_t, kMaxBuckets * kSlots> fingerprints_;
   alignas(64) std::array<int16_t, kMaxBuckets * kSlots> entries_;
+  std::array<uint8_t, kMaxBuckets> filled_;
+  // The build's list of entries by shared prefix.
+  std::array<int16_t, kTableEntries> byShared_;
 };
 
 // The runs found, by their first entry: bit L-1 of entry k set when a word
@@ -182,7 +199,7 @@ void spreadRunStarts(int16_t n, PositionTable table, const NeighbourPrefixes& pr
 // How the pass finds each word's run; both give the same masks.
 enum class RunSearch {
   kIndex,    // PrefixRunIndex: pays for its build on a large dictionary
-  kHalving,  // findRunByHalving: nothing to build
+  kHalving,  // findRunByHalving: little to build
 };
 
 // markDictionary with the given search (markDictionary chooses by the

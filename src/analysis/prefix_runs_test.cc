@@ -27,6 +27,7 @@ struct Indexed {
   std::unique_ptr<SortedKeys> keys = std::make_unique<SortedKeys>();
   std::unique_ptr<NeighbourPrefixes> prefixes = std::make_unique<NeighbourPrefixes>();
   std::unique_ptr<PrefixRunIndex> index = std::make_unique<PrefixRunIndex>();
+  std::unique_ptr<LeadingPairs> pairs = std::make_unique<LeadingPairs>();
 };
 
 Indexed indexText(std::string_view text) {
@@ -39,6 +40,7 @@ Indexed indexText(std::string_view text) {
     measureNeighbourPrefixes(*indexed.keys, instance.n, *indexed.prefixes);
     indexed.index->build(instance.store, instance.table(), *indexed.keys, instance.n,
                          *indexed.prefixes);
+    measureLeadingPairs(*indexed.keys, instance.n, *indexed.pairs);
   }
   return indexed;
 }
@@ -192,7 +194,7 @@ TEST(PrefixRunIndex, FindsTheRunOfTheSearchOnTheStore) {
       const WordBytes bytes = wordOf(word);
       ASSERT_EQ(indexed.index->find(bytes), expected)
           << "n = " << instance.n << ", word of " << word.size() << " bytes";
-      ASSERT_EQ(findRunByHalving(*indexed.keys, instance.n, bytes), expected)
+      ASSERT_EQ(findRunByHalving(*indexed.keys, *indexed.pairs, bytes), expected)
           << "n = " << instance.n << ", word of " << word.size() << " bytes";
     }
   }
