@@ -73,7 +73,7 @@ long markAll(TextReader& reader, TextStore& store, int16_t n, PositionTable tabl
     if constexpr (kSearch == RunSearch::kIndex) {
       noteRun(gIndex.find(bytes), length);
     } else {
-      noteRun(findRunByHalving(keys, gPairs, bytes), length);
+      noteRun(findRunByHalving(keys, n, gPairs, bytes), length);
     }
   });
   area.storeIn(store);

@@ -9,12 +9,17 @@ namespace segcheck {
 namespace {
 
 // Bytes the two keys share from their first byte on, 0 to 16; without a
-// jump on the keys, which differ anywhere.
+// jump on the keys, which differ anywhere: half the keys of an English text
+// share their first 8 bytes with the key before, and a jump on that was
+// mispredicted about as often.
 int sharedBytes(const SortedKeys::Key& a, const SortedKeys::Key& b) {
   const uint64_t high = a.high ^ b.high;
   const uint64_t low = a.low ^ b.low;
-  const int bits = high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(low);
-  return bits / 8;
+  const uint64_t highEqual = uint64_t{0} - (high == 0);
+  // The half that decides, and a bit that stops the count at its last byte.
+  const uint64_t decides = (high & ~highEqual) | (low & highEqual);
+  const int bytes = std::countl_zero(decides | 1) / 8 + (decides == 0);
+  return static_cast<int>(highEqual & 8) + bytes;
 }
 
 using Wide = unsigned __int128;
@@ -59,33 +64,52 @@ void measureLeadingPairs(const SortedKeys& keys, int16_t n, LeadingPairs& pairs)
   pairs.first[next] = static_cast<uint16_t>(n + 1);
 }
 
-int32_t findRunByHalving(const SortedKeys& keys, const LeadingPairs& pairs, const WordBytes& word) {
-  // A key comes before the word in its first L bytes exactly when it is less
-  // than the word with zeros behind, after it exactly when it is greater
-  // than the word with all ones behind.
-  const __m128i filled = _mm_or_si128(word.bytes, _mm_andnot_si128(leadingBytes(word.length),
-                                                                   _mm_set1_epi8(-1)));
-  const Wide below = bigEndian(word.bytes);
-  const Wide above = bigEndian(filled);
-  // The run lies among the entries that share the word's first two bytes
-  // (its one byte, for a word of one): the search runs over those only.
-  const auto pair = static_cast<uint32_t>(below >> 112);
+namespace {
+
+// Where a word's two-ended halving search starts: entries lo+1..hi-1 share
+// its first two bytes (its byte, for a word of one), and its run lies among
+// them; `below` and `above` are the word with zeros and with all ones
+// behind it. A key comes before the word in its first L bytes exactly when
+// it is less than `below`, after it exactly when it is greater than `above`.
+struct HalvingStart {
+  Wide below;
+  Wide above;
+  int32_t lo;
+  int32_t hi;
+};
+
+HalvingStart startHalving(const LeadingPairs& pairs, const WordBytes& word) {
+  const __m128i filled =
+      _mm_or_si128(word.bytes, _mm_andnot_si128(leadingBytes(word.length), _mm_set1_epi8(-1)));
+  HalvingStart start{bigEndian(word.bytes), bigEndian(filled), 0, 1};
+  const auto pair = static_cast<uint32_t>(start.below >> 112);
   const uint32_t from = std::max(pair, pairs.lowest);
   const uint32_t to = std::min(word.length == 1 ? pair | 0xFF : pair, pairs.highest);
-  if (to < from) return 0;
-  int32_t lo = pairs.first[from] - 1;
-  int32_t hi = pairs.first[to + 1];
-  const int32_t bottom = lo + 1;
-  const int32_t top = hi - 1;
-  if (top < bottom) return 0;
-  for (int32_t step = top - lo;; step = (step + 1) / 2) {
-    const int32_t up = lo + step;
-    if (up <= top && wide(keys.at(up).high, keys.at(up).low) < below) lo = up;
-    const int32_t down = hi - step;
-    if (down >= bottom && wide(keys.at(down).high, keys.at(down).low) > above) hi = down;
-    if (step == 1) break;
+  if (to < from) return start;
+  start.lo = pairs.first[from] - 1;
+  start.hi = std::max<int32_t>(pairs.first[to + 1], start.lo + 1);
+  return start;
+}
+
+Wide keyAt(const SortedKeys& keys, int32_t entry) {
+  return wide(keys.at(entry).high, keys.at(entry).low);
+}
+
+}  // namespace
+
+int32_t findRunByHalving(const SortedKeys& keys, int16_t n, const LeadingPairs& pairs,
+                         const WordBytes& word) {
+  // A probe outside those entries is moved into 1..n; it lands on a key
+  // that leaves lo or hi where they are, since the keys are sorted, or on
+  // the last key before the word (the first after it), where lo (hi) ends.
+  HalvingStart s = startHalving(pairs, word);
+  for (int32_t step = s.hi - s.lo - 1; step > 0; step = step == 1 ? 0 : (step + 1) / 2) {
+    const int32_t up = std::min<int32_t>(s.lo + step, n);
+    if (keyAt(keys, up) < s.below) s.lo = up;
+    const int32_t down = std::max(s.hi - step, 1);
+    if (keyAt(keys, down) > s.above) s.hi = down;
   }
-  return hi - lo >= 2 ? lo + 1 : 0;
+  return s.hi - s.lo >= 2 ? s.lo + 1 : 0;
 }
 
 void PrefixRunIndex::insert(const Probe& probe, int length, int16_t entry) {

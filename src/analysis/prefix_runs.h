@@ -115,7 +115,8 @@ void measureLeadingPairs(const SortedKeys& keys, int16_t n, LeadingPairs& pairs)
 // its byte); 0 when the word does not occur. The run it finds is the one
 // findOccurrenceRange finds, for a word that holds no "." or a text that
 // does not reach the word area.
-int32_t findRunByHalving(const SortedKeys& keys, const LeadingPairs& pairs, const WordBytes& word);
+int32_t findRunByHalving(const SortedKeys& keys, int16_t n, const LeadingPairs& pairs,
+                         const WordBytes& word);
 
 // Every run of the text, for each length 1 to 16, in a table of its own: a
 // hash table of buckets of 16 one-byte fingerprints, compared at once, with

@@ -194,7 +194,7 @@ TEST(PrefixRunIndex, FindsTheRunOfTheSearchOnTheStore) {
       const WordBytes bytes = wordOf(word);
       ASSERT_EQ(indexed.index->find(bytes), expected)
           << "n = " << instance.n << ", word of " << word.size() << " bytes";
-      ASSERT_EQ(findRunByHalving(*indexed.keys, *indexed.pairs, bytes), expected)
+      ASSERT_EQ(findRunByHalving(*indexed.keys, instance.n, *indexed.pairs, bytes), expected)
           << "n = " << instance.n << ", word of " << word.size() << " bytes";
     }
   }
