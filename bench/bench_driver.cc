@@ -6,9 +6,14 @@
 // child's ru_maxrss from wait4.
 //
 // Usage: bench_driver RUNS WORKDIR SEGCHECK BASELINE SEGSOLVE WORKLOAD...
-// WORKDIR holds WORKLOAD.in and WORKLOAD.ans. Exit status 1 when a checker
-// did not accept a least answer, or segcheck did not accept the answer that
-// segsolve wrote (the figures would then mean nothing).
+//            [--per-word=SMALLER,LARGER] [--fixed=WORKLOAD]
+// WORKDIR holds WORKLOAD.in and WORKLOAD.ans. Below the table, --per-word
+// gives the cost of each dictionary word more, from two workloads that
+// differ only in their dictionaries (the difference of the medians over the
+// difference of the word counts), and --fixed the cost of a run beyond the
+// floor on a small dictionary. Exit status 1 when a checker did not accept a
+// least answer, or segcheck did not accept the answer that segsolve wrote
+// (the figures would then mean nothing); 2 on wrong usage.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -20,8 +25,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -101,13 +108,99 @@ struct Tool {
   std::vector<long> rss;
 };
 
+// The medians of one workload.
+struct Measured {
+  double millis[kTools] = {};
+  long dictionaryWords = 0;
+};
+
+// Dictionary words of an instance: its lines after the first (each word is
+// on a line of its own, as make_workloads.py writes them). Read in blocks:
+// the children's peak RSS counts what the driver holds when it forks them.
+long dictionaryWords(const std::string& instance) {
+  const int fd = open(instance.c_str(), O_RDONLY);
+  if (fd < 0) return 0;
+  static char block[1 << 16];
+  long lines = 0;
+  for (ssize_t got; (got = read(fd, block, sizeof block)) > 0;) {
+    lines += std::count(block, block + got, '\n');
+  }
+  close(fd);
+  return std::max(0L, lines - 1);
+}
+
+// The options behind the workloads.
+struct Summary {
+  std::string perWordSmaller, perWordLarger;
+  std::string fixed;
+};
+
+// Takes "--per-word=A,B" or "--fixed=W" into `summary`; false for any other
+// argument that starts with "--" or a malformed one.
+bool takeOption(std::string_view argument, Summary& summary) {
+  constexpr std::string_view kPerWord = "--per-word=";
+  constexpr std::string_view kFixed = "--fixed=";
+  if (argument.starts_with(kPerWord)) {
+    const std::string_view pair = argument.substr(kPerWord.size());
+    const std::size_t comma = pair.find(',');
+    if (comma == std::string_view::npos || comma == 0 || comma + 1 == pair.size()) return false;
+    summary.perWordSmaller = pair.substr(0, comma);
+    summary.perWordLarger = pair.substr(comma + 1);
+    return true;
+  }
+  if (argument.starts_with(kFixed) && argument.size() > kFixed.size()) {
+    summary.fixed = argument.substr(kFixed.size());
+    return true;
+  }
+  return false;
+}
+
+void printSummary(const Summary& summary, const std::map<std::string, Measured>& measured) {
+  const auto smaller = measured.find(summary.perWordSmaller);
+  const auto larger = measured.find(summary.perWordLarger);
+  if (smaller != measured.end() && larger != measured.end()) {
+    const long more = larger->second.dictionaryWords - smaller->second.dictionaryWords;
+    if (more > 0) {
+      const auto perWord = [&](int tool) {
+        return (larger->second.millis[tool] - smaller->second.millis[tool]) * 1e6 / more;
+      };
+      std::printf(
+          "\ncost per extra dictionary word (%s -> %s, %ld words more): segcheck %.1f ns, "
+          "baseline %.1f ns, segsolve %.1f ns\n",
+          summary.perWordSmaller.c_str(), summary.perWordLarger.c_str(), more, perWord(0),
+          perWord(1), perWord(kSolver));
+    }
+  }
+  const auto fixed = measured.find(summary.fixed);
+  if (fixed != measured.end()) {
+    const Measured& m = fixed->second;
+    std::printf(
+        "fixed cost (%s, %ld words: segcheck - floor): %.2f ms (segcheck %.2f ms, floor "
+        "%.2f ms)\n",
+        summary.fixed.c_str(), m.dictionaryWords, m.millis[0] - m.millis[kFloor], m.millis[0],
+        m.millis[kFloor]);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 7) {
     std::fprintf(stderr,
-                 "usage: bench_driver RUNS WORKDIR SEGCHECK BASELINE SEGSOLVE WORKLOAD...\n");
+                 "usage: bench_driver RUNS WORKDIR SEGCHECK BASELINE SEGSOLVE WORKLOAD... "
+                 "[--per-word=SMALLER,LARGER] [--fixed=WORKLOAD]\n");
     return 2;
+  }
+  Summary summary;
+  std::vector<std::string> names;
+  for (int w = 6; w < argc; ++w) {
+    const std::string_view argument = argv[w];
+    if (!argument.starts_with("--")) {
+      names.emplace_back(argument);
+    } else if (!takeOption(argument, summary)) {
+      std::fprintf(stderr, "bench_driver: unknown option %s\n", argv[w]);
+      return 2;
+    }
   }
   const int runs = std::max(1, std::atoi(argv[1]));
   const std::string workdir = argv[2];
@@ -124,8 +217,8 @@ int main(int argc, char** argv) {
               "seg/flr", "segsolve", "rss", "sol/seg");
   std::printf("%-15s %9s | %9s %8s | %9s %8s | %9s %8s | %7s %7s | %9s %8s %7s\n", "", "MB", "ms",
               "KiB", "ms", "KiB", "ms", "KiB", "", "", "ms", "KiB", "");
-  for (int w = 6; w < argc; ++w) {
-    const std::string name = argv[w];
+  std::map<std::string, Measured> measured;
+  for (const std::string& name : names) {
     const std::string instance = workdir + "/" + name + ".in";
     const std::string answer = workdir + "/" + name + ".ans";
     const std::vector<std::string> commands[kTools] = {
@@ -155,17 +248,20 @@ int main(int argc, char** argv) {
         tools[t].rss.push_back(sample.rssKiB);
       }
     }
-    double ms[kTools];
+    Measured& m = measured[name];
+    double* const ms = m.millis;
     long rss[kTools];
     for (int t = 0; t < kTools; ++t) {
       ms[t] = median(tools[t].millis);
       rss[t] = median(tools[t].rss);
     }
+    m.dictionaryWords = dictionaryWords(instance);
     std::printf(
         "%-15s %9.2f | %9.2f %8ld | %9.2f %8ld | %9.2f %8ld | %7.3f %7.2f | %9.2f %8ld %7.3f\n",
         name.c_str(), fileBytes(instance) / 1e6, ms[0], rss[0], ms[1], rss[1], ms[2], rss[2],
         ms[0] / ms[1], ms[0] / ms[2], ms[3], rss[3], ms[3] / ms[0]);
     std::fflush(stdout);
   }
+  printSummary(summary, measured);
   return allAccepted ? 0 : 1;
 }

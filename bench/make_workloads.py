@@ -3,6 +3,10 @@
 (a least answer), CR LF line ends. Seeds are fixed, so every run writes the
 same bytes. Usage: make_workloads.py WORKDIR [--quick]
 
+Prints the workload names, one a line, then the options that tell the
+driver which workloads its summary compares: --per-word=SMALLER,LARGER (two
+dictionaries of one kind on one text) and --fixed=NAME (a small dictionary).
+
 --quick writes small stand-ins that need no word list, for CI.
 """
 import os
@@ -76,6 +80,13 @@ def random_words(rng, alphabet, count):
     return [random_letters(rng, alphabet, rng.randint(1, 16)) for _ in range(count)]
 
 
+def english_sample(count):
+    """`count` words of the word list drawn with a fixed seed, the 26 letters
+    among them, so that the text can be spelled."""
+    words = word_list(WAMERICAN)[:-len(LETTERS)]
+    return random.Random(10).sample(words, count - len(LETTERS)) + LETTERS
+
+
 def repeated_letter_words(count):
     return [b"a" * (1 + k % 16) for k in range(count)]
 
@@ -85,23 +96,42 @@ SMALL_WORDS = [b"the", b"quick", b"brown", b"fox", b"jumps", b"over", b"lazy", b
                b"thequick", b"do"]
 
 
+# The dictionaries over {a, b}: the first `count` words of one generated
+# list, so that each smaller one is part of the larger ones.
+def ab_words(count):
+    return random_words(random.Random(3), b"ab", count)
+
+
 def workloads(quick):
     ab = b"ab"
     if quick:
         return [
-            ("ab-random", lambda: (random_letters(random.Random(2), ab, 2000),
-                                   random_words(random.Random(3), ab, 20000))),
+            ("ab-random", lambda: (random_letters(random.Random(2), ab, 2000), ab_words(20000))),
             ("a-repeated", lambda: (b"a" * 2000, repeated_letter_words(2000))),
             ("small", lambda: (SMALL_TEXT, SMALL_WORDS)),
+            ("ab-10k", lambda: (random_letters(random.Random(2), ab, 2000), ab_words(10_000))),
+            ("ab-40k", lambda: (random_letters(random.Random(2), ab, 2000), ab_words(40_000))),
         ]
     return [
         ("english", lambda: (gpl_text(TEXT_LETTERS), word_list(WAMERICAN))),
         ("english-insane", lambda: (gpl_text(TEXT_LETTERS), word_list(WAMERICAN_INSANE))),
         ("ab-random", lambda: (random_letters(random.Random(2), ab, TEXT_LETTERS),
-                               random_words(random.Random(3), ab, 2_000_000))),
+                               ab_words(2_000_000))),
         ("a-repeated", lambda: (b"a" * TEXT_LETTERS, repeated_letter_words(200_000))),
         ("small", lambda: (SMALL_TEXT, SMALL_WORDS)),
+        ("english-10k", lambda: (gpl_text(TEXT_LETTERS), english_sample(10_000))),
+        ("ab-1m", lambda: (random_letters(random.Random(2), ab, TEXT_LETTERS),
+                           ab_words(1_000_000))),
+        ("ab-4m", lambda: (random_letters(random.Random(2), ab, TEXT_LETTERS),
+                           ab_words(4_000_000))),
     ]
+
+
+# What the driver's summary compares, as its options.
+def summary_options(quick):
+    if quick:
+        return ["--per-word=ab-10k,ab-40k", "--fixed=small"]
+    return ["--per-word=ab-1m,ab-4m", "--fixed=english-10k"]
 
 
 def main():
@@ -118,6 +148,8 @@ def main():
         print(f"wrote {name}: {len(text)} letters, {len(words)} words", flush=True)
     for name, _ in workloads(quick):
         print(name)
+    for option in summary_options(quick):
+        print(option)
 
 
 if __name__ == "__main__":

@@ -3,6 +3,7 @@
 # recovery): the end-to-end tests then run the sanitized segcheck too.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+source .ci/lib.sh
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSEGCHECK_SANITIZE=ON
 cmake --build build-asan -j"$(nproc)"
-ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
+run_ctest build-asan

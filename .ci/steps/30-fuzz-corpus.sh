@@ -4,6 +4,7 @@
 # property kept.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+source .ci/lib.sh
 need=()
 command -v clang++-16 >/dev/null || need+=(clang-16)
 [ -e /usr/lib/llvm-16/lib/clang/16/lib/linux/libclang_rt.fuzzer-x86_64.a ] || need+=(libclang-rt-16-dev)
@@ -13,4 +14,8 @@ if [ ${#need[@]} -gt 0 ]; then
 fi
 cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++-16
 cmake --build build-fuzz -j"$(nproc)"
-build-fuzz/segcheck_fuzzer -runs=0 fuzz/corpus
+out=$(mktemp)
+build-fuzz/segcheck_fuzzer -runs=0 fuzz/corpus >"$out" 2>&1 || { cat "$out"; rm -f "$out"; exit 1; }
+cat "$out"
+note "$(ls fuzz/corpus | wc -l) seeds replayed: $(grep -E '^Done [0-9]+ runs' "$out" || echo 'no closing line')"
+rm -f "$out"

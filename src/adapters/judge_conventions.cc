@@ -1,13 +1,12 @@
 #include "adapters/judge_conventions.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <optional>
 
 #include "adapters/judging.h"
-#include "run/run_control.h"
+#include "textio/byte_display.h"
+#include "textio/exit_codes.h"
+#include "textio/failure_text.h"
+#include "textio/os_file.h"
 
 namespace segcheck {
 
@@ -16,37 +15,22 @@ namespace {
 constexpr int kStandardOutput = 1;
 constexpr int kStandardError = 2;
 
-// Writes all of `bytes`; false with errno set when the handle refuses them.
-bool writeAll(int handle, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(handle, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) {
-      errno = EIO;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-// Creates the file, or empties it, and writes `bytes`; the system's text of
-// the failure, or nullopt.
-std::optional<std::string> writeFile(const std::string& path, std::string_view bytes) {
-  const int handle = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (handle < 0) return describeSystemError(errno);
-  const bool written = writeAll(handle, bytes);
-  const int writeError = errno;
+// Creates the file, or empties it, and writes `bytes`.
+OsStatus writeFile(const std::string& path, std::string_view bytes) {
+  int handle = -1;
+  const OsStatus created = createOrTruncate(path, handle);
+  if (!created.ok()) return created;
+  const OsStatus written = writeAll(handle, bytes);
   // A full medium may show only when the file is closed.
-  const bool closed = ::close(handle) == 0;
-  if (!written) return describeSystemError(writeError);
-  if (!closed) return describeSystemError(errno);
-  return std::nullopt;
+  const OsStatus closed = closeHandle(handle);
+  return written.ok() ? closed : written;
 }
 
-std::string cannotWrite(const std::string& what, const std::string& error) {
-  return escapeForJudge("cannot write " + what + ": " + error);
+// "cannot write <what> '<name>': <reason>", shown for a judge.
+std::string cannotWrite(std::string_view what, const std::string& name, const OsStatus& status) {
+  return displayBytes(
+      cannotMessage("write" + std::string(what.empty() ? "" : " ") + std::string(what), name,
+                    describeSystemError(status.systemError)));
 }
 
 Submission submissionOf(const std::string& instance, const std::string& jury,
@@ -61,9 +45,8 @@ Submission submissionOf(const std::string& instance, const std::string& jury,
 int kattisFailure(const std::string& feedback, const std::string& reason) {
   const std::string path = feedbackFile(feedback, "judgeerror.txt");
   std::string told = "segcheck-kattis: " + reason + "\n";
-  if (auto error = writeFile(path, reason + "\n")) {
-    told += "segcheck-kattis: " + cannotWrite("'" + path + "'", *error) + "\n";
-  }
+  const OsStatus written = writeFile(path, reason + "\n");
+  if (!written.ok()) told += "segcheck-kattis: " + cannotWrite("", path, written) + "\n";
   writeAll(kStandardError, told);
   return kKattisJudgeError;
 }
@@ -84,9 +67,8 @@ int kattisValidator(const std::vector<std::string>& arguments) {
       return kKattisAccepted;
     case Judgement::Kind::kRejected: {
       const std::string path = feedbackFile(feedback, "judgemessage.txt");
-      if (auto error = writeFile(path, judgement.message + "\n")) {
-        return kattisFailure(feedback, cannotWrite("'" + path + "'", *error));
-      }
+      const OsStatus written = writeFile(path, judgement.message + "\n");
+      if (!written.ok()) return kattisFailure(feedback, cannotWrite("", path, written));
       return kKattisRejected;
     }
     case Judgement::Kind::kJudgeFailure:
@@ -116,9 +98,9 @@ int testlibChecker(const std::vector<std::string>& arguments) {
     writeAll(kStandardError, line);
     return status;
   }
-  if (auto error = writeFile(arguments[3], line)) {
-    writeAll(kStandardError,
-             "FAIL " + cannotWrite("the report '" + arguments[3] + "'", *error) + "\n");
+  const OsStatus written = writeFile(arguments[3], line);
+  if (!written.ok()) {
+    writeAll(kStandardError, "FAIL " + cannotWrite("the report", arguments[3], written) + "\n");
     return kTestlibFail;
   }
   return status;
@@ -137,13 +119,13 @@ int cmsComparator(const std::vector<std::string>& arguments) {
     return kCmsJudgeError;
   }
   const bool accepted = judgement.kind == Judgement::Kind::kAccepted;
-  if (!writeAll(kStandardOutput, accepted ? "1.0\n" : "0.0\n")) {
-    writeAll(kStandardError,
-             "segcheck-cms: " + cannotWrite("the score", describeSystemError(errno)) + "\n");
+  const OsStatus scored = writeAll(kStandardOutput, accepted ? "1.0\n" : "0.0\n");
+  if (!scored.ok()) {
+    writeAll(kStandardError, "segcheck-cms: " + cannotWrite("the score", "", scored) + "\n");
     return kCmsJudgeError;
   }
   writeAll(kStandardError, accepted ? "translate:success\n" : judgement.message + "\n");
-  return 0;
+  return kCmsJudged;
 }
 
 std::vector<std::string> programArguments(int argc, const char* const* argv) {

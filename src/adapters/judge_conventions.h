@@ -4,13 +4,15 @@
 // output and standard error (and the files the convention names) and
 // returns the exit status.
 //
-// Every message and reason written is escaped (escapeForJudge), so a judge
-// never receives a control byte or a byte above 127 from these adapters.
+// Every message and reason written is shown through displayBytes, so a judge
+// never receives a control byte or invalid UTF-8 from these adapters.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "textio/exit_codes.h"
 
 namespace segcheck {
 
@@ -20,28 +22,22 @@ namespace segcheck {
 // FEEDBACK_DIR/judgemessage.txt. Judge-side failure (a feedback file that
 // cannot be written included): 1, the reason and LF in
 // FEEDBACK_DIR/judgeerror.txt and, after "segcheck-kattis: ", on standard
-// error.
-inline constexpr int kKattisAccepted = 42;
-inline constexpr int kKattisRejected = 43;
-inline constexpr int kKattisJudgeError = 1;
+// error. The statuses are kKattis* (textio/exit_codes.h).
 int kattisValidator(const std::vector<std::string>& arguments);
 
 // testlib checker: segcheck-testlib INPUT OUTPUT ANSWER [REPORT [ignored ...]]
 // OUTPUT is the contestant's, ANSWER the jury's. One line, "ok", "wrong
 // answer " and the message, or "FAIL " and the reason, then LF, goes to
 // REPORT when it is given (created or emptied), else to standard error. A
-// REPORT that cannot be written is a FAIL told on standard error.
-inline constexpr int kTestlibOk = 0;
-inline constexpr int kTestlibWrongAnswer = 1;
-inline constexpr int kTestlibFail = 3;
+// REPORT that cannot be written is a FAIL told on standard error. The
+// statuses are kTestlib*.
 int testlibChecker(const std::vector<std::string>& arguments);
 
 // CMS comparator: segcheck-cms INPUT CORRECT_OUTPUT CONTESTANT_OUTPUT
 // Accepted: "1.0" LF on standard output, "translate:success" LF on standard
 // error, 0. Rejected: "0.0" LF, the message and LF, 0. Judge-side failure:
 // nothing on standard output, "segcheck-cms: " and the reason on standard
-// error, 1.
-inline constexpr int kCmsJudgeError = 1;
+// error, 1 (kCmsJudged and kCmsJudgeError).
 int cmsComparator(const std::vector<std::string>& arguments);
 
 // argv[1..argc-1].

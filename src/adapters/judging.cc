@@ -4,9 +4,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 
 #include "run/run_control.h"
+#include "textio/byte_display.h"
+#include "textio/failure_text.h"
 #include "textio/os_file.h"
 #include "validation/answer_scanner.h"
 
@@ -15,6 +16,7 @@ namespace segcheck {
 namespace {
 
 constexpr std::string_view kFailurePrefix = "PCT=0 ";
+constexpr const char* kSinkName = "/dev/null";
 
 // A handle this process opened, closed when the object goes.
 class OwnedHandle {
@@ -27,19 +29,17 @@ class OwnedHandle {
   OwnedHandle& operator=(const OwnedHandle&) = delete;
 
   // Opens an existing file for reading, as the checker opens its files (a
-  // directory is refused). Returns the system's text of the failure, or
-  // nullopt on success.
-  std::optional<std::string> openExistingFile(const std::string& name) {
+  // directory is refused).
+  OsStatus openExistingFile(const std::string& name) {
     const OsStatus status = openExisting(name, handle_);
-    if (status.ok()) return std::nullopt;
-    handle_ = -1;
-    return describeSystemError(status.systemError);
+    if (!status.ok()) handle_ = -1;
+    return status;
   }
 
-  std::optional<std::string> openSink() {
-    handle_ = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (handle_ >= 0) return std::nullopt;
-    return describeSystemError(errno);
+  OsStatus openSink() {
+    handle_ = ::open(kSinkName, O_WRONLY | O_CLOEXEC);
+    if (handle_ >= 0) return OsStatus{};
+    return OsStatus{dosCodeFor(errno, OsStep::kOpen, kSinkName), errno};
   }
 
   int get() const { return handle_; }
@@ -49,7 +49,13 @@ class OwnedHandle {
 };
 
 Judgement judgeFailure(const std::string& reason) {
-  return Judgement{Judgement::Kind::kJudgeFailure, escapeForJudge(reason)};
+  return Judgement{Judgement::Kind::kJudgeFailure, displayBytes(reason)};
+}
+
+// A file of the submission that cannot be opened.
+Judgement openFailure(std::string_view what, const std::string& name, const OsStatus& status) {
+  return judgeFailure(
+      cannotMessage("open " + std::string(what), name, describeSystemError(status.systemError)));
 }
 
 std::string quoted(const std::string& name) {
@@ -84,9 +90,8 @@ std::string messageOf(const RunOutcome& outcome) {
 std::optional<Judgement> juryFault(const Submission& submission, int instance, int sink) {
   const std::string jury = "the jury answer " + quoted(submission.juryAnswer);
   OwnedHandle answer;
-  if (auto error = answer.openExistingFile(submission.juryAnswer)) {
-    return judgeFailure("cannot open " + jury + ": " + *error);
-  }
+  const OsStatus opened = answer.openExistingFile(submission.juryAnswer);
+  if (!opened.ok()) return openFailure("the jury answer", submission.juryAnswer, opened);
   const RunOutcome outcome = runOnce(instance, answer.get(), sink);
   if (outcome.kind == RunOutcome::Kind::kRuntimeError) {
     return runFailure(outcome, jury, submission.instance);
@@ -102,7 +107,7 @@ Judgement contestantJudgement(const Submission& submission, int instance, int si
   std::string contestant = "the contestant output (standard input)";
   if (submission.contestantOutput) {
     contestant = "the contestant output " + quoted(*submission.contestantOutput);
-    if (opened.openExistingFile(*submission.contestantOutput)) {
+    if (!opened.openExistingFile(*submission.contestantOutput).ok()) {
       return Judgement{Judgement::Kind::kRejected, std::string(kNoAnswerFileMessage)};
     }
     answer = opened.get();
@@ -112,44 +117,23 @@ Judgement contestantJudgement(const Submission& submission, int instance, int si
     return runFailure(outcome, contestant, submission.instance);
   }
   if (outcome.accepted) return Judgement{Judgement::Kind::kAccepted, ""};
-  return Judgement{Judgement::Kind::kRejected, escapeForJudge(messageOf(outcome))};
+  return Judgement{Judgement::Kind::kRejected, displayBytes(messageOf(outcome))};
 }
 
 }  // namespace
 
 Judgement judgeSubmission(const Submission& submission) {
   OwnedHandle sink;
-  if (auto error = sink.openSink()) return judgeFailure("cannot open /dev/null: " + *error);
-  OwnedHandle instance;
-  if (auto error = instance.openExistingFile(submission.instance)) {
-    return judgeFailure("cannot open the instance " + quoted(submission.instance) + ": " + *error);
+  const OsStatus sinkOpened = sink.openSink();
+  if (!sinkOpened.ok()) {
+    return judgeFailure(cannotMessage("open " + std::string(kSinkName), "",
+                                      describeSystemError(sinkOpened.systemError)));
   }
+  OwnedHandle instance;
+  const OsStatus instanceOpened = instance.openExistingFile(submission.instance);
+  if (!instanceOpened.ok()) return openFailure("the instance", submission.instance, instanceOpened);
   if (auto fault = juryFault(submission, instance.get(), sink.get())) return *fault;
   return contestantJudgement(submission, instance.get(), sink.get());
-}
-
-std::string escapeForJudge(std::string_view bytes) {
-  std::string shown;
-  shown.reserve(bytes.size());
-  for (const char byte : bytes) {
-    const auto c = static_cast<unsigned char>(byte);
-    if (c == '\\') {
-      shown += "\\\\";
-    } else if (c == '\r') {
-      shown += "\\r";
-    } else if (c == '\n') {
-      shown += "\\n";
-    } else if (c == '\t') {
-      shown += "\\t";
-    } else if (c >= 32 && c < 127) {
-      shown += byte;
-    } else {
-      char hex[5];
-      std::snprintf(hex, sizeof hex, "\\x%02x", c);
-      shown += hex;
-    }
-  }
-  return shown;
 }
 
 }  // namespace segcheck

@@ -15,7 +15,6 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 
 namespace segcheck {
 
@@ -24,7 +23,7 @@ struct Judgement {
   Kind kind = Kind::kJudgeFailure;
   // kRejected: the checker's message (its verdict line after "PCT=0 ").
   // kJudgeFailure: what is broken, naming the file. Empty for kAccepted.
-  // Already escaped (escapeForJudge): every byte is printable ASCII.
+  // Already shown through displayBytes: no control byte, no invalid UTF-8.
   std::string message;
 };
 
@@ -43,11 +42,5 @@ struct Submission {
 // answer. A contestant file that cannot be opened is the checker's own
 // rejection, "Nu exista fisier de iesire".
 Judgement judgeSubmission(const Submission& submission);
-
-// `bytes` with every byte outside printable ASCII written as an escape: CR,
-// LF and tab as \r, \n and \t, any other as \x and two lower-case hex digits
-// (\x1a, \xff). A backslash is written \\, so that an escape is never
-// ambiguous. Printable ASCII otherwise passes unchanged.
-std::string escapeForJudge(std::string_view bytes);
 
 }  // namespace segcheck

@@ -1,5 +1,5 @@
-// The judging behind the adapters, made in-process: escaping, and whole
-// judgements of a jury answer and a contestant's output.
+// The judging behind the adapters, made in-process: whole judgements of a
+// jury answer and of a contestant's output.
 
 #include "adapters/judging.h"
 
@@ -11,46 +11,13 @@
 #include <vector>
 
 #include "adapters/judge_conventions.h"
+#include "support/checker_texts.h"
 #include "support/process.h"
 
 namespace segcheck {
 namespace {
 
-struct EscapeCase {
-  const char* name;
-  std::string bytes;
-  std::string shown;
-};
-
-const std::vector<EscapeCase> kEscapeCases = {
-    {"printable ASCII unchanged", "Cuvantul : abc nu exista \"x\" ~",
-     "Cuvantul : abc nu exista \"x\" ~"},
-    {"line end and tab", "\r\n\t", "\\r\\n\\t"},
-    {"end-of-file mark", "\x1a", "\\x1a"},
-    {"byte 0", std::string(1, '\0'), "\\x00"},
-    {"other control bytes", "\x01\x1f", "\\x01\\x1f"},
-    {"DEL", "\x7f", "\\x7f"},
-    {"bytes above 127", "\x80\xe9\xff", "\\x80\\xe9\\xff"},
-    {"backslash", "\\", "\\\\"},
-    // The four bytes \, x, 1, a must not read as the escape of byte 26.
-    {"backslash before hex digits", "\\x1a", "\\\\x1a"},
-    {"empty", "", ""},
-};
-
-class EscapeTest : public testing::TestWithParam<EscapeCase> {};
-
-TEST_P(EscapeTest, ShowsEveryByteAsPrintableAscii) {
-  EXPECT_EQ(escapeForJudge(GetParam().bytes), GetParam().shown);
-}
-
-INSTANTIATE_TEST_SUITE_P(Judging, EscapeTest, testing::ValuesIn(kEscapeCases),
-                         [](const testing::TestParamInfo<EscapeCase>& info) {
-                           std::string name;
-                           for (const char* c = info.param.name; *c; ++c) {
-                             name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                           }
-                           return name;
-                         });
+using test::kAbc;
 
 TEST(FeedbackFileTest, JoinsWithOneSlash) {
   EXPECT_EQ(feedbackFile("feedback/", "judgemessage.txt"), "feedback/judgemessage.txt");
@@ -58,8 +25,6 @@ TEST(FeedbackFileTest, JoinsWithOneSlash) {
   EXPECT_EQ(feedbackFile("/", "judgeerror.txt"), "/judgeerror.txt");
   EXPECT_EQ(feedbackFile("", "judgeerror.txt"), "judgeerror.txt");
 }
-
-const std::string kAbc = "abc.\r\na\r\nb\r\nc\r\nab\r\nbc\r\n";
 
 // A pipe holding `bytes`, its read end returned.
 int pipeHolding(const std::string& bytes) {
@@ -71,7 +36,7 @@ int pipeHolding(const std::string& bytes) {
 }
 
 TEST(JudgeSubmissionTest, ReadsTheContestantFromTheGivenStandardInput) {
-  segtest::ScratchDir dir;
+  test::ScratchDir dir;
   Submission submission;
   submission.instance = dir.write("in.txt", kAbc);
   submission.juryAnswer = dir.write("jury.txt", "a bc.");
@@ -88,7 +53,7 @@ TEST(JudgeSubmissionTest, ReadsTheContestantFromTheGivenStandardInput) {
 // Each judgement is two whole runs of the checker on the same instance: no
 // state may pass from one run, or one judgement, to the next.
 TEST(JudgeSubmissionTest, RepeatedJudgementsAreIndependent) {
-  segtest::ScratchDir dir;
+  test::ScratchDir dir;
   Submission submission;
   submission.instance = dir.write("in.txt", kAbc);
   submission.juryAnswer = dir.write("jury.txt", "ab c.");
@@ -110,7 +75,7 @@ TEST(JudgeSubmissionTest, RepeatedJudgementsAreIndependent) {
 }
 
 TEST(JudgeSubmissionTest, JuryAnswerIsJudgedBeforeTheContestantsOutput) {
-  segtest::ScratchDir dir;
+  test::ScratchDir dir;
   Submission submission;
   submission.instance = dir.write("in.txt", kAbc);
   submission.juryAnswer = dir.write("jury.txt", "abc.");
@@ -123,7 +88,7 @@ TEST(JudgeSubmissionTest, JuryAnswerIsJudgedBeforeTheContestantsOutput) {
 }
 
 TEST(JudgeSubmissionTest, NamesAreEscapedInReasons) {
-  segtest::ScratchDir dir;
+  test::ScratchDir dir;
   Submission submission;
   submission.instance = dir.file("in\tput\xff.txt");
   submission.juryAnswer = dir.write("jury.txt", "a bc.");

@@ -13,6 +13,7 @@
 #include "analysis/constants.h"
 #include "analysis/position_index.h"
 #include "analysis/text_store.h"
+#include "support/sort_model.h"
 
 namespace segcheck::testing {
 
@@ -45,9 +46,9 @@ inline std::unique_ptr<Instance> makeInstance(std::string_view text) {
   return instance;
 }
 
-inline bool buildIndex(Instance& instance, SortStats* stats = nullptr) {
+inline bool buildIndex(Instance& instance, test::SortStats* stats = nullptr) {
   const StackGuard guard;
-  return buildPositionIndex(instance.store, instance.n, instance.table(), guard, stats);
+  return test::buildPositionIndex(instance.store, instance.n, instance.table(), guard, stats);
 }
 
 // Byte-by-byte comparison of `count` bytes from positions a and b.

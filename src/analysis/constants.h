@@ -1,5 +1,5 @@
-// Fixed sizes of the checker's state, and the run-time error codes that
-// instance analysis gives rise to.
+// Fixed sizes of the checker's state. The run-time error codes are in
+// textio/exit_codes.h.
 #pragma once
 
 #include <cstdint>
@@ -20,12 +20,6 @@ inline constexpr int kMaxTextLength = kTextCapacity - 1;
 inline constexpr int kWordPosition = 32051;
 // Stack the run may use for the position sort.
 inline constexpr std::size_t kStackBytes = 65000;
-
-// Run-time error codes of instance analysis.
-inline constexpr int kMalformedTextLine = 100;  // line 1 has no closing "."
-inline constexpr int kTextTooLong = 201;        // the "." would lie beyond 32050
-inline constexpr int kStackExhausted = 202;
-inline constexpr int kOutOfMemory = 203;
 
 // The three tables, each kTableEntries 16-bit entries obtained and zeroed by
 // run control. PositionTable: entries 1..n hold the text positions sorted by

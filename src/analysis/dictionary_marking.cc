@@ -7,6 +7,7 @@
 #include <bit>
 #include <string>
 
+#include "analysis/instance_reading.h"
 #include "analysis/occurrence_marking.h"
 #include "analysis/prefix_runs.h"
 

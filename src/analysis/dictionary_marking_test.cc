@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/instance_reading.h"
 #include "analysis/occurrence_marking.h"
 #include "analysis/position_index.h"
 #include "analysis/prefix_runs.h"
@@ -92,7 +93,7 @@ std::string instanceFile(std::string_view text, const std::vector<std::string>& 
 // marking.
 void expectAsWordByWord(std::string_view text, const std::vector<std::string>& dictionary,
                         const std::string& what) {
-  segtest::ScratchDir dir;
+  test::ScratchDir dir;
   const std::string path = dir.write("instance.txt", instanceFile(text, dictionary));
   const Marked plain = markFile(path, Way::kWordByWord);
   for (const Way way : {Way::kChosen, Way::kIndex, Way::kHalving}) {
@@ -203,7 +204,7 @@ TEST(MarkDictionary, MarksTheWordThroughTheStopAsTheSearchOnTheStoreDoes) {
   const std::vector<std::string> dictionary = {"a", "b", "a.a.a.a.a.a.a.a."};
   expectAsWordByWord(text, dictionary, "the text through the word area");
 
-  segtest::ScratchDir dir;
+  test::ScratchDir dir;
   const Marked marked = markFile(dir.write("instance.txt", instanceFile(text, dictionary)),
                                  Way::kChosen);
   const LoadedInstance& instance = *marked.instance;
@@ -217,7 +218,7 @@ TEST(MarkDictionary, MarksTheWordThroughTheStopAsTheSearchOnTheStoreDoes) {
 }
 
 TEST(MarkDictionary, ReadsTheWordsOfAnEmptyTextAndMarksNothing) {
-  segtest::ScratchDir dir;
+  test::ScratchDir dir;
   const std::string path = dir.write("instance.txt", instanceFile("", {"a", ".", "  b", "c"}));
   for (const Way way : {Way::kChosen, Way::kIndex, Way::kHalving, Way::kWordByWord}) {
     const Marked marked = markFile(path, way);

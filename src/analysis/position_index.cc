@@ -65,123 +65,273 @@ __attribute__((noinline)) bool StackGuard::exhausted() const {
 
 namespace {
 
-// The sort's view of the entries when the keys are read from the store: each
-// entry's key is its position, compared with comparePrefixes.
-struct StoreKeys {
-  const TextStore& store;
-  PositionTable table;
+using Key = SortedKeys::Key;
 
-  using Key = int16_t;
-  Key keyOf(int entry) const { return table[entry]; }
-  bool before(Key a, Key b) const { return comparePrefixes(store, a, b, kMaxWordLength) == -1; }
-  void swapEntries(int i, int j) const { std::swap(table[i], table[j]); }
-};
-
-// Whether key a comes before key b: the halves compared as one number.
-bool keyBefore(const SortedKeys::Key& a, const SortedKeys::Key& b) {
+// Whether key a comes before key b: the halves compared as one number, with
+// no branch.
+bool keyBefore(const Key& a, const Key& b) {
   using Wide = unsigned __int128;
   return ((Wide{a.high} << 64) | a.low) < ((Wide{b.high} << 64) | b.low);
 }
 
-// The sort's view when the keys have been gathered beside the table: each
-// key moves with its entry, so that a comparison is two number compares.
-struct GatheredKeys {
-  PositionTable table;
-  SortedKeys& keys;
+// The entries being sorted: each key moves together with its table entry.
+struct Entries {
+  Key* keys;
+  int16_t* table;
 
-  using Key = SortedKeys::Key;
-  Key keyOf(int entry) const { return keys.at(entry); }
-  bool before(Key a, Key b) const { return keyBefore(a, b); }
-  void swapEntries(int i, int j) const {
-    std::swap(table[i], table[j]);
-    std::swap(keys.keys()[i], keys.keys()[j]);
+  void swap(int a, int b) const {
+    std::swap(keys[a], keys[b]);
+    std::swap(table[a], table[b]);
+  }
+
+  // Swaps entries a and b unless `keep`, by masks: no branch.
+  void swapUnless(bool keep, int a, int b) const {
+    const uint64_t swapped = static_cast<uint64_t>(keep) - 1;
+    const uint64_t high = (keys[a].high ^ keys[b].high) & swapped;
+    const uint64_t low = (keys[a].low ^ keys[b].low) & swapped;
+    keys[a].high ^= high;
+    keys[b].high ^= high;
+    keys[a].low ^= low;
+    keys[b].low ^= low;
+    const auto entry = static_cast<int16_t>((table[a] ^ table[b]) & static_cast<int16_t>(swapped));
+    table[a] ^= entry;
+    table[b] ^= entry;
   }
 };
 
-// kMeasured: whether `stats` may be set. The checker's own sort is never
-// measured, and then its compares carry no test of the pointer and no count.
-template <typename Keys, bool kMeasured = true>
-struct SortRun {
-  const Keys& keys;
-  const StackGuard& guard;
-  SortStats* stats;
+// The partition step, as a scan from each end: the left scan stops at each
+// key not below the pivot's, the right scan at each key not above it, the
+// two stopped entries are swapped and the scans go on until they cross.
+//
+// Its outcome follows from the keys alone, without stepping the scans one
+// entry at a time (which costs a mispredicted branch at about every other
+// entry of a random text). Name the entries at which the left scan would stop
+// on the keys as they stand, in ascending order, L[0], L[1], ..., and those at
+// which the right scan would stop, in descending order, R[0], R[1], .... The
+// k-th swap exchanges L[k] and R[k], for every k for which L[k] <= R[k]: the
+// entries between the two scans are the ones that stood there before the
+// partition, and those that a swap put behind a scan stop it at the latest
+// where the other scan stopped. So the partition gathers the stops of each
+// scan branch-free, pairs them while they have not crossed, and swaps the
+// pairs; where the scans then stand follows from the last pair.
+//
+// State of a partition: the last pair swapped is (a, b), entries a+1..b-1
+// still hold the keys they held before the partition, and the stops of the
+// scans in them are what remains to be found. Before the first swap, (a, b)
+// is (lo-1, hi+1): the pivot's own entry stops both scans, so they never
+// reach either.
+class Partition {
+ public:
+  Partition(Entries entries, int lo, int hi)
+      : entries_(entries),
+        pivot_(entries.keys[lo + (hi - lo) / 2]),
+        lo_(lo),
+        hi_(hi),
+        a_(lo - 1),
+        b_(hi + 1) {}
 
-  bool before(typename Keys::Key a, typename Keys::Key b) const {
-    if constexpr (kMeasured) {
-      if (stats != nullptr) ++stats->comparisons;
-    }
-    return keys.before(a, b);
+  // Partitions lo..hi: afterwards lo..j holds keys not above the pivot's,
+  // i..hi keys not below it, and anything between them equals it.
+  std::pair<int, int> run() {
+    if (hi_ - lo_ + 1 < kFewestForLists) return finishStepByStep();
+    swapWholeBlocks();
+    if (b_ - a_ - 1 <= kListCapacity) return finishFromLists();
+    return finishStepByStep();
   }
-  void reachDepth(int depth) const {
-    if constexpr (kMeasured) {
-      if (stats != nullptr) stats->maxDepth = std::max(stats->maxDepth, depth);
+
+ private:
+  // Entries scanned together from each end; the stops of one block are
+  // gathered before any of them is swapped. Chosen on the sort of 32,049
+  // random letters a-z (warm, medians of 40 runs on a shared machine):
+  // blocks of 32 to 256 entries all took 1.0 to 1.1 ms, within the noise,
+  // and 64 keeps the scratch small; ranges below 3, 6 and 12 entries stepped
+  // one entry at a time took 1.22, 1.07 and 1.06 ms.
+  static constexpr int kBlock = 64;
+  static constexpr int kFewestForLists = 12;
+  // The widest middle that finishFromLists takes on. The block phase leaves
+  // at most about four blocks, unless whole blocks went by without a stop.
+  static constexpr int kListCapacity = 4 * kBlock;
+
+  bool stopsLeftScan(const Key& key) const { return !keyBefore(key, pivot_); }
+  bool stopsRightScan(const Key& key) const { return !keyBefore(pivot_, key); }
+
+  // The stops of the left scan in first..first+count-1, ascending, into
+  // `stops`; returns how many.
+  int gatherLeftStops(int first, int count, int16_t* stops) const {
+    const Key* key = entries_.keys + first;
+    int found = 0;
+    for (int k = 0; k < count; ++k) {
+      stops[found] = static_cast<int16_t>(first + k);
+      found += stopsLeftScan(key[k]);
+    }
+    return found;
+  }
+  // The stops of the right scan in last-count+1..last, descending.
+  int gatherRightStops(int last, int count, int16_t* stops) const {
+    const Key* key = entries_.keys + last;
+    int found = 0;
+    for (int k = 0; k < count; ++k) {
+      stops[found] = static_cast<int16_t>(last - k);
+      found += stopsRightScan(key[-k]);
+    }
+    return found;
+  }
+
+  // Swaps the pairs that whole blocks from both ends give, while at least a
+  // block lies unscanned between them. Every left stop of a block lies below
+  // every right stop of the other, so each pair is a swap of the partition.
+  void swapWholeBlocks() {
+    int16_t left[kBlock];
+    int16_t right[kBlock];
+    int leftCount = 0, leftUsed = 0, rightCount = 0, rightUsed = 0;
+    int unscannedLo = a_ + 1;
+    int unscannedHi = b_ - 1;
+    for (;;) {
+      if (leftUsed == leftCount) {
+        if (unscannedHi - unscannedLo + 1 < kBlock) return;
+        leftCount = gatherLeftStops(unscannedLo, kBlock, left);
+        leftUsed = 0;
+        unscannedLo += kBlock;
+      }
+      if (rightUsed == rightCount) {
+        if (unscannedHi - unscannedLo + 1 < kBlock) return;
+        rightCount = gatherRightStops(unscannedHi, kBlock, right);
+        rightUsed = 0;
+        unscannedHi -= kBlock;
+      }
+      const int pairs = std::min(leftCount - leftUsed, rightCount - rightUsed);
+      if (pairs == 0) continue;
+      for (int k = 0; k < pairs; ++k) entries_.swap(left[leftUsed + k], right[rightUsed + k]);
+      leftUsed += pairs;
+      rightUsed += pairs;
+      a_ = left[leftUsed - 1];
+      b_ = right[rightUsed - 1];
     }
   }
+
+  // The rest of the partition over the middle a+1..b-1, from the stops of
+  // both scans in it. Behind the stops of each scan stands the entry of the
+  // last swap on the other side, where that scan stops at the latest.
+  std::pair<int, int> finishFromLists() {
+    // left[k]: the k-th stop of the left scan, ascending, b behind the last.
+    // The right scan's stops are gathered ascending too, after a in
+    // rising[0]: its k-th stop is rising[rightCount - k].
+    int16_t left[kListCapacity + 1];
+    int16_t rising[kListCapacity + 1];
+    const int first = a_ + 1;
+    const int count = b_ - 1 - a_;
+    const Key* key = entries_.keys + first;
+    int leftCount = 0;
+    int rightCount = 0;
+    rising[0] = static_cast<int16_t>(a_);
+    for (int k = 0; k < count; ++k) {
+      const auto entry = static_cast<int16_t>(first + k);
+      left[leftCount] = entry;
+      leftCount += stopsLeftScan(key[k]);
+      rising[rightCount + 1] = entry;
+      rightCount += stopsRightScan(key[k]);
+    }
+    left[leftCount] = static_cast<int16_t>(b_);
+    const auto rightStop = [&](int k) { return rising[rightCount - k]; };
+    // The pairs that have not crossed come first, as left ascends and the
+    // right stops descend: find how many by halving.
+    // Each step keeps the upper or the lower part by masks, not by a branch,
+    // whose outcome would be a coin toss.
+    int pairs = 0;
+    for (int open = std::min(leftCount, rightCount); open > 0;) {
+      const int half = open / 2;
+      const int apart = -static_cast<int>(left[pairs + half] <= rightStop(pairs + half));
+      pairs += (half + 1) & apart;
+      open = half + ((open - 2 * half - 1) & apart);
+    }
+    for (int k = 0; k < pairs; ++k) entries_.swap(left[k], rightStop(k));
+    if (pairs > 0) {
+      a_ = left[pairs - 1];
+      b_ = rightStop(pairs - 1);
+    }
+    // The scans move on past the last pair; if they have not crossed yet they
+    // stop at the next stops, or at the last pair's entries, and cross there.
+    if (a_ + 1 > b_ - 1) return {a_ + 1, b_ - 1};
+    return {std::min<int>(left[pairs], b_), std::max<int>(rightStop(pairs), a_)};
+  }
+
+  // The same, one entry at a time, for a middle too wide for the lists.
+  std::pair<int, int> finishStepByStep() {
+    int i = a_ + 1;
+    int j = b_ - 1;
+    while (i <= j) {
+      while (keyBefore(entries_.keys[i], pivot_)) ++i;
+      while (keyBefore(pivot_, entries_.keys[j])) --j;
+      if (i <= j) {
+        entries_.swap(i, j);
+        ++i;
+        --j;
+      }
+    }
+    return {i, j};
+  }
+
+  Entries entries_;
+  const Key pivot_;
+  const int lo_;
+  const int hi_;
+  int a_;
+  int b_;
 };
 
-// One partition step over lo..hi. Afterwards lo..j holds keys not above the
-// pivot's, i..hi keys not below it, and anything between them equals it.
-template <typename Keys, bool kMeasured>
-std::pair<int, int> partition(const SortRun<Keys, kMeasured>& run, int lo, int hi) {
-  const Keys& keys = run.keys;
-  // The pivot is the key of the middle entry's position, taken before any
-  // entry moves, so it stays put while entries are swapped.
-  const typename Keys::Key pivot = keys.keyOf((lo + hi) / 2);
-  int i = lo;
-  int j = hi;
-  do {
-    while (run.before(keys.keyOf(i), pivot)) ++i;
-    while (run.before(pivot, keys.keyOf(j))) --j;
-    if (i <= j) {
-      keys.swapEntries(i, j);
-      ++i;
-      --j;
-    }
-  } while (i <= j);
-  return {i, j};
+// Kept out of line, so that the scratch of a partition is not part of every
+// nested sort frame.
+__attribute__((noinline)) std::pair<int, int> partition(Entries entries, int lo, int hi) {
+  return Partition(entries, lo, hi).run();
 }
 
-// The same partition step for the checker's own sort on gathered keys, with
-// no count to keep: the scans walk pointers over the keys and the table side
-// by side, so that an entry that stops both scans, as every entry does in a
-// text of one repeated letter, costs two compares and one swap of each.
-std::pair<int, int> partition(const SortRun<GatheredKeys, false>& run, int lo, int hi) {
-  using Key = SortedKeys::Key;
-  Key* const keys = run.keys.keys.keys();
-  int16_t* const table = run.keys.table.data();
-  const Key pivot = keys[(lo + hi) / 2];
-  Key* ki = keys + lo;
-  Key* kj = keys + hi;
-  int16_t* ti = table + lo;
-  int16_t* tj = table + hi;
-  do {
-    while (keyBefore(*ki, pivot)) ++ki, ++ti;
-    while (keyBefore(pivot, *kj)) --kj, --tj;
-    if (ki <= kj) {
-      std::swap(*ki++, *kj--);
-      std::swap(*ti++, *tj--);
-    }
-  } while (ki <= kj);
-  return {static_cast<int>(ki - keys), static_cast<int>(kj - keys)};
+// Whether entries lo..hi all hold the same key.
+bool allEqual(const Key* keys, int lo, int hi) {
+  for (int k = lo + 1; k <= hi; ++k) {
+    if (!(keys[k] == keys[lo])) return false;
+  }
+  return true;
+}
+
+// What the sort does to lo..hi when all its keys are equal: every entry
+// stops both scans, so the partition swaps lo with hi, lo+1 with hi-1, and
+// so on until they meet, which reverses the range; the scans then cross in
+// the middle, an odd range's middle entry staying between the parts; both
+// halves are sorted the same way. Only the table moves: the keys are one.
+void sortEqualKeys(int16_t* table, int lo, int hi) {
+  while (hi > lo) {
+    std::reverse(table + lo, table + hi + 1);
+    const int half = (hi - lo + 1) / 2;
+    sortEqualKeys(table, lo, lo + half - 1);
+    lo = hi - half + 1;
+  }
 }
 
 // Sorts lo..hi. The smaller part of each partition is handed to a nested call
 // and the larger one is taken on by this call, so every nested call covers at
 // most half of its caller's range and the depth grows with log2 of the range.
-template <typename Keys, bool kMeasured>
-bool sortRange(const SortRun<Keys, kMeasured>& run, int lo, int hi, int depth) {
-  if (run.guard.exhausted()) return false;
-  run.reachDepth(depth);
+bool sortRange(Entries entries, const StackGuard& guard, int lo, int hi) {
+  if (guard.exhausted()) return false;
   while (lo < hi) {
-    const auto [i, j] = partition(run, lo, hi);
-    const bool leftSmaller = j - lo < hi - i;
-    if (leftSmaller) {
-      if (lo < j && !sortRange(run, lo, j, depth + 1)) return false;
-      lo = i;
-    } else {
-      if (i < hi && !sortRange(run, i, hi, depth + 1)) return false;
-      hi = j;
+    if (hi - lo == 1) {
+      // The pivot is entry lo: the scans swap the two unless lo comes first.
+      entries.swapUnless(keyBefore(entries.keys[lo], entries.keys[hi]), lo, hi);
+      return true;
     }
+    if (entries.keys[lo] == entries.keys[hi] && allEqual(entries.keys, lo, hi)) {
+      sortEqualKeys(entries.table, lo, hi);
+      return true;
+    }
+    const auto [i, j] = partition(entries, lo, hi);
+    // Which part is the smaller is chosen without a branch: it is a coin
+    // toss on random keys.
+    const bool leftSmaller = j - lo < hi - i;
+    const int smallLo = leftSmaller ? lo : i;
+    const int smallHi = leftSmaller ? j : hi;
+    if (smallLo < smallHi && !sortRange(entries, guard, smallLo, smallHi)) return false;
+    const int largeLo = leftSmaller ? i : lo;
+    hi = leftSmaller ? hi : j;
+    lo = largeLo;
   }
   return true;
 }
@@ -193,21 +343,9 @@ void loadSortKey(const TextStore& store, int position, uint64_t& high, uint64_t&
   low = loadBigEndian(store.at(position + kWordBytes));
 }
 
-bool sortPositions(const TextStore& store, PositionTable table, int16_t lo, int16_t hi,
-                   const StackGuard& guard, SortStats* stats) {
-  const StoreKeys keys{store, table};
-  return sortRange(SortRun<StoreKeys>{keys, guard, stats}, lo, hi, 1);
-}
-
-bool buildPositionIndex(const TextStore& store, int16_t n, PositionTable table,
-                        const StackGuard& guard, SortStats* stats) {
-  for (int16_t p = 1; p <= n; ++p) table[p] = p;
-  return sortPositions(store, table, 1, n, guard, stats);
-}
-
 bool buildPositionIndex(const TextStore& store, int16_t n, PositionTable table, SortedKeys& keys,
-                        const StackGuard& guard, SortStats* stats) {
-  SortedKeys::Key* key = keys.keys();
+                        const StackGuard& guard) {
+  Key* key = keys.keys();
   for (int16_t p = 1; p <= n; ++p) {
     table[p] = p;
     loadSortKey(store, p, key[p].high, key[p].low);
@@ -215,11 +353,7 @@ bool buildPositionIndex(const TextStore& store, int16_t n, PositionTable table, 
   // A probe from below reaches at most n plus the second step, (n+1)/2.
   const int lastProbe = n + 1 + (n + 1) / 2;
   for (int k = n + 1; k <= lastProbe; ++k) key[k] = {~uint64_t{0}, ~uint64_t{0}};
-  const GatheredKeys gathered{table, keys};
-  if (stats == nullptr) {
-    return sortRange(SortRun<GatheredKeys, false>{gathered, guard, nullptr}, 1, n, 1);
-  }
-  return sortRange(SortRun<GatheredKeys>{gathered, guard, stats}, 1, n, 1);
+  return sortRange(Entries{key, table.data()}, guard, 1, n);
 }
 
 }  // namespace segcheck

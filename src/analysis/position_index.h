@@ -32,25 +32,6 @@ class StackGuard {
   std::size_t budget_;
 };
 
-// Measurements a caller may ask of the sort.
-struct SortStats {
-  int maxDepth = 0;      // deepest nesting of sort calls, the first call being 1
-  long comparisons = 0;  // comparePrefixes calls
-};
-
-// Sorts entries lo..hi of `table` in place by sort key: a partition sort with
-// the middle entry's position as pivot, both scans stopping at a key equal to
-// the pivot's. The smaller part is sorted by a recursive call and the larger
-// one in the same call, so the depth stays below log2(hi-lo+1)+2. Returns
-// false (the table then partly sorted) when the guard reports the stack
-// exhausted.
-bool sortPositions(const TextStore& store, PositionTable table, int16_t lo, int16_t hi,
-                   const StackGuard& guard, SortStats* stats = nullptr);
-
-// Sets entries 1..n to 1, 2, ..., n and sorts them; false as sortPositions.
-bool buildPositionIndex(const TextStore& store, int16_t n, PositionTable table,
-                        const StackGuard& guard, SortStats* stats = nullptr);
-
 // The sort keys of PositionTable entries in table order, each as two
 // big-endian numbers (bytes 0 to 7 and 8 to 15 of the key), so that numeric
 // order is key order and a search probe needs no trip through the table and
@@ -87,12 +68,19 @@ struct SortedKeys {
 // The 16-byte key at `position` of the store as read now.
 void loadSortKey(const TextStore& store, int position, uint64_t& high, uint64_t& low);
 
-// As buildPositionIndex above, and fills `keys` with the keys the sort saw,
-// and the all-ones keys behind them. `keys` must hold zeros below entry 1
-// (as when first obtained; nothing writes them). The table comes out exactly as the plain build
-// leaves it: the sort makes the same comparisons with the same outcomes, and moves each key
-// together with its entry.
+// Sets entries 1..n of `table` to the positions 1..n sorted by their sort
+// keys, and entries 1..n of `keys` to those keys in table order, the all-ones
+// keys behind them as SortedKeys describes. `keys` must hold zeros below
+// entry 1 (as when first obtained; nothing writes them). The table comes out
+// exactly as the partition sort with the middle entry's position as pivot,
+// both scans stopping at a key equal to the pivot's, leaves it, equal keys
+// included: the order of equal keys can be seen when the keys of the last
+// positions reach into the word area, whose zeros the sort saw but a search
+// of the store does not. Each part of a partition that is sorted by a nested
+// call is at most half of its caller's range, so the calls nest at most
+// log2(n)+2 deep; each checks the guard first, and the build returns false
+// (the table then partly sorted) when it reports the stack exhausted.
 bool buildPositionIndex(const TextStore& store, int16_t n, PositionTable table, SortedKeys& keys,
-                        const StackGuard& guard, SortStats* stats = nullptr);
+                        const StackGuard& guard);
 
 }  // namespace segcheck

@@ -3,28 +3,74 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <iostream>
 #include <memory>
 #include <numeric>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "analysis/analysis_test_support.h"
+#include "support/sort_model.h"
 
 namespace segcheck {
 namespace {
 
-using testing::Instance;
-using testing::makeInstance;
-using testing::referenceCompare;
+using test::compareBytes;
+
+// A store loaded as loadText leaves it (the text at 1..n, "." at n+1, zeros
+// behind), a position table, and the keys; heap-held, as the tables are too
+// large for a test's stack.
+struct Indexed {
+  TextStore store;
+  std::array<int16_t, kTableEntries> positions{};
+  SortedKeys keys;
+  int16_t n = 0;
+
+  PositionTable table() { return PositionTable(positions); }
+  std::vector<int16_t> sorted() const {
+    return std::vector<int16_t>(positions.begin() + 1, positions.begin() + 1 + n);
+  }
+};
+
+std::unique_ptr<Indexed> loaded(std::string_view text) {
+  auto indexed = std::make_unique<Indexed>();
+  std::copy(text.begin(), text.end(), indexed->store.bytes.begin() + 1);
+  indexed->n = static_cast<int16_t>(text.size());
+  indexed->store[indexed->n + 1] = '.';
+  return indexed;
+}
+
+// The checker's sort over the text.
+std::unique_ptr<Indexed> indexed(std::string_view text) {
+  auto index = loaded(text);
+  const StackGuard guard;
+  EXPECT_TRUE(buildPositionIndex(index->store, index->n, index->table(), index->keys, guard));
+  return index;
+}
+
+// The model's sort over the text.
+std::unique_ptr<Indexed> modelIndexed(std::string_view text, test::SortStats* stats = nullptr) {
+  auto index = loaded(text);
+  const StackGuard guard;
+  EXPECT_TRUE(test::buildPositionIndex(index->store, index->n, index->table(), guard, stats));
+  return index;
+}
+
+std::string randomText(std::mt19937& random, int length, std::string_view alphabet) {
+  std::uniform_int_distribution<int> pick(0, static_cast<int>(alphabet.size()) - 1);
+  std::string text(length, ' ');
+  for (char& c : text) c = alphabet[pick(random)];
+  return text;
+}
 
 TEST(ComparePrefixes, DecidesByTheFirstDifferingByteTakenUnsigned) {
-  auto instance = makeInstance(
+  auto index = loaded(
       "abcAbc\xff"
       "abd");
-  const TextStore& store = instance->store;
+  const TextStore& store = index->store;
   struct Case {
     const char* name;
     int16_t a, b, count;
@@ -46,10 +92,10 @@ TEST(ComparePrefixes, DecidesByTheFirstDifferingByteTakenUnsigned) {
 }
 
 TEST(ComparePrefixes, ReadsNothingForCountZeroOrLess) {
-  auto instance = makeInstance("abc");
+  auto index = loaded("abc");
   // Positions far outside the store: any read would be caught by the sanitizers.
-  EXPECT_EQ(comparePrefixes(instance->store, -20000, 30000, 0), 0);
-  EXPECT_EQ(comparePrefixes(instance->store, -20000, 30000, -5), 0);
+  EXPECT_EQ(comparePrefixes(index->store, -20000, 30000, 0), 0);
+  EXPECT_EQ(comparePrefixes(index->store, -20000, 30000, -5), 0);
 }
 
 TEST(ComparePrefixes, AgreesWithBytewiseComparisonOnRandomPositions) {
@@ -70,13 +116,13 @@ TEST(ComparePrefixes, AgreesWithBytewiseComparisonOnRandomPositions) {
     // Nearby positions share more bytes than independent ones.
     const int b = round % 2 == 0 ? positionOf(random)
                                  : std::clamp(a + static_cast<int>(random() % 64) - 32, 0, last);
-    const int expected = count <= 0 ? 0 : referenceCompare(store, a, b, count);
+    const int expected = count <= 0 ? 0 : compareBytes(store, a, b, count);
     ASSERT_EQ(comparePrefixes(store, a, b, count), expected)
         << "a=" << a << " b=" << b << " count=" << count;
   }
 }
 
-TEST(SortPositions, OrdersSmallTextsByTheirKeys) {
+TEST(BuildPositionIndex, OrdersSmallTextsByTheirKeys) {
   struct Case {
     const char* name;
     std::string text;
@@ -90,19 +136,17 @@ TEST(SortPositions, OrdersSmallTextsByTheirKeys) {
       {"space before letters", "a b", {2, 1, 3}},
   };
   for (const Case& c : cases) {
-    auto instance = makeInstance(c.text);
-    ASSERT_TRUE(testing::buildIndex(*instance)) << c.name;
-    EXPECT_EQ(instance->sortedPositions(), c.expected) << c.name;
+    auto index = indexed(c.text);
+    EXPECT_EQ(index->sorted(), c.expected) << c.name;
     // Nothing is written outside entries 1..n.
-    EXPECT_EQ(instance->positions[0], 0) << c.name;
-    EXPECT_EQ(instance->positions[instance->n + 1], 0) << c.name;
+    EXPECT_EQ(index->positions[0], 0) << c.name;
+    EXPECT_EQ(index->positions[index->n + 1], 0) << c.name;
   }
 }
 
-TEST(SortPositions, PutsTheShortRunsOfARepeatedLetterFirst) {
-  auto instance = makeInstance(std::string(20, 'a'));
-  ASSERT_TRUE(testing::buildIndex(*instance));
-  const std::vector<int16_t> sorted = instance->sortedPositions();
+TEST(BuildPositionIndex, PutsTheShortRunsOfARepeatedLetterFirst) {
+  auto index = indexed(std::string(20, 'a'));
+  const std::vector<int16_t> sorted = index->sorted();
   // Positions 20 down to 6 hold 1 to 15 letters before the full stop.
   std::vector<int16_t> shortRuns(15);
   std::iota(shortRuns.rbegin(), shortRuns.rend(), int16_t{6});
@@ -114,61 +158,124 @@ TEST(SortPositions, PutsTheShortRunsOfARepeatedLetterFirst) {
 }
 
 // Entries 1..n are a permutation of 1..n in non-decreasing key order.
-void expectSortedIndex(const Instance& instance) {
-  std::vector<int16_t> sorted = instance.sortedPositions();
+void expectSortedIndex(const Indexed& index, const std::string& what) {
+  std::vector<int16_t> sorted = index.sorted();
   for (std::size_t k = 1; k < sorted.size(); ++k) {
-    ASSERT_LE(referenceCompare(instance.store, sorted[k - 1], sorted[k], kMaxWordLength), 0)
-        << "entries " << k << " and " << k + 1;
+    ASSERT_LE(compareBytes(index.store, sorted[k - 1], sorted[k], kMaxWordLength), 0)
+        << what << ": entries " << k << " and " << k + 1;
   }
   std::sort(sorted.begin(), sorted.end());
-  std::vector<int16_t> all(instance.n);
+  std::vector<int16_t> all(index.n);
   std::iota(all.begin(), all.end(), int16_t{1});
-  EXPECT_EQ(sorted, all);
+  EXPECT_EQ(sorted, all) << what;
 }
 
-std::string randomText(std::mt19937& random, int length, std::string_view alphabet) {
-  std::uniform_int_distribution<int> pick(0, static_cast<int>(alphabet.size()) - 1);
-  std::string text(length, ' ');
-  for (char& c : text) c = alphabet[pick(random)];
+// Each key is the 16 bytes of its entry's position as the sort saw them, and
+// around 1..n lie the zeros and the all-ones keys that no probe passes.
+void expectKeysOfTheTable(const Indexed& index, const std::string& what) {
+  const SortedKeys& keys = index.keys;
+  for (int k = 1; k <= index.n; ++k) {
+    const int position = index.positions[k];
+    for (int b = 0; b < 16; ++b) {
+      const uint64_t half = b < 8 ? keys.at(k).high : keys.at(k).low;
+      const auto byte = static_cast<uint8_t>(half >> (56 - 8 * (b % 8)));
+      ASSERT_EQ(byte, index.store[position + b]) << what << ": entry " << k << " byte " << b;
+    }
+  }
+  for (int k = SortedKeys::kFirst; k <= 0; ++k) {
+    ASSERT_EQ(keys.at(k).high | keys.at(k).low, 0u) << what << ": entry " << k;
+  }
+  for (int k = index.n + 1; k <= index.n + 1 + (index.n + 1) / 2; ++k) {
+    ASSERT_EQ(keys.at(k).high & keys.at(k).low, ~uint64_t{0}) << what << ": entry " << k;
+  }
+}
+
+// The checker's sort against the model: sorted, a permutation, the keys of
+// its entries, and the very table of the model, equal keys included.
+void expectAsTheModel(std::string_view text, const std::string& what) {
+  auto index = indexed(text);
+  auto model = modelIndexed(text);
+  expectSortedIndex(*index, what);
+  expectKeysOfTheTable(*index, what);
+  ASSERT_EQ(index->sorted(), model->sorted()) << what;
+}
+
+// Texts made of a few pieces repeated: long stretches of equal keys, and the
+// equal keys of the repeats in many groups.
+std::string repeatedPieces(std::mt19937& random, int length) {
+  std::vector<std::string> pieces;
+  for (int k = 0; k < 3; ++k) pieces.push_back(randomText(random, 1 + random() % 40, "ab."));
+  std::string text;
+  while (static_cast<int>(text.size()) < length) text += pieces[random() % pieces.size()];
+  text.resize(length);
   return text;
 }
 
-TEST(SortPositions, SortsRandomTextsIntoAPermutationInKeyOrder) {
+TEST(BuildPositionIndex, SortsRandomShortTextsAsTheModel) {
   std::mt19937 random(7);
-  const std::string_view alphabet("abc.\0\xff", 6);
-  std::uniform_int_distribution<int> lengthOf(0, 300);
-  for (int round = 0; round < 200; ++round) {
-    // Some texts over a single letter, to get long equal keys.
-    const std::string_view letters = round % 5 == 0 ? alphabet.substr(0, 1) : alphabet;
-    auto instance = makeInstance(randomText(random, lengthOf(random), letters));
-    ASSERT_TRUE(testing::buildIndex(*instance));
-    expectSortedIndex(*instance);
+  const std::string_view alphabets[] = {
+      std::string_view("a"), std::string_view("ab"), std::string_view("abc.\0\xff", 6),
+      std::string_view("\0\0\0a", 4), std::string_view("\xff\x01z")};
+  std::uniform_int_distribution<int> lengthOf(0, 600);
+  for (int round = 0; round < 500; ++round) {
+    // Every alphabet at lengths 0 to 3 first, then at random lengths; every
+    // fifth text is made of repeated pieces.
+    const int length = round < 20 ? round / 5 : lengthOf(random);
+    const std::string_view alphabet = alphabets[round % std::size(alphabets)];
+    const std::string text =
+        round % 5 == 4 ? repeatedPieces(random, length) : randomText(random, length, alphabet);
+    expectAsTheModel(text, "round " + std::to_string(round));
+    if (HasFatalFailure()) return;
   }
 }
 
-TEST(SortPositions, LeavesARangeOfOneOrNoEntriesUnchanged) {
-  auto instance = makeInstance("cba");
-  instance->positions = {};
-  instance->positions[1] = 3;
-  instance->positions[2] = 1;
-  const StackGuard guard;
-  EXPECT_TRUE(sortPositions(instance->store, instance->table(), 2, 2, guard));
-  EXPECT_TRUE(sortPositions(instance->store, instance->table(), 2, 1, guard));
-  EXPECT_EQ(instance->positions[1], 3);
-  EXPECT_EQ(instance->positions[2], 1);
+// The lengths at which the keys of the last positions reach into the word
+// area, where the order of equal keys can be seen, and the one just below.
+TEST(BuildPositionIndex, SortsTheLongestTextsExactlyAsTheModel) {
+  std::mt19937 random(2049);
+  static_assert(kWordPosition - kMaxWordLength == 32035);
+  for (int n = 32035; n <= kMaxTextLength; ++n) {
+    struct Case {
+      const char* name;
+      std::string text;
+    };
+    const Case cases[] = {
+        {"one letter", std::string(n, 'a')},
+        {"letters a and b", randomText(random, n, "ab")},
+        {"letters a to z", randomText(random, n, "abcdefghijklmnopqrstuvwxyz")},
+        {"zeros and letters", randomText(random, n, std::string_view("\0\0a.", 4))},
+        {"repeated pieces", repeatedPieces(random, n)},
+    };
+    for (const Case& c : cases) {
+      expectAsTheModel(c.text, std::string(c.name) + ", n " + std::to_string(n));
+      if (HasFatalFailure()) return;
+    }
+  }
 }
 
-TEST(StackGuard, StopsTheSortWhenTheBudgetIsUsedUp) {
-  std::mt19937 random(11);
-  auto instance = makeInstance(randomText(random, 1000, "abc"));
-  const StackGuard tiny(1);
-  EXPECT_FALSE(buildPositionIndex(instance->store, instance->n, instance->table(), tiny, nullptr));
+// The text "a." + 14 zeros + 32,032 letters b + "a": the keys of positions 1
+// and 32,049 are both a, "." and zeros when the index is built, but once the
+// word a.a.a.a.a.a.a.a. stands in the word area, a search of the store finds
+// it at 32,049 only, and at 1 too where the model's sort puts 32,049 before
+// 1. The checker's table must be the model's.
+TEST(BuildPositionIndex, KeepsTheModelsOrderOfEqualKeysThatRunIntoTheWordArea) {
+  std::string text = std::string("a.") + std::string(14, '\0') + std::string(32032, 'b') + "a";
+  ASSERT_EQ(text.size(), 32049u);
+  auto index = indexed(text);
+  auto model = modelIndexed(text);
+  ASSERT_EQ(index->sorted(), model->sorted());
+  const std::vector<int16_t> sorted = index->sorted();
+  const auto first = std::find(sorted.begin(), sorted.end(), int16_t{1});
+  const auto last = std::find(sorted.begin(), sorted.end(), int16_t{32049});
+  EXPECT_LT(last, first);
+}
 
-  std::fill(instance->positions.begin(), instance->positions.end(), 0);
-  SortStats stats;
-  ASSERT_TRUE(testing::buildIndex(*instance, &stats));
-  EXPECT_GT(stats.maxDepth, 1);
-  expectSortedIndex(*instance);
+TEST(BuildPositionIndex, StopsWhenTheGuardReportsTheStackUsedUp) {
+  std::mt19937 random(11);
+  auto index = loaded(randomText(random, 1000, "abc"));
+  const StackGuard tiny(1);
+  EXPECT_FALSE(buildPositionIndex(index->store, index->n, index->table(), index->keys, tiny));
+  EXPECT_FALSE(test::buildPositionIndex(index->store, index->n, index->table(), tiny));
 }
 
 TEST(StackGuard, IsNotExhaustedWhereItWasMade) {
@@ -176,80 +283,44 @@ TEST(StackGuard, IsNotExhaustedWhereItWasMade) {
   EXPECT_FALSE(guard.exhausted());
 }
 
-// The longest texts sort within the default budget, with a depth that grows
-// with log2 n; the figures are reported, not asserted.
-TEST(SortPositions, SortsTheLongestTextsWithinTheStack) {
+TEST(SortModel, LeavesARangeOfOneOrNoEntriesUnchanged) {
+  auto index = loaded("cba");
+  index->positions[1] = 3;
+  index->positions[2] = 1;
+  const StackGuard guard;
+  EXPECT_TRUE(test::sortPositions(index->store, index->table(), 2, 2, guard));
+  EXPECT_TRUE(test::sortPositions(index->store, index->table(), 2, 1, guard));
+  EXPECT_EQ(index->positions[1], 3);
+  EXPECT_EQ(index->positions[2], 1);
+}
+
+// The model's depth and comparisons on the longest texts: 15 levels for one
+// repeated letter, whose partitions all halve their ranges; for random
+// letters it varies with the text (32 to 41 over the texts tried), and the
+// bound is loose. The figures are reported. The checker's own sort nests at
+// most log2(n)+2 calls, whatever the text.
+TEST(SortModel, SortsTheLongestTextsWithTheDepthOfItsHalvings) {
   std::mt19937 random(3);
   struct Case {
     const char* name;
     std::string text;
+    int fewestLevels, mostLevels;
   };
   const Case cases[] = {
-      {"one repeated letter", std::string(kMaxTextLength, 'a')},
-      {"random letters a-z", randomText(random, kMaxTextLength, "abcdefghijklmnopqrstuvwxyz")},
+      {"one repeated letter", std::string(kMaxTextLength, 'a'), 15, 15},
+      {"random letters a-z", randomText(random, kMaxTextLength, "abcdefghijklmnopqrstuvwxyz"), 16,
+       48},
   };
   for (const Case& c : cases) {
-    auto instance = makeInstance(c.text);
-    SortStats stats;
-    ASSERT_TRUE(testing::buildIndex(*instance, &stats)) << c.name;
-    EXPECT_LE(stats.maxDepth, 17) << c.name;
-    expectSortedIndex(*instance);
+    test::SortStats stats;
+    auto model = modelIndexed(c.text, &stats);
+    expectSortedIndex(*model, c.name);
+    EXPECT_GE(stats.maxDepth, c.fewestLevels) << c.name;
+    EXPECT_LE(stats.maxDepth, c.mostLevels) << c.name;
     std::cout << "[ sort     ] " << c.name << ": maxDepth " << stats.maxDepth << ", comparisons "
               << stats.comparisons << "\n";
-  }
-}
-
-// The keyed build sorts by the gathered keys instead of the store: the table
-// must come out the same, measured or not (the checker's own sort is not,
-// and runs a partition of its own), each key must be its entry's 16 bytes,
-// and the keys around 1..n must be the ones no probe passes.
-TEST(BuildPositionIndex, GathersTheKeysItSortsByAndTheSentinelsAround) {
-  std::mt19937 random(515);
-  const char* alphabets[] = {"ab", "a", "abc.", "\xff\x01z"};
-  auto keys = std::make_unique<SortedKeys>();
-  auto unmeasuredKeys = std::make_unique<SortedKeys>();
-  for (int round = 0; round < 60; ++round) {
-    const int n = round == 0   ? 0
-                  : round < 50 ? 1 + static_cast<int>(random() % 400)
-                               : kMaxTextLength - static_cast<int>(random() % 20);
-    const std::string alphabet = alphabets[round % 4];
-    std::string text(n, ' ');
-    for (char& c : text) c = alphabet[random() % alphabet.size()];
-    auto plain = makeInstance(text);
-    auto keyed = makeInstance(text);
-    auto unmeasured = makeInstance(text);
-    const StackGuard guard;
-    SortStats plainStats;
-    SortStats keyedStats;
-    ASSERT_TRUE(buildPositionIndex(plain->store, plain->n, plain->table(), guard, &plainStats));
-    ASSERT_TRUE(
-        buildPositionIndex(keyed->store, keyed->n, keyed->table(), *keys, guard, &keyedStats));
-    ASSERT_EQ(keyed->positions, plain->positions) << "round " << round;
-    EXPECT_EQ(keyedStats.comparisons, plainStats.comparisons) << "round " << round;
-    ASSERT_TRUE(buildPositionIndex(unmeasured->store, unmeasured->n, unmeasured->table(),
-                                   *unmeasuredKeys, guard, nullptr));
-    ASSERT_EQ(unmeasured->positions, plain->positions) << "round " << round << " (unmeasured)";
-    for (int k = 1; k <= n; ++k) {
-      ASSERT_EQ(unmeasuredKeys->at(k), keys->at(k)) << "round " << round << " entry " << k;
-    }
-
-    for (int k = 1; k <= n; ++k) {
-      uint8_t bytes[16];
-      for (int b = 0; b < 8; ++b) {
-        bytes[b] = static_cast<uint8_t>(keys->at(k).high >> (56 - 8 * b));
-        bytes[8 + b] = static_cast<uint8_t>(keys->at(k).low >> (56 - 8 * b));
-      }
-      const int position = keyed->positions[k];
-      for (int b = 0; b < 16; ++b) {
-        ASSERT_EQ(bytes[b], keyed->store[position + b]) << "entry " << k << " byte " << b;
-      }
-    }
-    for (int k = SortedKeys::kFirst; k <= 0; ++k) {
-      ASSERT_EQ(keys->at(k).high | keys->at(k).low, 0u) << "entry " << k;
-    }
-    for (int k = n + 1; k <= n + 1 + (n + 1) / 2; ++k) {
-      ASSERT_EQ(keys->at(k).high & keys->at(k).low, ~uint64_t{0}) << "entry " << k;
-    }
+    auto index = indexed(c.text);
+    EXPECT_EQ(index->sorted(), model->sorted()) << c.name;
   }
 }
 

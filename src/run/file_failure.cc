@@ -3,34 +3,30 @@
 #include <string>
 
 #include "run/run_control.h"
+#include "textio/failure_text.h"
 
 namespace segcheck {
 
-namespace {
-
-[[noreturn]] void stop(uint16_t code, int systemError, std::string_view what,
-                       const std::string& name, std::string_view standardName,
-                       std::source_location site) {
-  std::string reason = "cannot " + std::string(what) + " ";
-  reason += name.empty() ? "(" + std::string(standardName) + ")" : "'" + name + "'";
-  if (systemError != 0) {
-    reason += ": " + describeSystemError(systemError);
-  } else if (code == kDiskFull) {
-    reason += ": a write fell short (the medium is full)";
-  }
-  runtimeErrorStop(code, reason, site);
-}
-
-}  // namespace
-
 void stopOnFailure(const TextReader& reader, std::string_view what, std::source_location site) {
   if (reader.errorCode() == 0) return;
-  stop(reader.errorCode(), reader.systemError(), what, reader.name(), "standard input", site);
+  runtimeErrorStop(reader.errorCode(), fileFailureMessage(reader, what), site);
+}
+
+void stopOnInstanceOpenFailure(const TextReader& reader, std::source_location site) {
+  if (reader.errorCode() == 0) return;
+  std::string reason = fileFailureMessage(reader, "open instance file");
+  if (reader.name().starts_with('-')) {
+    // runtimeErrorStop puts "segcheck: " before the first line only.
+    reason +=
+        "\nsegcheck: usage: segcheck INSTANCE x ANSWER x VERDICT (there are no options: a word "
+        "beginning with '-' is a file name)";
+  }
+  runtimeErrorStop(reader.errorCode(), reason, site);
 }
 
 void stopOnFailure(const TextWriter& writer, std::string_view what, std::source_location site) {
   if (writer.errorCode() == 0) return;
-  stop(writer.errorCode(), writer.systemError(), what, writer.name(), "standard output", site);
+  runtimeErrorStop(writer.errorCode(), fileFailureMessage(writer, what), site);
 }
 
 }  // namespace segcheck

@@ -11,11 +11,17 @@
 namespace segcheck {
 
 // Returns when the object's errorCode() is 0; otherwise stops the run with
-// that code and the reason "cannot <what> '<name>': <system error text>".
+// that code and fileFailureMessage's reason, "cannot <what> '<name>': ...".
 // `what` is e.g. "read instance file".
 void stopOnFailure(const TextReader& reader, std::string_view what,
                    std::source_location site = std::source_location::current());
 void stopOnFailure(const TextWriter& writer, std::string_view what,
                    std::source_location site = std::source_location::current());
+
+// stopOnFailure(reader, "open instance file"), and when the name begins with
+// "-" (someone tried an option: `segcheck --help`) a second line that tells
+// the command line, since segcheck has no options.
+void stopOnInstanceOpenFailure(const TextReader& reader,
+                               std::source_location site = std::source_location::current());
 
 }  // namespace segcheck

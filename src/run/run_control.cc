@@ -1,20 +1,19 @@
 #include "run/run_control.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "analysis/constants.h"
 #include "analysis/dictionary_marking.h"
+#include "analysis/instance_reading.h"
 #include "analysis/min_word_count.h"
 #include "analysis/position_index.h"
-#include "analysis/text_store.h"
 #include "run/command_line.h"
 #include "run/file_failure.h"
 #include "run/verdict.h"
+#include "textio/exit_codes.h"
+#include "textio/os_file.h"
 #include "textio/text_reader.h"
 #include "validation/answer_scanner.h"
 
@@ -57,15 +56,6 @@ struct Tables {
 
 void* defaultAllocator(std::size_t bytes, int) {
   return std::malloc(bytes);
-}
-
-void writeAll(int handle, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(handle, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // nowhere left to tell it
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
 }
 
 // A 16-bit value naming the source file of a call site, so that the error
@@ -114,7 +104,7 @@ int16_t loadInstanceText(TextReader& reader) {
   TextReader reader(gEnvironment->standardInput);
 
   reader.openForReading(commandArgument(tail, 1));
-  stopOnFailure(reader, "open instance file");
+  stopOnInstanceOpenFailure(reader);
   const int16_t n = loadInstanceText(reader);
 
   const StackGuard guard;
@@ -145,16 +135,14 @@ void recordVerdict(bool accepted, std::string_view line) {
   gOutcome->verdictLine = std::string(line);
 }
 
-std::string describeSystemError(int systemError) {
-  return std::strerror(systemError);
-}
-
 void runtimeErrorStop(int code, std::string_view reason, std::source_location site) {
   char line[64];
   std::snprintf(line, sizeof line, "Runtime error %03d at %04X:%04X.\r\n", code & 0xFF,
                 static_cast<unsigned>(fileTag(site.file_name())),
                 static_cast<unsigned>(site.line() & 0xFFFF));
   const RunEnvironment& environment = currentEnvironment();
+  // A handle that refuses the lines leaves nowhere to tell that: the exit
+  // status still carries the code.
   writeAll(environment.standardOutput, line);
   writeAll(environment.standardError, "segcheck: " + std::string(reason) + "\n");
   if (gOutcome != nullptr) {

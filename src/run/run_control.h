@@ -70,7 +70,4 @@ const RunEnvironment& currentEnvironment();
 // Records the verdict line of the run in progress (the verdict writer calls it).
 void recordVerdict(bool accepted, std::string_view line);
 
-// The text of an errno, for the standard-error line.
-std::string describeSystemError(int systemError);
-
 }  // namespace segcheck

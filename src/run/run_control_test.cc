@@ -65,7 +65,7 @@ TEST(RunCheckerTest, RefusedTableStopsBeforeAnyFileIsOpened) {
   const char* kNames[] = {"position table", "occurrence masks", "word counts"};
   for (int table = 0; table < 3; ++table) {
     SCOPED_TRACE(kNames[table]);
-    segtest::ScratchDir dir;
+    test::ScratchDir dir;
     const std::string verdict = dir.write("out.txt", "earlier\r\n");
     gRefusedTable = table;
     gTablesRequested = 0;
@@ -80,13 +80,13 @@ TEST(RunCheckerTest, RefusedTableStopsBeforeAnyFileIsOpened) {
         << run.standardOutput;
     EXPECT_EQ(run.standardError,
               std::string("segcheck: cannot obtain memory for the ") + kNames[table] + "\n");
-    EXPECT_EQ(segtest::readFile(verdict), "earlier\r\n");
+    EXPECT_EQ(test::readFile(verdict), "earlier\r\n");
   }
   gRefusedTable = -1;
 }
 
 TEST(RunCheckerTest, OutcomeCarriesTheVerdictLine) {
-  segtest::ScratchDir dir;
+  test::ScratchDir dir;
   const std::string instance = dir.write("in.txt", "abc.\r\nab\r\nc\r\n");
   const std::string answer = dir.write("ans.txt", "abc.");
   const CapturedRun run = runCaptured(instance + " x " + answer);

@@ -1,61 +1,34 @@
 // Finding the bytes that stop a line for the reader, CR (13) and 26, many
 // bytes at a time.
+//
+// x86-64 is the only target, and every x86-64 processor has SSE2: these
+// functions are written for it alone, with no portable fallback that no
+// build would compile or test.
 #pragma once
+
+#if !defined(__SSE2__)
+#error "segcheck is built for x86-64, whose SSE2 the line stop search needs"
+#endif
+
+#include <emmintrin.h>
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
-#include "textio/file_codes.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "textio/text_bytes.h"
 
 namespace segcheck {
-
-namespace line_stop_detail {
-
-inline constexpr uint64_t kEveryByte = 0x0101010101010101;
-
-// A top bit in every byte of `word` that is 0, and perhaps in bytes stored
-// behind such a byte; the first byte flagged is always a true 0.
-inline uint64_t zeroBytes(uint64_t word) {
-  return (word - kEveryByte) & ~word & (kEveryByte << 7);
-}
-
-// Where the first CR or 26 lies among the 8 bytes from `bytes`; 8 when
-// neither.
-inline std::size_t lineStopIn8(const uint8_t* bytes) {
-  uint64_t word;
-  std::memcpy(&word, bytes, sizeof word);
-  const uint64_t stops =
-      zeroBytes(word ^ (kEveryByte * kCarriageReturn)) | zeroBytes(word ^ (kEveryByte * kEofMark));
-  if (stops == 0) return 8;
-  if constexpr (std::endian::native == std::endian::little) {
-    return static_cast<std::size_t>(std::countr_zero(stops)) / 8;
-  } else {
-    return static_cast<std::size_t>(std::countl_zero(stops)) / 8;
-  }
-}
-
-}  // namespace line_stop_detail
 
 // Where the first CR or 26 lies among the 16 bytes from `bytes`; 16 when
 // neither. Reads all 16.
 inline std::size_t lineStopIn16(const uint8_t* bytes) {
-#if defined(__SSE2__)
   const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
   const __m128i stops =
       _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(kCarriageReturn))),
                    _mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(kEofMark))));
   const unsigned found = static_cast<unsigned>(_mm_movemask_epi8(stops)) | (1u << 16);
   return static_cast<std::size_t>(std::countr_zero(found));
-#else
-  const std::size_t first = line_stop_detail::lineStopIn8(bytes);
-  return first < 8 ? first : 8 + line_stop_detail::lineStopIn8(bytes + 8);
-#endif
 }
 
 // The line bytes among the 16 from `bytes`, one bit per byte (bit k for
@@ -68,7 +41,6 @@ struct LineBits16 {
 };
 
 inline LineBits16 lineBitsIn16(const uint8_t* bytes) {
-#if defined(__SSE2__)
   const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
   const auto bitsOf = [&block](uint8_t value) {
     const __m128i equal = _mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(value)));
@@ -76,15 +48,6 @@ inline LineBits16 lineBitsIn16(const uint8_t* bytes) {
   };
   const uint32_t returns = bitsOf(kCarriageReturn);
   return {returns | bitsOf(kEofMark), returns, bitsOf(kLineFeed)};
-#else
-  LineBits16 bits{0, 0, 0};
-  for (int k = 0; k < 16; ++k) {
-    bits.returns |= static_cast<uint32_t>(bytes[k] == kCarriageReturn) << k;
-    bits.stops |= static_cast<uint32_t>(bytes[k] == kCarriageReturn || bytes[k] == kEofMark) << k;
-    bits.feeds |= static_cast<uint32_t>(bytes[k] == kLineFeed) << k;
-  }
-  return bits;
-#endif
 }
 
 // The same over 64 bytes, and beside them `lows`: the bytes of 32 and less
@@ -98,7 +61,6 @@ struct LineBits64 {
 
 inline LineBits64 lineBitsIn64(const uint8_t* bytes) {
   LineBits64 bits{0, 0, 0, 0};
-#if defined(__SSE2__)
   const __m128i space = _mm_set1_epi8(32);
   for (int part = 0; part < 4; ++part) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
@@ -115,15 +77,6 @@ inline LineBits64 lineBitsIn64(const uint8_t* bytes) {
     // Unsigned byte <= 32: the larger of it and 32 is 32.
     bits.lows |= bitsOf(_mm_cmpeq_epi8(_mm_max_epu8(block, space), space), at);
   }
-#else
-  for (int k = 0; k < 64; ++k) {
-    const uint64_t bit = uint64_t{1} << k;
-    if (bytes[k] == kCarriageReturn) bits.returns |= bit;
-    if (bytes[k] == kCarriageReturn || bytes[k] == kEofMark) bits.stops |= bit;
-    if (bytes[k] == kLineFeed) bits.feeds |= bit;
-    if (bytes[k] <= 32) bits.lows |= bit;
-  }
-#endif
   return bits;
 }
 

@@ -7,7 +7,7 @@
 
 #include <initializer_list>
 
-#include "textio/file_codes.h"
+#include "textio/exit_codes.h"
 
 namespace segcheck {
 
@@ -116,6 +116,18 @@ OsStatus writeBlock(int handle, const uint8_t* bytes, std::size_t count, std::si
   } while (written < 0 && errno == EINTR);
   if (written < 0) return failure(errno, OsStep::kWrite, std::string());
   stored = static_cast<std::size_t>(written);
+  return OsStatus{};
+}
+
+OsStatus writeAll(int handle, std::string_view bytes) {
+  while (!bytes.empty()) {
+    std::size_t stored = 0;
+    const OsStatus status =
+        writeBlock(handle, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), stored);
+    if (!status.ok()) return status;
+    if (stored == 0) return failure(EIO, OsStep::kWrite, std::string());
+    bytes.remove_prefix(stored);
+  }
   return OsStatus{};
 }
 

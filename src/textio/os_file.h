@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+
+#include "textio/exit_codes.h"
 
 namespace segcheck {
 
@@ -42,6 +45,11 @@ OsStatus readBlock(int handle, uint8_t* buffer, std::size_t capacity, std::size_
 // One write of `count` bytes; `stored` tells how many the system took. A
 // short count is reported in `stored` and is not itself a failure here.
 OsStatus writeBlock(int handle, const uint8_t* bytes, std::size_t count, std::size_t& stored);
+
+// Writes all of `bytes`, one write after another until the system has taken
+// them; a write that takes nothing is the failure EIO. For what is written
+// whole and unbuffered: a line told to a person, a small report file.
+OsStatus writeAll(int handle, std::string_view bytes);
 
 OsStatus closeHandle(int handle);
 

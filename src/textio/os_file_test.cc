@@ -3,19 +3,21 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "textio/file_codes.h"
-#include "textio/test_files.h"
+#include "support/handles.h"
+#include "support/process.h"
+#include "textio/exit_codes.h"
 
 namespace segcheck {
 namespace {
 
-using textio_test::ScratchDir;
+using test::ScratchDir;
 
 struct ErrnoCase {
   const char* name;
@@ -124,7 +126,7 @@ TEST(OsFileTest, ClosingAnInvalidHandleGives6) {
 
 TEST(OsFileTest, NameWithNulIsNotCut) {
   ScratchDir dir;
-  textio_test::writeFile(dir.file("a"), "x");
+  test::writeFile(dir.file("a"), "x");
   std::string path = dir.file("a");
   path += std::string("\0b", 2);
   int handle = -1;
@@ -132,7 +134,41 @@ TEST(OsFileTest, NameWithNulIsNotCut) {
   EXPECT_FALSE(status.ok());
   EXPECT_EQ(status.systemError, EINVAL);
   EXPECT_FALSE(createOrTruncate(path, handle).ok());
-  EXPECT_EQ(textio_test::readFile(dir.file("a")), "x");
+  EXPECT_EQ(test::readFile(dir.file("a")), "x");
+}
+
+// writeAll goes on until every byte is taken: more than a pipe holds at once
+// arrives whole through a reader on the other end.
+TEST(WriteAllTest, WritesEveryByte) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  const std::string bytes(200000, 'x');
+  std::string received;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(ends[0]);
+    _exit(writeAll(ends[1], bytes).ok() ? 0 : 1);
+  }
+  close(ends[1]);
+  char block[4096];
+  for (ssize_t got; (got = read(ends[0], block, sizeof block)) > 0;) received.append(block, got);
+  close(ends[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(received, bytes);
+}
+
+TEST(WriteAllTest, TellsTheFailure) {
+  const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+  if (full < 0) GTEST_SKIP() << "no /dev/full here";
+  const OsStatus status = writeAll(full, "abc");
+  close(full);
+  EXPECT_EQ(status.code, kDiskFull);
+  EXPECT_EQ(status.systemError, ENOSPC);
+  EXPECT_EQ(writeAll(-1, "abc").code, kInvalidHandle);
+  EXPECT_TRUE(writeAll(-1, "").ok());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "textio/exit_codes.h"
 #include "textio/line_stop.h"
 #include "textio/os_file.h"
 

@@ -7,7 +7,7 @@
 // every stored byte as it is and returns 26 once the data are exhausted.
 //
 // Every operation leaves `errorCode()`: 0 for success, else the code of the
-// first failure (file_codes.h). While a code is pending, the reading
+// first failure (exit_codes.h). While a code is pending, the reading
 // operations do nothing: `readChunk` returns an empty chunk, `readChar` 26 and
 // `endAfterBlanks` true. Nothing ever stops the run from here; the caller
 // tests the code after every step.
@@ -21,8 +21,8 @@
 #include <string>
 #include <string_view>
 
-#include "textio/file_codes.h"
 #include "textio/line_stop.h"
+#include "textio/text_bytes.h"
 
 namespace segcheck {
 
@@ -99,61 +99,10 @@ class TextReader {
   // skipLine() would give and leave. Stops, with nothing of that line
   // consumed, at the first line that does not fit. The view is valid during
   // the call, and kChunkSlack bytes from its start may be read; `take` must
-  // not use this reader. The position is held in a register across lines,
-  // and the stops, LFs and low bytes of 64 bytes at a time are found
-  // together, so that one line waits for the previous one only through a
-  // shift and a bit count. (Bytes read ahead exist only while the reader is
+  // not use this reader. (Bytes read ahead exist only while the reader is
   // open with no code pending.)
   template <typename Take>
-  void readShortLines(Take&& take) {
-    std::size_t at = consumed_;
-    // 64 bytes at a time while they are read ahead: the line stops, LFs and
-    // low bytes of the window are found at once, and one line waits for the
-    // previous one only through a shift and a bit count.
-    bool going = true;
-    while (going && fetched_ - at >= 64) {
-      const uint8_t* window = block_ + at;
-      const LineBits64 bits = lineBitsIn64(window);
-      unsigned begin = 0;  // where the next line begins in the window; below 64
-      for (;;) {
-        if (((bits.lows >> begin) & 1) != 0) {
-          going = false;
-          break;
-        }
-        const uint64_t ahead = bits.stops >> begin;
-        const unsigned stop =
-            begin + (ahead == 0 ? 64 : static_cast<unsigned>(std::countr_zero(ahead)));
-        // The line, its stop and the byte behind it must lie in the window;
-        // a line that begins the window and does not goes the long way.
-        if (stop + 1 >= 64) {
-          going = begin != 0;
-          break;
-        }
-        if (((bits.returns >> stop) & 1) == 0) {
-          going = false;
-          break;
-        }
-        take(std::string_view(reinterpret_cast<const char*>(window + begin), stop - begin));
-        begin = stop + 1 + static_cast<unsigned>((bits.feeds >> (stop + 1)) & 1);
-        if (begin >= 64) break;
-      }
-      at += begin;
-    }
-    // Near the end of what is read ahead, 16 bytes at a time.
-    while (fetched_ - at >= 17) {
-      const uint8_t* start = block_ + at;
-      if (start[0] <= 32) break;
-      const LineBits16 bits = lineBitsIn16(start);
-      // Byte 16 may stand behind a CR at byte 15.
-      const uint32_t feeds = bits.feeds | static_cast<uint32_t>(start[16] == kLineFeed) << 16;
-      const unsigned stop = static_cast<unsigned>(std::countr_zero(bits.stops | (1u << 16)));
-      // No bit 16: a line without its CR among the 16 bytes goes the long way.
-      if (((bits.returns >> stop) & 1) == 0) break;
-      at += stop + 1 + ((feeds >> (stop + 1)) & 1);
-      take(std::string_view(reinterpret_cast<const char*>(start), stop));
-    }
-    consumed_ = at;
-  }
+  void readShortLines(Take&& take);
 
   // Closes the file (never a standard handle) and drops what was read ahead.
   // 103 when the reader is not open. A code already pending stays: it is the
@@ -198,5 +147,59 @@ class TextReader {
   uint8_t block_[kBlockSize + kChunkSlack] = {};
   char chunk_[kChunkLength + kChunkSlack] = {};
 };
+
+// Implementation details follow; clients should ignore them.
+
+template <typename Take>
+void TextReader::readShortLines(Take&& take) {
+  // The position is held in a register across lines. 64 bytes at a time
+  // while they are read ahead: the stops, LFs and low bytes of the window are
+  // found together, so that one line waits for the previous one only through
+  // a shift and a bit count.
+  std::size_t at = consumed_;
+  bool going = true;
+  while (going && fetched_ - at >= 64) {
+    const uint8_t* window = block_ + at;
+    const LineBits64 bits = lineBitsIn64(window);
+    unsigned begin = 0;  // where the next line begins in the window; below 64
+    for (;;) {
+      if (((bits.lows >> begin) & 1) != 0) {
+        going = false;
+        break;
+      }
+      const uint64_t ahead = bits.stops >> begin;
+      const unsigned stop =
+          begin + (ahead == 0 ? 64 : static_cast<unsigned>(std::countr_zero(ahead)));
+      // The line, its stop and the byte behind it must lie in the window;
+      // a line that begins the window and does not goes the long way.
+      if (stop + 1 >= 64) {
+        going = begin != 0;
+        break;
+      }
+      if (((bits.returns >> stop) & 1) == 0) {
+        going = false;
+        break;
+      }
+      take(std::string_view(reinterpret_cast<const char*>(window + begin), stop - begin));
+      begin = stop + 1 + static_cast<unsigned>((bits.feeds >> (stop + 1)) & 1);
+      if (begin >= 64) break;
+    }
+    at += begin;
+  }
+  // Near the end of what is read ahead, 16 bytes at a time.
+  while (fetched_ - at >= 17) {
+    const uint8_t* start = block_ + at;
+    if (start[0] <= 32) break;
+    const LineBits16 bits = lineBitsIn16(start);
+    // Byte 16 may stand behind a CR at byte 15.
+    const uint32_t feeds = bits.feeds | static_cast<uint32_t>(start[16] == kLineFeed) << 16;
+    const unsigned stop = static_cast<unsigned>(std::countr_zero(bits.stops | (1u << 16)));
+    // No bit 16: a line without its CR among the 16 bytes goes the long way.
+    if (((bits.returns >> stop) & 1) == 0) break;
+    at += stop + 1 + ((feeds >> (stop + 1)) & 1);
+    take(std::string_view(reinterpret_cast<const char*>(start), stop));
+  }
+  consumed_ = at;
+}
 
 }  // namespace segcheck

@@ -11,14 +11,16 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "textio/test_files.h"
+#include "support/handles.h"
+#include "support/process.h"
+#include "textio/exit_codes.h"
 
 namespace segcheck {
 namespace {
 
-using textio_test::Pipe;
-using textio_test::ScratchDir;
-using textio_test::writeFile;
+using test::Pipe;
+using test::ScratchDir;
+using test::writeFile;
 
 const std::string kCr = "\r";
 const std::string kLf = "\n";
@@ -363,14 +365,14 @@ TEST(TextReaderTest, StandardInputReadFromWhereItStandsAndNotClosed) {
   reader.close();
   EXPECT_EQ(reader.errorCode(), 0);
   EXPECT_FALSE(reader.isOpen());
-  EXPECT_TRUE(textio_test::isOpenHandle(input.readEnd));
+  EXPECT_TRUE(test::isOpenHandle(input.readEnd));
 
   // Reopening the standard input does not close it either.
   reader.openForReading("");
   reader.openForReading("");
   reader.close();
   EXPECT_EQ(reader.errorCode(), 0);
-  EXPECT_TRUE(textio_test::isOpenHandle(input.readEnd));
+  EXPECT_TRUE(test::isOpenHandle(input.readEnd));
 }
 
 TEST(TextReaderTest, ReopeningSwitchesFiles) {
@@ -391,7 +393,7 @@ TEST(TextReaderTest, LongNameIsUsedWhole) {
   std::string name = dir.file(std::string(120, 'n'));
   ASSERT_GT(name.size(), 100u);
   writeFile(name, "whole name\r\n");
-  ASSERT_FALSE(textio_test::exists(name.substr(0, 79)));
+  ASSERT_FALSE(test::fileExists(name.substr(0, 79)));
 
   TextReader reader;
   reader.openForReading(name);
@@ -490,7 +492,7 @@ TEST(TextReaderTest, FetchFailureIsPendingForLaterOperations) {
     reader.close();
     EXPECT_EQ(reader.errorCode(), kInvalidHandle);
     EXPECT_FALSE(reader.isOpen());
-    EXPECT_TRUE(textio_test::isOpenHandle(input.writeEnd));
+    EXPECT_TRUE(test::isOpenHandle(input.writeEnd));
   }
 }
 

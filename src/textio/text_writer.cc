@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "textio/exit_codes.h"
 #include "textio/os_file.h"
+#include "textio/text_bytes.h"
 
 namespace segcheck {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "textio/file_codes.h"
+#include "textio/exit_codes.h"
 
 namespace segcheck {
 

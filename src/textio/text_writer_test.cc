@@ -2,7 +2,6 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -16,15 +15,18 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "textio/test_files.h"
+#include "support/handles.h"
+#include "support/nobody.h"
+#include "support/process.h"
+#include "textio/exit_codes.h"
 
 namespace segcheck {
 namespace {
 
-using textio_test::Pipe;
-using textio_test::readFile;
-using textio_test::ScratchDir;
-using textio_test::writeFile;
+using test::Pipe;
+using test::readFile;
+using test::ScratchDir;
+using test::writeFile;
 
 // Restores a signal's disposition at the end of the scope.
 class IgnoredSignal {
@@ -48,7 +50,7 @@ TEST(TextWriterTest, CreateEmptiesAnExistingFile) {
   TextWriter writer;
   writer.createForWriting(path);
   ASSERT_EQ(writer.errorCode(), 0);
-  EXPECT_EQ(textio_test::readFile(path), "");
+  EXPECT_EQ(test::readFile(path), "");
   writer.writeText("PCT=10 OK");
   writer.endLine();
   EXPECT_EQ(writer.errorCode(), 0);
@@ -113,7 +115,7 @@ TEST(TextWriterTest, StandardOutputIsWrittenAndNotClosed) {
   writer.close();
   EXPECT_EQ(writer.errorCode(), 0);
   EXPECT_FALSE(writer.isOpen());
-  EXPECT_TRUE(textio_test::isOpenHandle(output.writeEnd));
+  EXPECT_TRUE(test::isOpenHandle(output.writeEnd));
   output.closeWrite();
   EXPECT_EQ(output.drain(), "PCT=0 reason\r\n");
 }
@@ -143,7 +145,7 @@ TEST(TextWriterTest, LongNameIsUsedWhole) {
   writer.endLine();
   writer.close();
   EXPECT_EQ(readFile(name), "PCT=10 OK\r\n");
-  EXPECT_FALSE(textio_test::exists(name.substr(0, 79)));
+  EXPECT_FALSE(test::fileExists(name.substr(0, 79)));
 }
 
 struct CreateFailureCase {
@@ -182,21 +184,27 @@ TEST(TextWriterTest, CreateOverReadOnlyFileGives5) {
   writeFile(path, "keep");
   ASSERT_EQ(chmod(path.c_str(), 0444), 0);
 
+  constexpr int kCannotDrop = 125;  // dropToNobody's status
+  constexpr int kCannotReach = 250;
+  constexpr int kCreated = 251;
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    if (geteuid() == 0) {
-      const gid_t nobodyGroup = 65534;
-      if (setgroups(1, &nobodyGroup) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(250);
-    }
+    if (geteuid() == 0) test::dropToNobody();
+    // A directory that cannot be reached would refuse the create with 5 as
+    // well, for the wrong reason.
+    if (access(dir.path().c_str(), X_OK) != 0) _exit(kCannotReach);
     TextWriter writer;
     writer.createForWriting(path);
-    _exit(writer.isOpen() ? 251 : writer.errorCode());
+    _exit(writer.isOpen() ? kCreated : writer.errorCode());
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 250) GTEST_SKIP() << "cannot drop root privileges here";
+  if (WEXITSTATUS(status) == kCannotDrop) GTEST_SKIP() << "cannot drop root privileges here";
+  if (WEXITSTATUS(status) == kCannotReach) {
+    GTEST_SKIP() << "the user the test runs as cannot reach " << dir.path();
+  }
   EXPECT_EQ(WEXITSTATUS(status), kAccessDenied);
   EXPECT_EQ(readFile(path), "keep");
 }
@@ -256,7 +264,7 @@ TEST(TextWriterTest, PipeWithNoReaderGivesWriteFault) {
   EXPECT_EQ(writer.errorCode(), kWriteFault);
   EXPECT_EQ(writer.systemError(), EPIPE);
   EXPECT_FALSE(writer.isOpen());
-  EXPECT_TRUE(textio_test::isOpenHandle(output.writeEnd));
+  EXPECT_TRUE(test::isOpenHandle(output.writeEnd));
 }
 
 // A terminal in raw mode, so the line discipline passes the bytes unchanged.

@@ -5,17 +5,17 @@
 #include <utility>
 
 #include "analysis/dictionary_marking.h"
+#include "analysis/instance_reading.h"
 #include "analysis/position_index.h"
-#include "run/run_control.h"
+#include "textio/exit_codes.h"
+#include "textio/failure_text.h"
 #include "textio/text_reader.h"
 
 namespace segcheck {
 namespace {
 
 ToolError readerFailure(const TextReader& reader, std::string_view what) {
-  std::string reason = "cannot " + std::string(what) + " '" + reader.name() + "'";
-  if (reader.systemError() != 0) reason += ": " + describeSystemError(reader.systemError());
-  return {reader.errorCode(), reason};
+  return {reader.errorCode(), fileFailureMessage(reader, what)};
 }
 
 ToolError loadFailure(const TextReader& reader, LoadStatus status) {

@@ -5,14 +5,15 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <unordered_map>
 
 #include "analysis/min_word_count.h"
 #include "analysis/occurrence_marking.h"
-#include "run/run_control.h"
-#include "textio/file_codes.h"
+#include "textio/byte_display.h"
+#include "textio/exit_codes.h"
+#include "textio/failure_text.h"
+#include "textio/text_bytes.h"
 #include "tools/least_segmentation.h"
 
 namespace segcheck {
@@ -30,36 +31,28 @@ std::string plural(std::size_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-// Bytes as a reader can see them: printable ASCII as it is, others escaped;
-// cut with "..." after `limit` bytes.
+// Bytes in single quotes as displayBytes shows them, cut with "..." after
+// `limit` bytes; a UTF-8 letter the cut would split is left out whole.
 std::string shown(std::string_view bytes, std::size_t limit = 40) {
-  std::string text;
-  for (std::size_t k = 0; k < bytes.size() && k < limit; ++k) {
-    const auto c = static_cast<uint8_t>(bytes[k]);
-    if (c == '\r') {
-      text += "\\r";
-    } else if (c == '\n') {
-      text += "\\n";
-    } else if (c == '\t') {
-      text += "\\t";
-    } else if (c < 32 || c >= 127 || c == '\\' || c == '\'') {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02x", c);
-      text += hex;
-    } else {
-      text += static_cast<char>(c);
-    }
+  std::size_t cut = std::min(limit, bytes.size());
+  // Back over at most three continuation bytes (10xxxxxx) to a letter's start.
+  for (int k = 0;
+       k < 3 && cut > 0 && cut < bytes.size() && (static_cast<uint8_t>(bytes[cut]) & 0xC0) == 0x80;
+       ++k) {
+    --cut;
   }
-  if (bytes.size() > limit) text += "...";
-  return "'" + text + "'";
+  // Built piece by piece: g++ 12 warns (-Wrestrict) about "'" + temporary.
+  std::string text = "'";
+  text += displayBytes(bytes.substr(0, cut));
+  if (cut < bytes.size()) text += "...";
+  text += '\'';
+  return text;
 }
 
 ToolError readWholeFile(std::string_view path, std::string& bytes) {
   const std::string name(path);
   const int handle = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (handle < 0) {
-    return {kFileNotFound, "cannot read '" + name + "': " + describeSystemError(errno)};
-  }
+  if (handle < 0) return {kFileNotFound, cannotMessage("read", name, describeSystemError(errno))};
   char block[1 << 16];
   for (;;) {
     const ssize_t got = ::read(handle, block, sizeof block);
@@ -67,7 +60,7 @@ ToolError readWholeFile(std::string_view path, std::string& bytes) {
     if (got < 0) {
       const int error = errno;
       ::close(handle);
-      return {kReadFault, "cannot read '" + name + "': " + describeSystemError(error)};
+      return {kReadFault, cannotMessage("read", name, describeSystemError(error))};
     }
     if (got == 0) break;
     bytes.append(block, static_cast<std::size_t>(got));

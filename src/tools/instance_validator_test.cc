@@ -7,13 +7,14 @@
 
 #include "support/checker_case.h"
 #include "support/process.h"
+#include "support/toolkit_support.h"
+#include "textio/byte_display.h"
 #include "tools/solver.h"
-#include "tools/toolkit_test_support.h"
 
 namespace segcheck {
 namespace {
 
-using segtest::ScratchDir;
+using test::ScratchDir;
 
 // Over generated instances, quirks included: the byte scan never disagrees
 // with the checker's loading (that would be a ToolError); the validator's
@@ -24,17 +25,17 @@ TEST(ValidatorProperty, AgreesWithTheCheckerOnGeneratedInstances) {
   const ScratchDir dir;
   const std::string instance = dir.file("in.txt"), answer = dir.file("ans.txt"),
                     verdict = dir.file("out.txt"), zero = dir.write("zero.txt", "0");
-  testing::InstanceGenerator generator(77);
+  test::InstanceGenerator generator(77);
   int clean = 0, refused = 0;
   for (int round = 0; round < 2000; ++round) {
     const std::string bytes = generator.next();
-    const std::string shown = segtest::visible(bytes.substr(0, 300));
+    const std::string shown = displayBytes(bytes.substr(0, 300));
     dir.write("in.txt", bytes);
     ValidationReport report;
     const ToolError error = validateInstance(instance, report);
     ASSERT_FALSE(error) << error.reason << " on " << shown;
 
-    const testing::CheckerRun expectsZero = testing::runCheckerOn(instance, zero, verdict);
+    const test::CheckerRun expectsZero = test::runCheckerOn(instance, zero, verdict);
     ASSERT_EQ(report.refusalCode, expectsZero.runtimeError ? expectsZero.errorCode : 0) << shown;
     if (report.refusalCode != 0) {
       ++refused;
@@ -46,7 +47,7 @@ TEST(ValidatorProperty, AgreesWithTheCheckerOnGeneratedInstances) {
     ++clean;
     std::remove(answer.c_str());
     ASSERT_FALSE(solveInstance(instance, answer)) << shown;
-    EXPECT_EQ(testing::runCheckerOn(instance, answer, verdict).verdict, "PCT=10 OK") << shown;
+    EXPECT_EQ(test::runCheckerOn(instance, answer, verdict).verdict, "PCT=10 OK") << shown;
   }
   EXPECT_GT(clean, 0);
   EXPECT_GT(refused, 0);

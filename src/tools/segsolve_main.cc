@@ -2,51 +2,66 @@
 // text in the answer format.
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "run/process_setup.h"
+#include "run/tool_command_line.h"
+#include "textio/exit_codes.h"
 #include "tools/solver.h"
 
 namespace {
 
-// EX_USAGE: apart from the checker's codes and kUnanswerable.
-constexpr int kUsageStatus = 64;
-
-constexpr const char* kUsage =
-    "usage: segsolve INSTANCE [OUTPUT]\n"
-    "\n"
-    "Writes a least segmentation of INSTANCE's text to OUTPUT (standard output\n"
-    "when missing), in the answer format segcheck judges: the words separated by\n"
-    "single spaces, then \".\", then CR LF; \"0\" and CR LF when the text has no\n"
-    "segmentation; \".\" and CR LF for an empty text. Among least segmentations\n"
-    "the one printed is chosen from the end: the last word is the longest that\n"
-    "still allows the least count, then the same for the text before it.\n"
-    "\n"
-    "The instance is read with segcheck's own loading. A failure is one line on\n"
-    "standard error and exit status = segcheck's run-time error code (2 file not\n"
-    "found, 100 no closing '.' on line 1, 201 text too long, ...); OUTPUT is then\n"
-    "not created. Exit status 1: the text has a segmentation but holds a space or\n"
-    "a '.', which no answer can spell, so segcheck accepts no answer (nothing is\n"
-    "written). Exit status 64: wrong usage.\n";
+constexpr segcheck::ToolDescription kTool = {
+    .name = "segsolve",
+    .usage = "Usage: segsolve INSTANCE [OUTPUT]\n",
+    .help =
+        "Writes a least segmentation of INSTANCE's text to OUTPUT (standard output\n"
+        "when missing), in the answer format segcheck judges: the words separated by\n"
+        "single spaces, then \".\", then CR LF; \"0\" and CR LF when the text has no\n"
+        "segmentation; \".\" and CR LF for an empty text. Among least segmentations\n"
+        "the one printed is chosen from the end: the last word is the longest that\n"
+        "still allows the least count, then the same for the text before it.\n"
+        "\n"
+        "The instance is read with segcheck's own loading. A failure is one line on\n"
+        "standard error; OUTPUT is then not created.\n"
+        "\n"
+        "Options:\n"
+        "  --help     display this help and exit\n"
+        "  --version  output version information and exit\n"
+        "  --         end of options: a following name may begin with '-'\n"
+        "\n"
+        "Exit status:\n"
+        "  0          the answer was written\n"
+        "  1          the text has a segmentation but holds a space or a '.', which\n"
+        "             no answer can spell, so segcheck accepts no answer (nothing is\n"
+        "             written)\n"
+        "  2          wrong usage, or the instance file does not exist (segcheck's\n"
+        "             code 2); the line on standard error tells which\n"
+        "  N          segcheck's run-time error code for the instance (3 path not\n"
+        "             found, 100 no closing '.' on line 1, 201 text longer than\n"
+        "             32,049 bytes, ...)\n",
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   segcheck::prepareProcess();
-  if (argc == 2 && std::string_view(argv[1]) == "--help") {
-    std::fputs(kUsage, stdout);
-    return 0;
+  const segcheck::ParsedCommandLine commandLine = segcheck::parseToolCommandLine(argc, argv, {});
+  if (const std::optional<int> status = segcheck::answerCommandLine(kTool, commandLine)) {
+    return *status;
   }
-  if (argc < 2 || argc > 3 || std::string_view(argv[1]).empty()) {
-    std::fputs(kUsage, stderr);
-    return kUsageStatus;
-  }
-  const std::string_view output = argc == 3 ? std::string_view(argv[2]) : std::string_view();
-  const segcheck::ToolError error = segcheck::solveInstance(argv[1], output);
+  const std::vector<std::string_view>& names = commandLine.operands;
+  if (names.empty()) return segcheck::reportUsageError(kTool, "no INSTANCE named");
+  if (names.size() > 2) return segcheck::reportUsageError(kTool, "too many arguments");
+  if (names[0].empty()) return segcheck::reportUsageError(kTool, "the INSTANCE name is empty");
+  const std::string_view output = names.size() == 2 ? names[1] : std::string_view();
+  const segcheck::ToolError error = segcheck::solveInstance(names[0], output);
   if (error) {
     std::fprintf(stderr, "segsolve: %s (error %d)\n", error.reason.c_str(), error.code);
     return error.code & 0xFF;
   }
-  return 0;
+  return segcheck::kSolved;
 }

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "run/run_control.h"
+#include "textio/exit_codes.h"
+#include "textio/failure_text.h"
 #include "textio/text_writer.h"
 #include "tools/least_segmentation.h"
 
@@ -10,14 +11,7 @@ namespace segcheck {
 namespace {
 
 ToolError writerFailure(const TextWriter& writer, std::string_view what) {
-  std::string reason = "cannot " + std::string(what) + " ";
-  reason += writer.name().empty() ? "standard output" : "'" + writer.name() + "'";
-  if (writer.systemError() != 0) {
-    reason += ": " + describeSystemError(writer.systemError());
-  } else if (writer.errorCode() == kDiskFull) {
-    reason += ": a write fell short (the medium is full)";
-  }
-  return {writer.errorCode(), reason};
+  return {writer.errorCode(), fileFailureMessage(writer, what)};
 }
 
 ToolError writeAnswer(std::string_view outputPath, int standardOutput, std::string_view answer) {

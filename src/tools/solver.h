@@ -5,12 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "textio/exit_codes.h"
 #include "tools/instance_loading.h"
 
 namespace segcheck {
-
-// Not one of the checker's codes: the checker loads such an instance.
-inline constexpr int kUnanswerable = 1;
 
 // Loads the instance at `instancePath` with the checker's code, computes the
 // least count with predecessors and writes formatAnswer's line and CR LF to

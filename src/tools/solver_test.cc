@@ -6,16 +6,18 @@
 
 #include "support/checker_case.h"
 #include "support/process.h"
+#include "support/toolkit_support.h"
+#include "textio/byte_display.h"
+#include "textio/exit_codes.h"
 #include "tools/least_segmentation.h"
-#include "tools/toolkit_test_support.h"
 
 namespace segcheck {
 namespace {
 
-using segtest::readFile;
-using segtest::ScratchDir;
-using testing::CheckerRun;
-using testing::runCheckerOn;
+using test::CheckerRun;
+using test::readFile;
+using test::runCheckerOn;
+using test::ScratchDir;
 
 struct Paths {
   std::string instance, answer, verdict, mark, markVerdict;
@@ -63,7 +65,7 @@ std::string checkInstance(const std::string& bytes, const Paths& paths, bool& wa
       return "codes differ: solver " + std::to_string(solved.code) + ", checker " +
              std::to_string(judged.errorCode);
     }
-    if (segtest::fileExists(paths.answer)) return "solver wrote an answer after failing";
+    if (test::fileExists(paths.answer)) return "solver wrote an answer after failing";
     return "";
   }
   const CheckerRun zero = runCheckerOn(paths.instance, paths.mark, paths.markVerdict);
@@ -71,7 +73,7 @@ std::string checkInstance(const std::string& bytes, const Paths& paths, bool& wa
   if (solved) {
     wasUnanswerable = true;
     const auto instance = loaded(paths.instance);
-    if (segtest::fileExists(paths.answer)) return "solver wrote an answer after refusing";
+    if (test::fileExists(paths.answer)) return "solver wrote an answer after refusing";
     if (expectsNoSolution) return "unanswerable, but the checker expects no solution";
     if (findUnspellableByte(instance->store, instance->n) == 0) return "no space or '.' in text";
     if (judged.verdict == "PCT=10 OK") return "the checker accepts a missing answer";
@@ -91,7 +93,7 @@ std::string checkInstance(const std::string& bytes, const Paths& paths, bool& wa
 TEST(SolverProperty, CheckerAcceptsEveryAnswerOnGeneratedInstances) {
   const ScratchDir dir;
   const Paths paths = pathsIn(dir);
-  testing::InstanceGenerator generator(2026);
+  test::InstanceGenerator generator(2026);
   int unanswerable = 0;
   for (int round = 0; round < 4000; ++round) {
     const std::string bytes = generator.next();
@@ -99,18 +101,18 @@ TEST(SolverProperty, CheckerAcceptsEveryAnswerOnGeneratedInstances) {
     const std::string fault = checkInstance(bytes, paths, refused);
     unanswerable += refused;
     ASSERT_EQ(fault, "") << "round " << round << ", instance "
-                         << segtest::visible(bytes.substr(0, 400));
+                         << displayBytes(bytes.substr(0, 400));
   }
   // The generator does make texts with spaces and full stops.
   EXPECT_GT(unanswerable, 0);
 }
 
 std::string crlf(const std::vector<std::string>& lines) {
-  return segtest::lines(lines);
+  return test::lines(lines);
 }
 
 TEST(SolverProperty, HoldsOnTheQuirksOfTheFormat) {
-  testing::InstanceGenerator generator(5);
+  test::InstanceGenerator generator(5);
   const std::string longAb = generator.randomText("ab", kMaxTextLength);
   std::vector<std::string> abWords = {longAb + "."};
   for (int length = 1; length <= 16; ++length) {
@@ -164,7 +166,7 @@ TEST(SolveInstance, ReportsTheCheckersCodes) {
   const ToolError error = solveInstance(missing, dir.file("out.txt"));
   EXPECT_EQ(error.code, kFileNotFound);
   EXPECT_EQ(error.reason, "cannot open instance file '" + missing + "': No such file or directory");
-  EXPECT_FALSE(segtest::fileExists(dir.file("out.txt")));
+  EXPECT_FALSE(test::fileExists(dir.file("out.txt")));
 
   const std::string noStop = dir.write("nostop.txt", "abc\r\na\r\n");
   const ToolError malformed = solveInstance(noStop, dir.file("out.txt"));
@@ -178,7 +180,7 @@ TEST(SolveInstance, ReportsTheCheckersCodes) {
   EXPECT_EQ(unanswerable.reason,
             "text byte 3 is ' ', which no answer word can hold (the answer format separates "
             "words by spaces and ends at '.'): segcheck accepts no answer");
-  EXPECT_FALSE(segtest::fileExists(dir.file("out.txt")));
+  EXPECT_FALSE(test::fileExists(dir.file("out.txt")));
 }
 
 TEST(SolveInstance, WriteFailureCarriesTheFileCode) {

@@ -25,10 +25,12 @@
 #include "e2e/checker_cases.h"
 #include "run/command_line.h"
 #include "support/adapter_case.h"
+#include "support/case_name.h"
 #include "support/checker_case.h"
 #include "support/process.h"
+#include "textio/byte_display.h"
 
-namespace segtest {
+namespace segcheck::test {
 namespace {
 
 struct Outcome {
@@ -94,7 +96,8 @@ Outcome segcheckOutcome(const JudgedFiles& files, const ScratchDir& dir) {
   if (run.exitStatus != 0) return {Outcome::Kind::kJudgeFailure, "", ""};
   const std::string verdict = readFile(verdictFile).value_or("");
   if (verdict == "PCT=10 OK\r\n") return {Outcome::Kind::kAccepted, "", verdict};
-  EXPECT_TRUE(verdict.starts_with("PCT=0 ") && verdict.ends_with("\r\n")) << visible(verdict);
+  EXPECT_TRUE(verdict.starts_with("PCT=0 ") && verdict.ends_with("\r\n"))
+      << segcheck::displayBytes(verdict);
   return {Outcome::Kind::kRejected, verdict.substr(6, verdict.size() - 8), verdict};
 }
 
@@ -120,7 +123,7 @@ void expectKattisAgrees(const Outcome& reference, const JudgedFiles& files, cons
     EXPECT_EQ(error, std::nullopt);
   } else {
     EXPECT_EQ(run.exitStatus, 43);
-    EXPECT_EQ(message, segcheck::escapeForJudge(reference.message) + "\n");
+    EXPECT_EQ(message, segcheck::displayBytes(reference.message) + "\n");
     EXPECT_EQ(error, std::nullopt);
   }
 }
@@ -139,11 +142,12 @@ void expectTestlibAgrees(const Outcome& reference, const JudgedFiles& files,
     case Outcome::Kind::kRejected:
       EXPECT_EQ(run.exitStatus, 1);
       EXPECT_EQ(run.standardError,
-                "wrong answer " + segcheck::escapeForJudge(reference.message) + "\n");
+                "wrong answer " + segcheck::displayBytes(reference.message) + "\n");
       break;
     case Outcome::Kind::kJudgeFailure:
       EXPECT_EQ(run.exitStatus, 3);
-      EXPECT_TRUE(run.standardError.starts_with("FAIL ")) << visible(run.standardError);
+      EXPECT_TRUE(run.standardError.starts_with("FAIL "))
+          << segcheck::displayBytes(run.standardError);
       break;
   }
 }
@@ -161,12 +165,13 @@ void expectCmsAgrees(const Outcome& reference, const JudgedFiles& files, const S
     case Outcome::Kind::kRejected:
       EXPECT_EQ(run.exitStatus, 0);
       EXPECT_EQ(run.standardOutput, "0.0\n");
-      EXPECT_EQ(run.standardError, segcheck::escapeForJudge(reference.message) + "\n");
+      EXPECT_EQ(run.standardError, segcheck::displayBytes(reference.message) + "\n");
       break;
     case Outcome::Kind::kJudgeFailure:
       EXPECT_EQ(run.exitStatus, 1);
       EXPECT_EQ(run.standardOutput, "");
-      EXPECT_TRUE(run.standardError.starts_with("segcheck-cms: ")) << visible(run.standardError);
+      EXPECT_TRUE(run.standardError.starts_with("segcheck-cms: "))
+          << segcheck::displayBytes(run.standardError);
       break;
   }
 }
@@ -184,19 +189,16 @@ TEST_P(AgreementTest, EveryAdapterAgreesWithSegcheck) {
   const Outcome reference = segcheckOutcome(files, dir);
   // A case that ends with a verdict has that very verdict as the reference.
   if (c.exitStatus == 0) {
-    EXPECT_EQ(visible(reference.verdict), visible(c.verdict.value_or(c.standardOutput)));
+    EXPECT_EQ(segcheck::displayBytes(reference.verdict),
+              segcheck::displayBytes(c.verdict.value_or(c.standardOutput)));
   }
   expectKattisAgrees(reference, files, dir);
   expectTestlibAgrees(reference, files, dir);
   expectCmsAgrees(reference, files, dir);
 }
 
-std::string caseName(const testing::TestParamInfo<CheckerCase>& info) {
-  return testNameOf(info.param.name);
-}
-
-INSTANTIATE_TEST_SUITE_P(Verdicts, AgreementTest, testing::ValuesIn(kVerdictCases), caseName);
-INSTANTIATE_TEST_SUITE_P(Stops, AgreementTest, testing::ValuesIn(kStopCases), caseName);
+INSTANTIATE_TEST_SUITE_P(Verdicts, AgreementTest, testing::ValuesIn(kVerdictCases), NameOfCase());
+INSTANTIATE_TEST_SUITE_P(Stops, AgreementTest, testing::ValuesIn(kStopCases), NameOfCase());
 
 }  // namespace
-}  // namespace segtest
+}  // namespace segcheck::test

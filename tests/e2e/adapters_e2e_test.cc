@@ -12,8 +12,10 @@
 
 #include "e2e/checker_cases.h"
 #include "support/adapter_case.h"
+#include "support/case_name.h"
+#include "textio/exit_codes.h"
 
-namespace segtest {
+namespace segcheck::test {
 namespace {
 
 const char* const kKattis = "segcheck-kattis";
@@ -82,6 +84,13 @@ const std::vector<Rejection> kRejections = {
      "Cuvantul : \\xe9\\xe9 nu exista in dictionar"},
     {"text byte above 127 expected", lines({"\xe9\xe9.", "\xe9"}), "\xe9 \xe9.", "\xe9x",
      "Caracter incorect : \"x\" in loc de \"\\xe9\""},
+    // Well-formed UTF-8 passes as it is ("\xc4\x83" is a-breve, "\xc8\x99"
+    // s-comma); a letter's byte shown alone is not well-formed and is escaped.
+    {"UTF-8 letters in a word", lines({"\xc4\x83\xc8\x99.", "\xc4\x83", "\xc8\x99"}),
+     "\xc4\x83 \xc8\x99.", "\xc4\x83\xc8\x99.",
+     "Cuvantul : \xc4\x83\xc8\x99 nu exista in dictionar"},
+    {"first byte of a UTF-8 letter expected", lines({"\xc4\x83\xc8\x99.", "\xc4\x83", "\xc8\x99"}),
+     "\xc4\x83 \xc8\x99.", "x", "Caracter incorect : \"x\" in loc de \"\\xc4\""},
 };
 
 std::vector<AdapterCase> rejectionCases() {
@@ -436,14 +445,16 @@ TEST_P(AdapterTest, RunsAsItsJudgeExpects) {
   EXPECT_EQ(runAdapterCase(GetParam()), "");
 }
 
-std::string caseName(const testing::TestParamInfo<AdapterCase>& info) {
-  return testNameOf(std::string(info.param.tool) + " " + info.param.name);
+// The tool's name and the case's: one table runs under all three adapters.
+std::string adapterCaseName(const testing::TestParamInfo<AdapterCase>& info) {
+  return caseName(std::string(info.param.tool) + " " + info.param.name);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rejections, AdapterTest, testing::ValuesIn(rejectionCases()), caseName);
-INSTANTIATE_TEST_SUITE_P(Kattis, AdapterTest, testing::ValuesIn(kKattisCases), caseName);
-INSTANTIATE_TEST_SUITE_P(Testlib, AdapterTest, testing::ValuesIn(kTestlibCases), caseName);
-INSTANTIATE_TEST_SUITE_P(Cms, AdapterTest, testing::ValuesIn(kCmsCases), caseName);
+INSTANTIATE_TEST_SUITE_P(Rejections, AdapterTest, testing::ValuesIn(rejectionCases()),
+                         adapterCaseName);
+INSTANTIATE_TEST_SUITE_P(Kattis, AdapterTest, testing::ValuesIn(kKattisCases), adapterCaseName);
+INSTANTIATE_TEST_SUITE_P(Testlib, AdapterTest, testing::ValuesIn(kTestlibCases), adapterCaseName);
+INSTANTIATE_TEST_SUITE_P(Cms, AdapterTest, testing::ValuesIn(kCmsCases), adapterCaseName);
 
 }  // namespace
-}  // namespace segtest
+}  // namespace segcheck::test

@@ -9,22 +9,13 @@
 #include <vector>
 
 #include "support/checker_case.h"
+#include "support/checker_texts.h"
 
-namespace segtest {
+namespace segcheck::test {
 
-inline const std::string kOk = "PCT=10 OK\r\n";
-inline std::string fail(const std::string& message) {
-  return "PCT=0 " + message + "\r\n";
-}
 inline std::string wrongByte(const std::string& answer, const std::string& text) {
   return fail("Caracter incorect : \"" + answer + "\" in loc de \"" + text + "\"");
 }
-inline std::string runtimeError(const std::string& code) {
-  return "Runtime error " + code + " at ????:????.\r\n";
-}
-
-// Text abc with the words a, b, c, ab and bc: the least count is 2.
-inline const std::string kAbc = lines({"abc.", "a", "b", "c", "ab", "bc"});
 // Text xab with the words ab and b: no segmentation exists.
 inline const std::string kXab = lines({"xab.", "ab", "b"});
 inline const std::string kEmptyText = lines({".", "a"});
@@ -266,4 +257,4 @@ inline const std::vector<CheckerCase> kStopCases = {
      .standardError = "segcheck: the instance's text is longer than 32049 characters\n"},
 };
 
-}  // namespace segtest
+}  // namespace segcheck::test

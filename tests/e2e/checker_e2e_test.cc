@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "e2e/checker_cases.h"
+#include "support/case_name.h"
 #include "support/checker_case.h"
+#include "support/process.h"
 
-namespace segtest {
+namespace segcheck::test {
 namespace {
 
 class VerdictTest : public testing::TestWithParam<CheckerCase> {};
@@ -19,15 +23,7 @@ TEST_P(VerdictTest, RunsAsExpected) {
   EXPECT_EQ(runCheckerCase(GetParam()), "");
 }
 
-std::string caseName(const testing::TestParamInfo<CheckerCase>& info) {
-  std::string name;
-  for (const char* c = info.param.name; *c; ++c) {
-    name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-  }
-  return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Checker, VerdictTest, testing::ValuesIn(kVerdictCases), caseName);
+INSTANTIATE_TEST_SUITE_P(Checker, VerdictTest, testing::ValuesIn(kVerdictCases), NameOfCase());
 
 class StopTest : public testing::TestWithParam<CheckerCase> {};
 
@@ -35,7 +31,67 @@ TEST_P(StopTest, RunsAsExpected) {
   EXPECT_EQ(runCheckerCase(GetParam()), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Checker, StopTest, testing::ValuesIn(kStopCases), caseName);
+INSTANTIATE_TEST_SUITE_P(Checker, StopTest, testing::ValuesIn(kStopCases), NameOfCase());
+
+// segcheck has no options; a first word that looks like one is the
+// instance's name as ever, and the line that says it cannot be opened is
+// followed by the command line. Run in the scratch directory, so that the
+// names are found (or not) there.
+const std::string kUsageHint =
+    "segcheck: usage: segcheck INSTANCE x ANSWER x VERDICT (there are no options: a word "
+    "beginning with '-' is a file name)\n";
+
+struct OptionLikeCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  int exitStatus;
+  std::string standardError;
+  std::optional<std::string> verdict = std::nullopt;
+};
+
+TEST(OptionLikeInstanceName, IsAFileNameWithAHintWhenItCannotBeOpened) {
+  const std::vector<OptionLikeCase> cases = {
+      {"--help",
+       {"--help"},
+       2,
+       "segcheck: cannot open instance file '--help': No such file or directory\n" + kUsageHint},
+      {"-h with the other words",
+       {"-h", "x", "ans.txt", "x", "out.txt"},
+       2,
+       "segcheck: cannot open instance file '-h': No such file or directory\n" + kUsageHint},
+      {"a directory named -d",
+       {"-d", "x", "ans.txt", "x", "out.txt"},
+       5,
+       "segcheck: cannot open instance file '-d': Is a directory\n" + kUsageHint},
+      {"no hint for other names",
+       {"in-missing.txt", "x", "ans.txt", "x", "out.txt"},
+       2,
+       "segcheck: cannot open instance file 'in-missing.txt': No such file or directory\n"},
+      {"a file named -in.txt is read",
+       {"-in.txt", "x", "ans.txt", "x", "out.txt"},
+       0,
+       "",
+       "PCT=10 OK\r\n"},
+  };
+  for (const OptionLikeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ScratchDir dir;
+    dir.write("-in.txt", kAbc);
+    dir.write("ans.txt", "a bc.");
+    std::filesystem::create_directory(dir.file("-d"));
+    ProcessOptions options;
+    options.workingDirectory = dir.path();
+    const ProcessResult result = runProcess(toolPath("segcheck"), c.arguments, options);
+    EXPECT_EQ(result.exitStatus, c.exitStatus);
+    EXPECT_EQ(result.standardError, c.standardError);
+    EXPECT_EQ(readFile(dir.file("out.txt")), c.verdict);
+    if (c.exitStatus != 0) {
+      EXPECT_TRUE(
+          matchesOutput(runtimeError(c.exitStatus == 2 ? "002" : "005"), result.standardOutput))
+          << result.standardOutput;
+    }
+  }
+}
 
 }  // namespace
-}  // namespace segtest
+}  // namespace segcheck::test

@@ -11,7 +11,6 @@
 // local file system reports one).
 
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -26,29 +25,19 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
 #include "support/checker_case.h"
+#include "support/checker_texts.h"
+#include "support/nobody.h"
+#include "textio/byte_display.h"
 
-namespace segtest {
+namespace segcheck::test {
 namespace {
 
-const std::string kOk = "PCT=10 OK\r\n";
 const std::string kEarlier = "PCT=0 from an earlier run\r\n";
-// Text abc with the words a, b, c, ab and bc.
-const std::string kAbc = lines({"abc.", "a", "b", "c", "ab", "bc"});
 const std::string kAccepted = "a bc.";
 const std::string kFaulty = "abc.";
 const std::string kFaultyVerdict = "PCT=0 Cuvantul : abc nu exista in dictionar\r\n";
-
-std::string runtimeError(const std::string& code) {
-  return "Runtime error " + code + " at ????:????.\r\n";
-}
-
-constexpr uid_t kNobody = 65534;
-
-void dropToNobody() {
-  const gid_t group = kNobody;
-  if (setgroups(1, &group) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(125);
-}
 
 void limit(int resource, rlim_t value) {
   const rlimit bound{value, value};
@@ -60,14 +49,6 @@ void limit(int resource, rlim_t value) {
 void limitHandles(rlim_t count) {
   for (int fd = 3; fd < 1024; ++fd) close(fd);
   limit(RLIMIT_NOFILE, count);
-}
-
-std::string caseName(const testing::TestParamInfo<CheckerCase>& info) {
-  std::string name;
-  for (const char* c = info.param.name; *c; ++c) {
-    name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-  }
-  return name;
 }
 
 const std::vector<CheckerCase> kFaultCases = {
@@ -112,7 +93,8 @@ const std::vector<CheckerCase> kFaultCases = {
      .answer = kAccepted,
      .arguments = {"{dir}/in.txt", "x", "{dir}/ans.txt", "x"},
      .exitStatus = 6,
-     .standardError = "segcheck: cannot write verdict file (standard output): Bad file descriptor\n",
+     .standardError =
+         "segcheck: cannot write verdict file (standard output): Bad file descriptor\n",
      .closeStandardOutput = true},
     {.name = "standard input closed, instance from standard input",
      .instance = std::nullopt,
@@ -191,7 +173,7 @@ TEST_P(FaultTest, RunsAsExpected) {
   EXPECT_EQ(runCheckerCase(GetParam()), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Checker, FaultTest, testing::ValuesIn(kFaultCases), caseName);
+INSTANTIATE_TEST_SUITE_P(Checker, FaultTest, testing::ValuesIn(kFaultCases), NameOfCase());
 
 // Root passes every permission check; these runs drop to `nobody` first.
 // The scratch directory is opened to everyone and its files made readable
@@ -250,27 +232,20 @@ const std::vector<CheckerCase> kDeniedCases = {
          }},
 };
 
-bool canDropToNobody() {
-  const pid_t child = fork();
-  if (child == 0) {
-    dropToNobody();
-    _exit(0);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 class DeniedTest : public testing::TestWithParam<CheckerCase> {};
 
+// The checker run as `nobody` is a copy that `nobody` can reach wherever the
+// build lies.
 TEST_P(DeniedTest, RunsAsExpected) {
-  if (!canDropToNobody()) GTEST_SKIP() << "cannot change to the user nobody here";
+  const NobodysCopy checker("segcheck");
+  const std::string why = whyNobodyCannotStart(checker.path());
+  if (!why.empty()) GTEST_SKIP() << why;
   CheckerCase c = GetParam();
   c.beforeExec = dropToNobody;
-  EXPECT_EQ(runCheckerCase(c), "");
+  EXPECT_EQ(runCheckerCase(c, checker.path()), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Checker, DeniedTest, testing::ValuesIn(kDeniedCases), caseName);
+INSTANTIATE_TEST_SUITE_P(Checker, DeniedTest, testing::ValuesIn(kDeniedCases), NameOfCase());
 
 // Whether the built checker can start with only the three standard handles
 // allowed: a dynamically linked one (the sanitizer build) cannot, since the
@@ -341,7 +316,7 @@ TEST(FaultTest, MemoryRefusedForEachTable) {
     if (result.exitStatus == 2) break;
     EXPECT_EQ(result.exitStatus, 203) << bytes;
     EXPECT_TRUE(matchesOutput(runtimeError("203"), result.standardOutput))
-        << bytes << ": " << visible(result.standardOutput);
+        << bytes << ": " << segcheck::displayBytes(result.standardOutput);
   }
   const std::vector<std::string> expected = {
       "segcheck: cannot obtain memory for the position table\n",
@@ -392,7 +367,7 @@ TEST(FaultTest, VerdictFileOnAFullMedium) {
                  {dir.write("in.txt", kAbc), "x", dir.write("ans.txt", kAccepted), "x", verdict});
   EXPECT_EQ(result.exitStatus, 101);
   EXPECT_TRUE(matchesOutput(runtimeError("101"), result.standardOutput))
-      << visible(result.standardOutput);
+      << segcheck::displayBytes(result.standardOutput);
   EXPECT_EQ(result.standardError,
             "segcheck: cannot write verdict file '" + verdict + "': No space left on device\n");
   // Created, and empty: not one byte of the line found room.
@@ -400,4 +375,4 @@ TEST(FaultTest, VerdictFileOnAFullMedium) {
 }
 
 }  // namespace
-}  // namespace segtest
+}  // namespace segcheck::test

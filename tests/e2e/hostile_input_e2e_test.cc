@@ -15,34 +15,20 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
 #include "support/checker_case.h"
+#include "support/checker_texts.h"
+#include "textio/byte_display.h"
 
-namespace segtest {
+namespace segcheck::test {
 namespace {
 
-const std::string kOk = "PCT=10 OK\r\n";
-std::string fail(const std::string& message) {
-  return "PCT=0 " + message + "\r\n";
-}
 std::string wrongByte(char answer, char text) {
   return fail(std::string("Caracter incorect : \"") + answer + "\" in loc de \"" + text + "\"");
 }
-std::string runtimeError(const std::string& code) {
-  return "Runtime error " + code + " at ????:????.\r\n";
-}
-
-const std::string kAbc = lines({"abc.", "a", "b", "c", "ab", "bc"});
 const std::string k16 = "aaaaaaaaaaaaaaaa";
 constexpr long long kTwoGiB = 2LL << 30;
 constexpr int kLongestText = 32049;
-
-std::string caseName(const testing::TestParamInfo<CheckerCase>& info) {
-  std::string name;
-  for (const char* c = info.param.name; *c; ++c) {
-    name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-  }
-  return name;
-}
 
 // Writes `head` at the start of {dir}/name and extends the file to `size`
 // bytes with a hole, so that the rest reads as bytes 0 and takes no space.
@@ -206,7 +192,7 @@ TEST_P(HostileInputTest, RunsAsExpected) {
   EXPECT_EQ(runCheckerCase(GetParam()), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Checker, HostileInputTest, testing::ValuesIn(kHostileCases), caseName);
+INSTANTIATE_TEST_SUITE_P(Checker, HostileInputTest, testing::ValuesIn(kHostileCases), NameOfCase());
 
 // The least answer of a text with words of 1 to 16 letters, each of its
 // bytes replaced in turn by a byte that matches nothing: the verdict names
@@ -238,8 +224,9 @@ TEST(HostileInputTest, EveryByteOfTheAnswerChanged) {
     for (char replacement : {'\0', '\x1a', '\xff'}) {
       std::string changed = answer;
       changed[i] = replacement;
-      SCOPED_TRACE("byte " + std::to_string(i) + " '" + visible(std::string(1, original)) +
-                   "' replaced by " + visible(std::string(1, replacement)));
+      SCOPED_TRACE("byte " + std::to_string(i) + " '" +
+                   segcheck::displayBytes(std::string(1, original)) + "' replaced by " +
+                   segcheck::displayBytes(std::string(1, replacement)));
       EXPECT_EQ(runCheckerCase({.name = "changed",
                                 .instance = instance,
                                 .answer = changed,
@@ -251,4 +238,4 @@ TEST(HostileInputTest, EveryByteOfTheAnswerChanged) {
 }
 
 }  // namespace
-}  // namespace segtest
+}  // namespace segcheck::test

@@ -2,12 +2,12 @@
 
 #include <sys/stat.h>
 
-#include <cctype>
 
 #include "support/checker_case.h"
 #include "support/process.h"
+#include "textio/byte_display.h"
 
-namespace segtest {
+namespace segcheck::test {
 
 namespace {
 
@@ -24,7 +24,8 @@ void compareFile(const std::string& label, const std::string& path,
 void compareStream(const std::string& label, const std::string& actual, const std::string& expected,
                    std::string& problems) {
   if (actual == expected) return;
-  problems += label + " \"" + visible(actual) + "\", expected \"" + visible(expected) + "\"\n";
+  problems += label + " \"" + segcheck::displayBytes(actual) + "\", expected \"" +
+              segcheck::displayBytes(expected) + "\"\n";
 }
 
 }  // namespace
@@ -61,10 +62,4 @@ std::string runAdapterCase(const AdapterCase& c) {
   return problems;
 }
 
-std::string testNameOf(const std::string& text) {
-  std::string name;
-  for (const char c : text) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-  return name;
-}
-
-}  // namespace segtest
+}  // namespace segcheck::test

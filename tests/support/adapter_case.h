@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace segtest {
+namespace segcheck::test {
 
 struct AdapterCase {
   const char* name;
@@ -46,7 +46,4 @@ inline void PrintTo(const AdapterCase& c, std::ostream* os) {
 // from what it expects, one per line; empty when the run is as expected.
 std::string runAdapterCase(const AdapterCase& c);
 
-// A test name made of the letters and digits of `text`, others as '_'.
-std::string testNameOf(const std::string& text);
-
-}  // namespace segtest
+}  // namespace segcheck::test

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
+#include <cstring>
 #include <filesystem>
 
-namespace segtest {
+namespace segcheck::test {
 
 std::string lines(const std::vector<std::string>& each) {
   std::string bytes;
@@ -37,34 +37,16 @@ bool matchesOutput(const std::string& expected, const std::string& actual) {
   return true;
 }
 
-std::string visible(const std::string& bytes) {
-  std::string shown;
-  for (unsigned char c : bytes) {
-    if (c == '\r') {
-      shown += "\\r";
-    } else if (c == '\n') {
-      shown += "\\n";
-    } else if (c < 32 || c >= 127) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02x", c);
-      shown += hex;
-    } else {
-      shown += static_cast<char>(c);
-    }
-  }
-  return shown;
-}
-
 std::string shown(const std::optional<std::string>& file) {
   if (!file) return "absent";
   // Built piece by piece: g++ 12 warns (-Wrestrict) about "\"" + temporary.
   std::string text = "\"";
-  text += visible(*file);
+  text += segcheck::displayBytes(*file);
   text += '"';
   return text;
 }
 
-std::string runCheckerCase(const CheckerCase& c, const std::string& tool) {
+std::string runCheckerCase(const CheckerCase& c, const std::string& program) {
   ScratchDir dir;
   if (c.instance) dir.write("in.txt", *c.instance);
   if (c.answer) dir.write(c.answerFile, *c.answer);
@@ -78,21 +60,24 @@ std::string runCheckerCase(const CheckerCase& c, const std::string& tool) {
   options.closeStandardInput = c.closeStandardInput;
   options.closeStandardOutput = c.closeStandardOutput;
   options.beforeExec = c.beforeExec;
-  const ProcessResult result = runProcess(toolPath(tool), arguments, options);
+  const ProcessResult result = runProcess(program, arguments, options);
 
   std::string problems;
+  if (result.startError != 0) {
+    problems += "cannot start " + program + ": " + std::strerror(result.startError) + "\n";
+  }
   if (result.exitStatus != c.exitStatus) {
     problems += "exit status " + std::to_string(result.exitStatus) + ", expected " +
                 std::to_string(c.exitStatus) + "\n";
   }
   if (!matchesOutput(c.standardOutput, result.standardOutput)) {
-    problems += "stdout \"" + visible(result.standardOutput) + "\", expected \"" +
-                visible(c.standardOutput) + "\"\n";
+    problems += "stdout \"" + segcheck::displayBytes(result.standardOutput) + "\", expected \"" +
+                segcheck::displayBytes(c.standardOutput) + "\"\n";
   }
   const std::string expectedError = substituteDir(c.standardError, dir.path());
   if (result.standardError != expectedError) {
-    problems += "stderr \"" + visible(result.standardError) + "\", expected \"" +
-                visible(expectedError) + "\"\n";
+    problems += "stderr \"" + segcheck::displayBytes(result.standardError) + "\", expected \"" +
+                segcheck::displayBytes(expectedError) + "\"\n";
   }
   const std::optional<std::string> verdict = readFile(dir.file(c.verdictFile));
   const std::optional<std::string> wanted = c.verdict ? c.verdict : c.earlierVerdict;
@@ -114,4 +99,4 @@ std::string runCheckerCase(const CheckerCase& c, const std::string& tool) {
   return problems;
 }
 
-}  // namespace segtest
+}  // namespace segcheck::test

@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "support/process.h"
+#include "textio/byte_display.h"
 
-namespace segtest {
+namespace segcheck::test {
 
 struct CheckerCase {
   const char* name;
@@ -61,16 +62,13 @@ std::string substituteDir(std::string text, const std::string& dir);
 // for four upper-case hex digits, a colon and four more.
 bool matchesOutput(const std::string& expected, const std::string& actual);
 
-// Runs the tool `tool` (default segcheck) on the case in a fresh scratch
+// Runs `program` (default the built segcheck) on the case in a fresh scratch
 // directory and reports every difference from what the case expects, one per
 // line; empty when the run is as expected.
-std::string runCheckerCase(const CheckerCase& c, const std::string& tool = "segcheck");
+std::string runCheckerCase(const CheckerCase& c, const std::string& program = toolPath("segcheck"));
 
-// Shows control bytes of a byte string, for readable failure messages.
-std::string visible(const std::string& bytes);
-
-// A file's content for a failure message: quoted and made visible, or
-// "absent".
+// A file's content for a failure message: quoted and shown through
+// displayBytes, or "absent".
 std::string shown(const std::optional<std::string>& file);
 
-}  // namespace segtest
+}  // namespace segcheck::test

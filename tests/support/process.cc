@@ -14,7 +14,7 @@
 #include <stdexcept>
 #include <thread>
 
-namespace segtest {
+namespace segcheck::test {
 
 namespace {
 
@@ -46,8 +46,9 @@ void feed(int handle, std::string bytes) {
 
 ProcessResult runProcess(const std::string& program, const std::vector<std::string>& arguments,
                          const ProcessOptions& options) {
-  int in[2], out[2], err[2];
-  if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC)) {
+  int in[2], out[2], err[2], started[2];
+  if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC) ||
+      pipe2(started, O_CLOEXEC)) {
     throw std::runtime_error("pipe failed");
   }
   std::vector<char*> argv;
@@ -79,11 +80,15 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
       _exit(126);
     if (options.beforeExec) options.beforeExec();
     execv(program.c_str(), argv.data());
+    // The pipe closes at a successful exec; a failed one sends its errno.
+    const int error = errno;
+    if (write(started[1], &error, sizeof error) < 0) _exit(127);
     _exit(127);
   }
   close(in[0]);
   close(out[1]);
   close(err[1]);
+  close(started[1]);
   std::thread feeder(feed, in[1], options.standardInput.value_or(""));
   std::string errorText;
   std::thread errorReader([&] { errorText = drain(err[0]); });
@@ -92,6 +97,11 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
   feeder.join();
   errorReader.join();
   result.standardError = errorText;
+  int startError = 0;
+  if (read(started[0], &startError, sizeof startError) == sizeof startError) {
+    result.startError = startError;
+  }
+  close(started[0]);
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
@@ -103,8 +113,29 @@ std::string toolPath(const std::string& name) {
   return std::string(SEGCHECK_BINARY_DIR) + "/" + name;
 }
 
+namespace {
+
+// Whether every directory from the root down to `path` lets other users pass.
+bool traversableByAll(const std::filesystem::path& path) {
+  std::filesystem::path at;
+  for (const auto& part : std::filesystem::absolute(path)) {
+    at /= part;
+    struct stat info;
+    if (stat(at.c_str(), &info) != 0 || (info.st_mode & S_IXOTH) == 0) return false;
+  }
+  return true;
+}
+
+std::filesystem::path scratchRoot() {
+  const std::filesystem::path system = std::filesystem::temp_directory_path();
+  if (traversableByAll(system) || !traversableByAll("/tmp")) return system;
+  return "/tmp";
+}
+
+}  // namespace
+
 ScratchDir::ScratchDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "segtest-XXXXXX").string();
+  std::string pattern = (scratchRoot() / "segcheck-test-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
 }
@@ -116,10 +147,14 @@ ScratchDir::~ScratchDir() {
 
 std::string ScratchDir::write(const std::string& name, const std::string& bytes) const {
   const std::string target = file(name);
-  std::ofstream stream(target, std::ios::binary | std::ios::trunc);
-  stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!stream) throw std::runtime_error("cannot write " + target);
+  writeFile(target, bytes);
   return target;
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream stream(path, std::ios::binary | std::ios::trunc);
+  stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!stream) throw std::runtime_error("cannot write " + path);
 }
 
 std::optional<std::string> readFile(const std::string& path) {
@@ -135,4 +170,4 @@ bool fileExists(const std::string& path) {
   return lstat(path.c_str(), &info) == 0;
 }
 
-}  // namespace segtest
+}  // namespace segcheck::test

@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
-namespace segtest {
+namespace segcheck::test {
 
 struct ProcessResult {
   int exitStatus = -1;  // -1 when the process did not exit normally
+  // The errno of an exec that failed (the program was never started; the
+  // exit status is then 127); 0 when it started.
+  int startError = 0;
   std::string standardOutput;
   std::string standardError;
 };
@@ -36,7 +39,9 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
 std::string toolPath(const std::string& name);
 
 // A fresh directory under the system's temporary directory, removed with all
-// it holds when the object goes.
+// it holds when the object goes. When some directory on the way to that one
+// is closed to other users (TMPDIR inside a private home folder), it is made
+// under /tmp instead, so that a test that gives up root can still reach it.
 class ScratchDir {
  public:
   ScratchDir();
@@ -53,8 +58,10 @@ class ScratchDir {
   std::string path_;
 };
 
+// Creates or empties the file and writes `bytes`; throws when it cannot.
+void writeFile(const std::string& path, const std::string& bytes);
 // The whole content of a file, or nullopt when it cannot be read.
 std::optional<std::string> readFile(const std::string& path);
 bool fileExists(const std::string& path);
 
-}  // namespace segtest
+}  // namespace segcheck::test

@@ -4,14 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
 #include "support/checker_case.h"
+#include "support/checker_texts.h"
 #include "support/process.h"
+#include "textio/byte_display.h"
 
-namespace segtest {
+namespace segcheck::test {
 namespace {
 
 struct ToolCase {
@@ -29,12 +31,6 @@ void PrintTo(const ToolCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-std::string testName(const char* name) {
-  std::string id;
-  for (const char* c = name; *c; ++c) id += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-  return id;
-}
-
 // Runs `tool` in a fresh scratch directory (its working directory) and
 // reports every difference from the case, one per line.
 std::string runToolCase(const std::string& tool, const ToolCase& c) {
@@ -49,22 +45,22 @@ std::string runToolCase(const std::string& tool, const ToolCase& c) {
               std::to_string(c.exitStatus) + "\n";
   }
   if (result.standardOutput != c.standardOutput) {
-    faults += "standard output \"" + visible(result.standardOutput) + "\", expected \"" +
-              visible(c.standardOutput) + "\"\n";
+    faults += "standard output \"" + segcheck::displayBytes(result.standardOutput) +
+              "\", expected \"" + segcheck::displayBytes(c.standardOutput) + "\"\n";
   }
   if (result.standardError != substituteDir(c.standardError, dir.path())) {
-    faults += "standard error \"" + visible(result.standardError) + "\", expected \"" +
-              visible(c.standardError) + "\"\n";
+    faults += "standard error \"" + segcheck::displayBytes(result.standardError) +
+              "\", expected \"" + segcheck::displayBytes(c.standardError) + "\"\n";
   }
   const std::optional<std::string> output = readFile(dir.file("out.txt"));
   if (output != c.output) {
-    faults += "out.txt " + (output ? "\"" + visible(*output) + "\"" : std::string("absent")) +
-              ", expected " + (c.output ? "\"" + visible(*c.output) + "\"" : "absent") + "\n";
+    faults += "out.txt " +
+              (output ? "\"" + segcheck::displayBytes(*output) + "\"" : std::string("absent")) +
+              ", expected " +
+              (c.output ? "\"" + segcheck::displayBytes(*c.output) + "\"" : "absent") + "\n";
   }
   return faults;
 }
-
-const std::string kAbc = lines({"abc.", "a", "b", "c", "ab", "bc"});
 
 // ---- segsolve ----
 
@@ -119,26 +115,7 @@ TEST_P(SolveTest, RunsAsExpected) {
   EXPECT_EQ(runToolCase("segsolve", GetParam()), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Segsolve, SolveTest, testing::ValuesIn(kSolveCases),
-                         [](const auto& info) { return testName(info.param.name); });
-
-TEST(SegsolveUsage, WrongUsageGoesToStandardError) {
-  for (const std::vector<std::string>& arguments :
-       {std::vector<std::string>{}, {"a", "b", "c"}, {""}}) {
-    const ProcessResult result = runProcess(toolPath("segsolve"), arguments);
-    EXPECT_EQ(result.exitStatus, 64);
-    EXPECT_EQ(result.standardOutput, "");
-    EXPECT_EQ(result.standardError.rfind("usage: segsolve INSTANCE [OUTPUT]\n", 0), 0u);
-  }
-}
-
-TEST(SegsolveUsage, HelpGoesToStandardOutput) {
-  const ProcessResult result = runProcess(toolPath("segsolve"), {"--help"});
-  EXPECT_EQ(result.exitStatus, 0);
-  EXPECT_EQ(result.standardOutput.rfind("usage: segsolve INSTANCE [OUTPUT]\n", 0), 0u);
-  EXPECT_NE(result.standardOutput.find("Exit status 64: wrong usage.\n"), std::string::npos);
-  EXPECT_EQ(result.standardError, "");
-}
+INSTANTIATE_TEST_SUITE_P(Segsolve, SolveTest, testing::ValuesIn(kSolveCases), NameOfCase());
 
 // The built binaries together: segcheck accepts what segsolve writes.
 TEST(SegsolveAndSegcheck, CheckerAcceptsTheSolversAnswer) {
@@ -153,11 +130,13 @@ TEST(SegsolveAndSegcheck, CheckerAcceptsTheSolversAnswer) {
     const ProcessResult judged =
         runProcess(toolPath("segcheck"), {in, "x", dir.file("ans.txt"), "x", dir.file("out.txt")});
     if (solved.exitStatus != 0) {
-      EXPECT_EQ(solved.exitStatus, judged.exitStatus) << visible(instance.substr(0, 40));
+      EXPECT_EQ(solved.exitStatus, judged.exitStatus)
+          << segcheck::displayBytes(instance.substr(0, 40));
       continue;
     }
     EXPECT_EQ(judged.exitStatus, 0);
-    EXPECT_EQ(readFile(dir.file("out.txt")), "PCT=10 OK\r\n") << visible(instance.substr(0, 40));
+    EXPECT_EQ(readFile(dir.file("out.txt")), "PCT=10 OK\r\n")
+        << segcheck::displayBytes(instance.substr(0, 40));
   }
 }
 
@@ -227,6 +206,16 @@ const std::vector<ToolCase> kValidateCases = {
          "ordinary byte, so this line runs on into the next)\n"
          "in.txt: text 3 bytes, 2 dictionary lines, 1 distinct usable word, least word count 1; "
          "1 error, 1 warning\n"},
+    // Well-formed UTF-8 is shown as it is ("\xc8\x9b" is t-comma, "\xc4\x83"
+    // a-breve); bytes that are no whole letter are escaped one by one.
+    {.name = "UTF-8 letters in words",
+     .instance = lines({"\xc8\x9b\xc4\x83.", "\xc8\x9b\xc4\x83", "\xc4\x83\xc8\x9b", "\x9b\xc8"}),
+     .exitStatus = 0,
+     .standardOutput =
+         "in.txt:3:1: warning: word '\xc4\x83\xc8\x9b' occurs nowhere in the text\n"
+         "in.txt:4:1: warning: word '\\x9b\\xc8' occurs nowhere in the text\n"
+         "in.txt: text 4 bytes, 3 dictionary lines, 1 distinct usable word, least word count 1; "
+         "0 errors, 2 warnings\n"},
     {.name = "LF line ends with a full stop ending a chunk",
      .instance = std::string(254, 'a') + ".\nab\n",
      .exitStatus = 1,
@@ -369,18 +358,7 @@ TEST_P(ValidateTest, RunsAsExpected) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Segvalidate, ValidateTest, testing::ValuesIn(kValidateCases),
-                         [](const auto& info) { return testName(info.param.name); });
-
-TEST(SegvalidateUsage, HelpAndWrongUsage) {
-  const ProcessResult help = runProcess(toolPath("segvalidate"), {"--help"});
-  EXPECT_EQ(help.exitStatus, 0);
-  EXPECT_EQ(help.standardOutput.rfind("usage: segvalidate [--werror] INSTANCE\n", 0), 0u);
-  EXPECT_EQ(help.standardError, "");
-  const ProcessResult none = runProcess(toolPath("segvalidate"), {});
-  EXPECT_EQ(none.exitStatus, 2);
-  EXPECT_EQ(none.standardOutput, "");
-  EXPECT_EQ(none.standardError, help.standardOutput);
-}
+                         NameOfCase());
 
 }  // namespace
-}  // namespace segtest
+}  // namespace segcheck::test

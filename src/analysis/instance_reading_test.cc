@@ -1,44 +1,19 @@
-#include "analysis/text_store.h"
+#include "analysis/instance_reading.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <random>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "textio/file_codes.h"
+#include "support/process.h"
+#include "textio/exit_codes.h"
 #include "textio/text_reader.h"
 
 namespace segcheck {
 namespace {
-
-// A file holding the given bytes, removed at the end of the scope.
-class InstanceFile {
- public:
-  explicit InstanceFile(const std::string& bytes) {
-    char pattern[] = "/tmp/segcheck_analysis_XXXXXX";
-    const int handle = mkstemp(pattern);
-    if (handle < 0) throw std::runtime_error("mkstemp failed");
-    path_ = pattern;
-    const ssize_t written = ::write(handle, bytes.data(), bytes.size());
-    ::close(handle);
-    if (written != static_cast<ssize_t>(bytes.size())) throw std::runtime_error("short write");
-  }
-  ~InstanceFile() { std::remove(path_.c_str()); }
-  InstanceFile(const InstanceFile&) = delete;
-  InstanceFile& operator=(const InstanceFile&) = delete;
-
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 struct Reading {
   TextLoad load;
@@ -48,9 +23,9 @@ struct Reading {
 
 // Loads the text of an instance file and reads its whole dictionary.
 Reading readInstance(const std::string& bytes, TextStore& store) {
-  InstanceFile file(bytes);
+  const test::ScratchDir dir;
   auto reader = std::make_unique<TextReader>();
-  reader->openForReading(file.path());
+  reader->openForReading(dir.write("in.txt", bytes));
   EXPECT_EQ(reader->errorCode(), 0);
   Reading reading;
   reading.load = loadText(*reader, store);
@@ -96,6 +71,20 @@ TEST(LoadText, LoadsWellFormedAndOddTextLines) {
        std::string(254, 't') + ".more\r\nw\r\n",
        std::string(254, 't'),
        {"w"}},
+      // The rest of line 1 goes with its line end, however long, and up to a
+      // 26 at the most.
+      {"rest of line 1 longer than a chunk",
+       std::string(254, 't') + "." + std::string(300, 'r') + "\r\nw\r\n",
+       std::string(254, 't'),
+       {"w"}},
+      {"rest of line 1 across read-ahead blocks",
+       std::string(254, 't') + "." + std::string(TextReader::kBlockSize + 100, 'r') + "\r\nw\r\n",
+       std::string(254, 't'),
+       {"w"}},
+      {"26 in the rest of line 1",
+       std::string(254, 't') + ".r\x1a\r\nw\r\n",
+       std::string(254, 't'),
+       {}},
       {"full stop alone in the second chunk",
        std::string(255, 'u') + ".\r\n",
        std::string(255, 'u'),
@@ -209,9 +198,9 @@ TEST(ReadDictionaryWords, DeliversTheWordsOfReadDictionaryWord) {
     const Reading oneByOne = readInstance(bytes, *store);
     ASSERT_EQ(oneByOne.load.status, LoadStatus::kLoaded);
 
-    InstanceFile file(bytes);
+    const test::ScratchDir dir;
     auto reader = std::make_unique<TextReader>();
-    reader->openForReading(file.path());
+    reader->openForReading(dir.write("in.txt", bytes));
     auto runStore = std::make_unique<TextStore>();
     ASSERT_EQ(loadText(*reader, *runStore).status, LoadStatus::kLoaded);
     std::vector<std::string> words;

@@ -1,40 +1,15 @@
-// Helpers for the text-file tests: a fresh scratch directory removed with
-// everything in it, whole-file reads and writes, and pipes.
+// Handles for the text-file tests: whether one is open, and a pipe whose
+// ends are closed at the end of the scope.
 #pragma once
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 
-#include "support/process.h"
-
-namespace segcheck::textio_test {
-
-// The suite's scratch directory: removed with everything in it.
-using ScratchDir = segtest::ScratchDir;
-
-inline void writeFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path);
-}
-
-inline std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-inline bool exists(const std::string& path) {
-  return access(path.c_str(), F_OK) == 0;
-}
+namespace segcheck::test {
 
 inline bool isOpenHandle(int handle) {
   return fcntl(handle, F_GETFD) != -1;
@@ -85,4 +60,4 @@ struct Pipe {
   }
 };
 
-}  // namespace segcheck::textio_test
+}  // namespace segcheck::test

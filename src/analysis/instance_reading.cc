@@ -1,9 +1,10 @@
-#include "analysis/text_store.h"
+#include "analysis/instance_reading.h"
 
 #include <array>
 #include <cstring>
 
-#include "textio/file_codes.h"
+#include "textio/exit_codes.h"
+#include "textio/text_bytes.h"
 
 namespace segcheck {
 namespace {
@@ -60,8 +61,9 @@ TextLoad loadText(TextReader& reader, TextStore& store) {
   }
   // The "." stays stored at n+1 but is no part of the text.
   --n;
-  // Whatever follows the "." on line 1 goes with the line end.
-  reader.readChunk(kChunkLength);
+  // Whatever follows the "." on line 1 goes with the line end: skipLine
+  // takes it, however long, up to the same CR or 26 and through the same
+  // reads as chunks would.
   reader.skipLine();
   if (reader.errorCode() != 0) return failed(LoadStatus::kReadFailed);
   return {LoadStatus::kLoaded, static_cast<int16_t>(n)};

@@ -11,9 +11,9 @@
 
 #include "analysis/constants.h"
 #include "run/run_control.h"
-#include "textio/file_codes.h"
+#include "textio/text_bytes.h"
 
-namespace segcheck::testing {
+namespace segcheck::test {
 
 // A random instance. Most are well formed, over small alphabets so that words
 // occur; the quirks come in on purpose: words with trailing or leading
@@ -132,4 +132,4 @@ inline CheckerRun runCheckerOn(const std::string& instancePath, const std::strin
   return run;
 }
 
-}  // namespace segcheck::testing
+}  // namespace segcheck::test

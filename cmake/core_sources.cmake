@@ -1,0 +1,23 @@
+# The checker's own sources: the four subsystems, everything but main() and
+# the tests. Read by the main build and by the fuzz build (fuzz/), each of
+# which sets SEGCHECK_ROOT to the top of the tree first.
+set(SEGCHECK_CORE_SOURCES
+  src/run/command_line.cc
+  src/run/file_failure.cc
+  src/run/process_setup.cc
+  src/run/run_control.cc
+  src/run/tool_command_line.cc
+  src/run/verdict.cc
+  src/textio/byte_display.cc
+  src/textio/failure_text.cc
+  src/textio/os_file.cc
+  src/textio/text_reader.cc
+  src/textio/text_writer.cc
+  src/analysis/dictionary_marking.cc
+  src/analysis/min_word_count.cc
+  src/analysis/occurrence_marking.cc
+  src/analysis/position_index.cc
+  src/analysis/prefix_runs.cc
+  src/analysis/instance_reading.cc
+  src/validation/answer_scanner.cc)
+list(TRANSFORM SEGCHECK_CORE_SOURCES PREPEND ${SEGCHECK_ROOT}/)

@@ -1,0 +1,16 @@
+// The bytes that shape the text files' reading, and the reading's unit.
+#pragma once
+
+#include <cstdint>
+
+namespace segcheck {
+
+// The byte that ends the data for the line-oriented reading operations, and
+// what `readChar` returns once the data are exhausted.
+inline constexpr uint8_t kEofMark = 26;
+inline constexpr uint8_t kCarriageReturn = 13;
+inline constexpr uint8_t kLineFeed = 10;
+// The most bytes one `readChunk` returns.
+inline constexpr int kChunkLength = 255;
+
+}  // namespace segcheck

@@ -1,0 +1,66 @@
+#include "tools/instance_making.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace segcheck {
+namespace {
+
+struct RefusalCase {
+  const char* name;
+  std::string text;
+  std::string refusal;  // "" : accepted
+};
+
+const RefusalCase kRefusalCases[] = {
+    {"letters", "thecat", ""},
+    {"empty text", "", ""},
+    {"tab and bytes above 127 are fine", "a\tb\xff", ""},
+    {"32049 bytes", std::string(32049, 'a'), ""},
+    {"32050 bytes", std::string(32050, 'a'),
+     "the text holds 32050 bytes (32050 letters) after clean-up; segcheck takes at most 32049 "
+     "bytes, and a UTF-8 letter may take 2 bytes or more: cut it with --max-bytes 32049"},
+    {"space", "ab c",
+     "a space at byte 3 of the text (after clean-up): an answer separates its words with "
+     "spaces, so no answer can spell it (--letters-only drops spaces)"},
+    {"full stop, the first fault named", "a.b c",
+     "a '.' at byte 2 of the text (after clean-up): an answer ends at its '.', so no answer can "
+     "spell it (--letters-only drops it)"},
+    {"CR", "a\rb",
+     "a line-end byte at byte 2 of the text (after clean-up): the text must be one line"},
+    {"LF", "a\nb",
+     "a line-end byte at byte 2 of the text (after clean-up): the text must be one line"},
+    {"byte 26", "ab\x1a",
+     "the byte 26 at byte 3 of the text (after clean-up): segcheck reads it as the end of the "
+     "file"},
+};
+
+TEST(RefuseTextTest, WhatNoAnswerCanSpell) {
+  for (const RefusalCase& c : kRefusalCases) {
+    EXPECT_EQ(refuseText(c.text), c.refusal) << c.name;
+  }
+}
+
+TEST(InstanceBytesTest, TextLineThenWordsAllWithCrLf) {
+  std::vector<ShortWord> words(2);
+  words[0].bytes[0] = 'a';
+  words[0].length = 1;
+  const std::string sixteen = "abcdefghijklmnop";
+  std::copy(sixteen.begin(), sixteen.end(), words[1].bytes.begin());
+  words[1].length = 16;
+  EXPECT_EQ(instanceBytes("ab", words), "ab.\r\na\r\nabcdefghijklmnop\r\n");
+  EXPECT_EQ(instanceBytes("", {}), ".\r\n");
+}
+
+TEST(ReadWholeFileTest, MissingFileNamesWhatItIs) {
+  std::string bytes;
+  const ToolError error = readWholeFile("/nonexistent-dir-of-segmake/x", "word list", bytes);
+  EXPECT_EQ(error.code, 3);
+  EXPECT_EQ(error.reason,
+            "cannot open word list '/nonexistent-dir-of-segmake/x': No such file or directory");
+}
+
+}  // namespace
+}  // namespace segcheck

@@ -1,0 +1,130 @@
+// The setter's tools' command lines, run as a user types them: --help and
+// --version on standard output with exit status 0, and wrong usage as one
+// line "TOOL: REASON" on standard error, the usage behind it, exit status 2.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "run/tool_command_line.h"
+#include "support/process.h"
+
+namespace segcheck::test {
+namespace {
+
+// Every tool that follows these manners.
+const std::vector<std::string> kTools = {"segmake", "segsolve", "segvalidate"};
+
+struct UsageCase {
+  std::string tool;
+  std::vector<std::string> arguments;
+  int exitStatus;
+  std::string firstErrorLine;  // the first line of standard error, without its LF
+};
+
+const std::vector<UsageCase> kUsageCases = {
+    {"segsolve", {}, 2, "segsolve: no INSTANCE named"},
+    {"segsolve", {"a", "b", "c"}, 2, "segsolve: too many arguments"},
+    {"segsolve", {""}, 2, "segsolve: the INSTANCE name is empty"},
+    {"segsolve", {"-x", "in.txt"}, 2, "segsolve: unknown option '-x'"},
+    {"segsolve", {"in.txt", "--werror"}, 2, "segsolve: unknown option '--werror'"},
+    {"segsolve", {"--help=yes"}, 2, "segsolve: unknown option '--help'"},
+    {"segsolve", {"--"}, 2, "segsolve: no INSTANCE named"},
+    // "--" lets a name begin with "-": here a file that does not exist.
+    {"segsolve",
+     {"--", "-in.txt"},
+     2,
+     "segsolve: cannot open instance file '-in.txt': No such file or directory (error 2)"},
+    {"segvalidate", {}, 2, "segvalidate: no INSTANCE named"},
+    {"segvalidate", {"a", "b"}, 2, "segvalidate: one INSTANCE at a time"},
+    {"segvalidate", {"--werror"}, 2, "segvalidate: no INSTANCE named"},
+    {"segvalidate", {""}, 2, "segvalidate: the INSTANCE name is empty"},
+    {"segvalidate", {"--Werror", "in.txt"}, 2, "segvalidate: unknown option '--Werror'"},
+    {"segvalidate", {"--werror=1", "in.txt"}, 2, "segvalidate: option '--werror' takes no value"},
+    {"segvalidate", {"-", "--bogus", "--help"}, 2, "segvalidate: unknown option '--bogus'"},
+};
+
+std::string firstLine(const std::string& text) {
+  return text.substr(0, text.find('\n'));
+}
+
+std::string joined(const std::vector<std::string>& arguments) {
+  std::string line;
+  for (const std::string& argument : arguments) line += " '" + argument + "'";
+  return line;
+}
+
+TEST(ToolCommandLine, WrongUsageSaysWhatWasWrongThenTheUsage) {
+  for (const UsageCase& c : kUsageCases) {
+    SCOPED_TRACE(c.tool + joined(c.arguments));
+    const ScratchDir dir;
+    ProcessOptions options;
+    options.workingDirectory = dir.path();
+    const ProcessResult result = runProcess(toolPath(c.tool), c.arguments, options);
+    EXPECT_EQ(result.exitStatus, c.exitStatus);
+    EXPECT_EQ(result.standardOutput, "");
+    EXPECT_EQ(firstLine(result.standardError), c.firstErrorLine);
+    if (c.exitStatus != segcheck::kUsageErrorStatus ||
+        c.firstErrorLine.find("cannot") != std::string::npos) {
+      continue;
+    }
+    // Behind the reason: the usage and where to learn more.
+    const std::string rest = result.standardError.substr(c.firstErrorLine.size() + 1);
+    EXPECT_EQ(rest.rfind("Usage: " + c.tool + " ", 0), 0u) << rest;
+    EXPECT_TRUE(rest.ends_with("Try '" + c.tool + " --help' for more information.\n")) << rest;
+  }
+}
+
+TEST(ToolCommandLine, HelpIsTheUsageAndTheOptions) {
+  for (const std::string& tool : kTools) {
+    SCOPED_TRACE(tool);
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--help"}, {"in.txt", "--help"}, {"--help", "--version"}}) {
+      const ProcessResult result = runProcess(toolPath(tool), arguments);
+      EXPECT_EQ(result.exitStatus, 0);
+      EXPECT_EQ(result.standardError, "");
+      const std::string& help = result.standardOutput;
+      EXPECT_EQ(help.rfind("Usage: " + tool + " ", 0), 0u) << help;
+      EXPECT_NE(help.find("\nOptions:\n"), std::string::npos) << help;
+      EXPECT_NE(help.find("\n  --help "), std::string::npos) << help;
+      EXPECT_NE(help.find("\n  --version "), std::string::npos) << help;
+      EXPECT_NE(help.find("\nExit status:\n"), std::string::npos) << help;
+      EXPECT_TRUE(help.ends_with("\n"));
+      // Lines fit a terminal and a man page's width.
+      std::size_t start = 0;
+      for (std::size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1) {
+        EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
+      }
+    }
+  }
+}
+
+TEST(ToolCommandLine, VersionIsOneLineWithTheBuildsVersion) {
+  for (const std::string& tool : kTools) {
+    SCOPED_TRACE(tool);
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--version"},
+                                                      {"--version", "--help"},
+                                                      {"--version", "--bogus"}}) {
+      const ProcessResult result = runProcess(toolPath(tool), arguments);
+      EXPECT_EQ(result.exitStatus, 0);
+      EXPECT_EQ(result.standardError, "");
+      EXPECT_EQ(result.standardOutput, segcheck::versionLine(tool) + "\n");
+    }
+  }
+}
+
+TEST(ToolCommandLine, HelpThatCannotBeWrittenFails) {
+  for (const std::string& tool : kTools) {
+    SCOPED_TRACE(tool);
+    ProcessOptions options;
+    options.closeStandardOutput = true;
+    const ProcessResult result = runProcess(toolPath(tool), {"--help"}, options);
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(firstLine(result.standardError),
+              tool + ": cannot write standard output: Bad file descriptor");
+  }
+}
+
+}  // namespace
+}  // namespace segcheck::test
