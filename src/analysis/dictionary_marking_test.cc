@@ -65,10 +65,9 @@ Marked markFile(const std::string& path, Way way) {
       break;
     case Way::kIndex:
     case Way::kHalving:
-      marked.counted = markDictionaryBy(way == Way::kIndex ? RunSearch::kIndex : RunSearch::kHalving,
-                                        reader, instance.store, instance.n,
-                                        instance.positionTable(), instance.keys,
-                                        instance.occurrenceMasks(), keep);
+      marked.counted = markDictionaryBy(
+          way == Way::kIndex ? RunSearch::kIndex : RunSearch::kHalving, reader, instance.store,
+          instance.n, instance.positionTable(), instance.keys, instance.occurrenceMasks(), keep);
       break;
     case Way::kWordByWord:
       readDictionaryWords(reader, [&](std::string_view word) {
@@ -205,8 +204,8 @@ TEST(MarkDictionary, MarksTheWordThroughTheStopAsTheSearchOnTheStoreDoes) {
   expectAsWordByWord(text, dictionary, "the text through the word area");
 
   test::ScratchDir dir;
-  const Marked marked = markFile(dir.write("instance.txt", instanceFile(text, dictionary)),
-                                 Way::kChosen);
+  const Marked marked =
+      markFile(dir.write("instance.txt", instanceFile(text, dictionary)), Way::kChosen);
   const LoadedInstance& instance = *marked.instance;
   ASSERT_EQ(instance.n, 32049);
   // Positions 3..16 (zeros first) and 2 (the ".") come before them.

@@ -10,29 +10,29 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analysis_test_support.h"
+#include "support/loaded_text.h"
 
 namespace segcheck {
 namespace {
 
-using testing::Instance;
-using testing::makeInstance;
+using test::makeInstance;
 
-std::vector<uint16_t> maskEntries(const Instance& instance, int first, int last) {
+std::vector<uint16_t> maskEntries(const LoadedInstance& instance, int first, int last) {
   return std::vector<uint16_t>(instance.masks.begin() + first, instance.masks.begin() + last + 1);
 }
 
 // Marks the word, then searches again for it: the word area still holds it.
-OccurrenceRange markAndFind(Instance& instance, std::string_view word) {
-  markOccurrences(instance.store, instance.n, instance.table(), instance.occurrenceMasks(), word);
-  return findOccurrenceRange(instance.store, instance.n, instance.table(),
+OccurrenceRange markAndFind(LoadedInstance& instance, std::string_view word) {
+  markOccurrences(instance.store, instance.n, instance.positionTable(), instance.occurrenceMasks(),
+                  word);
+  return findOccurrenceRange(instance.store, instance.n, instance.positionTable(),
                              static_cast<int>(word.size()));
 }
 
 TEST(MarkOccurrences, FollowsTheWordsOfAShortDictionaryThroughTheText) {
   auto instance = makeInstance("abcab");
-  ASSERT_TRUE(testing::buildIndex(*instance));
-  ASSERT_EQ(instance->sortedPositions(), (std::vector<int16_t>{4, 1, 5, 2, 3}));
+  ASSERT_TRUE(test::buildIndex(*instance));
+  ASSERT_EQ(test::sortedPositions(*instance), (std::vector<int16_t>{4, 1, 5, 2, 3}));
   struct Row {
     const char* word;
     int32_t lo, hi;
@@ -58,7 +58,7 @@ TEST(MarkOccurrences, FollowsTheWordsOfAShortDictionaryThroughTheText) {
 
 TEST(MarkOccurrences, MarksAOneLetterTextIncludingItsFullStop) {
   auto instance = makeInstance("a");
-  ASSERT_TRUE(testing::buildIndex(*instance));
+  ASSERT_TRUE(test::buildIndex(*instance));
   struct Row {
     const char* word;
     uint16_t mask;
@@ -73,7 +73,7 @@ TEST(MarkOccurrences, MarksAOneLetterTextIncludingItsFullStop) {
 TEST(MarkOccurrences, KeepsBitFifteenForSixteenBytesAndNothingBeyond) {
   const std::string sixteen = "abcdefghijklmnop";
   auto instance = makeInstance("x" + sixteen + "q" + sixteen + "y");
-  ASSERT_TRUE(testing::buildIndex(*instance));
+  ASSERT_TRUE(test::buildIndex(*instance));
   markAndFind(*instance, sixteen);
   markAndFind(*instance, sixteen + "q");
   for (int p = 1; p <= instance->n; ++p) {
@@ -84,7 +84,7 @@ TEST(MarkOccurrences, KeepsBitFifteenForSixteenBytesAndNothingBeyond) {
 
 TEST(MarkOccurrences, MarksEveryPositionOfARepeatedLetter) {
   auto instance = makeInstance(std::string(1000, 'a'));
-  ASSERT_TRUE(testing::buildIndex(*instance));
+  ASSERT_TRUE(test::buildIndex(*instance));
   const OccurrenceRange range = markAndFind(*instance, "a");
   EXPECT_EQ(range.lo, 0);
   EXPECT_EQ(range.hi, 1001);
@@ -95,9 +95,9 @@ TEST(MarkOccurrences, MarksEveryPositionOfARepeatedLetter) {
 
 TEST(MarkOccurrences, MarksNothingInAnEmptyText) {
   auto instance = makeInstance("");
-  ASSERT_TRUE(testing::buildIndex(*instance));
-  markOccurrences(instance->store, instance->n, instance->table(), instance->occurrenceMasks(),
-                  ".");
+  ASSERT_TRUE(test::buildIndex(*instance));
+  markOccurrences(instance->store, instance->n, instance->positionTable(),
+                  instance->occurrenceMasks(), ".");
   EXPECT_TRUE(std::all_of(instance->masks.begin(), instance->masks.end(),
                           [](uint16_t m) { return m == 0; }));
 }
@@ -111,7 +111,8 @@ std::string randomBytes(std::mt19937& random, int length, std::string_view alpha
 
 // A word that often occurs: a piece of the store from a text position on,
 // possibly running over the "." and the zeros behind the text.
-std::string randomWord(std::mt19937& random, const Instance& instance, std::string_view alphabet) {
+std::string randomWord(std::mt19937& random, const LoadedInstance& instance,
+                       std::string_view alphabet) {
   const int length = std::uniform_int_distribution<int>(1, kMaxWordLength)(random);
   if (random() % 3 == 0 || instance.n == 0) return randomBytes(random, length, alphabet);
   const int start = std::uniform_int_distribution<int>(1, instance.n)(random);
@@ -126,18 +127,18 @@ TEST(FindOccurrenceRange, FindsExactlyThePositionsAPlainScanFinds) {
   for (int round = 0; round < 300; ++round) {
     const int length = std::uniform_int_distribution<int>(1, 60)(random);
     auto instance = makeInstance(randomBytes(random, length, round % 4 ? alphabet : "ab"));
-    ASSERT_TRUE(testing::buildIndex(*instance));
+    ASSERT_TRUE(test::buildIndex(*instance));
     for (int w = 0; w < 20; ++w) {
       const std::string word = randomWord(random, *instance, alphabet);
       std::copy(word.begin(), word.end(), instance->store.bytes.begin() + kWordPosition);
       const OccurrenceRange range =
-          findOccurrenceRange(instance->store, instance->n, instance->table(), word.size());
+          findOccurrenceRange(instance->store, instance->n, instance->positionTable(), word.size());
       ASSERT_GE(range.lo, 0);
       ASSERT_LE(range.hi, instance->n + 1);
       std::vector<int16_t> found;
       for (int32_t k = range.lo + 1; k < range.hi; ++k) found.push_back(instance->positions[k]);
       std::sort(found.begin(), found.end());
-      ASSERT_EQ(found, testing::scanOccurrences(*instance, word))
+      ASSERT_EQ(found, test::scanOccurrences(*instance, word))
           << "round " << round << " word of " << word.size() << " bytes";
     }
   }
@@ -149,7 +150,7 @@ TEST(MarkOccurrences, GivesTheMasksOfAPlainScanWhateverTheWordOrder) {
   for (int round = 0; round < 100; ++round) {
     const int length = std::uniform_int_distribution<int>(1, 60)(random);
     auto instance = makeInstance(randomBytes(random, length, alphabet.substr(0, 3)));
-    ASSERT_TRUE(testing::buildIndex(*instance));
+    ASSERT_TRUE(test::buildIndex(*instance));
     std::vector<std::string> dictionary;
     for (int w = 0; w < 30; ++w) dictionary.push_back(randomWord(random, *instance, alphabet));
     // Repeats and a word too long to have a bit.
@@ -160,14 +161,14 @@ TEST(MarkOccurrences, GivesTheMasksOfAPlainScanWhateverTheWordOrder) {
     std::array<uint16_t, kTableEntries> expected{};
     for (const std::string& word : dictionary) {
       if (word.size() > kMaxWordLength) continue;
-      for (int16_t p : testing::scanOccurrences(*instance, word)) {
+      for (int16_t p : test::scanOccurrences(*instance, word)) {
         expected[p] |= static_cast<uint16_t>(1u << (word.size() - 1));
       }
     }
     std::shuffle(dictionary.begin(), dictionary.end(), random);
     for (const std::string& word : dictionary) {
-      markOccurrences(instance->store, instance->n, instance->table(), instance->occurrenceMasks(),
-                      word);
+      markOccurrences(instance->store, instance->n, instance->positionTable(),
+                      instance->occurrenceMasks(), word);
     }
     ASSERT_EQ(instance->masks, expected) << "round " << round;
   }

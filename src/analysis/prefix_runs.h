@@ -234,8 +234,8 @@ inline int32_t PrefixRunIndex::find(const WordBytes& word, const Probe& probe) c
   const __m128i keep = leadingBytes(word.length);
   const __m128i wanted = _mm_set1_epi8(static_cast<char>(probe.fingerprint));
   for (uint32_t bucket = probe.bucket;;) {
-    const __m128i block = _mm_load_si128(
-        reinterpret_cast<const __m128i*>(fingerprints_.data() + bucket * kSlots));
+    const __m128i block =
+        _mm_load_si128(reinterpret_cast<const __m128i*>(fingerprints_.data() + bucket * kSlots));
     for (unsigned match = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, wanted)));
          match != 0; match &= match - 1) {
       const int16_t entry = entries_[bucket * kSlots + std::countr_zero(match)];

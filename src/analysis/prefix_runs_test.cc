@@ -11,20 +11,19 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analysis_test_support.h"
 #include "analysis/occurrence_marking.h"
+#include "support/loaded_text.h"
 
 namespace segcheck {
 namespace {
 
-using testing::Instance;
-using testing::makeInstance;
+using test::makeInstance;
 
 // An instance with its index: the table and keys as buildPositionIndex
-// leaves them, the neighbours' shared lengths and the runs.
+// leaves them, the neighbours' shared lengths, the runs and the pairs.
 struct Indexed {
-  std::unique_ptr<Instance> instance;
-  std::unique_ptr<SortedKeys> keys = std::make_unique<SortedKeys>();
+  LoadedInstancePtr instance;
+  const SortedKeys* keys = nullptr;
   std::unique_ptr<NeighbourPrefixes> prefixes = std::make_unique<NeighbourPrefixes>();
   std::unique_ptr<PrefixRunIndex> index = std::make_unique<PrefixRunIndex>();
   std::unique_ptr<LeadingPairs> pairs = std::make_unique<LeadingPairs>();
@@ -33,12 +32,12 @@ struct Indexed {
 Indexed indexText(std::string_view text) {
   Indexed indexed;
   indexed.instance = makeInstance(text);
-  Instance& instance = *indexed.instance;
-  const StackGuard guard;
-  EXPECT_TRUE(buildPositionIndex(instance.store, instance.n, instance.table(), *indexed.keys, guard));
+  LoadedInstance& instance = *indexed.instance;
+  EXPECT_TRUE(test::buildIndex(instance));
+  indexed.keys = &instance.keys;
   if (instance.n >= 1) {
     measureNeighbourPrefixes(*indexed.keys, instance.n, *indexed.prefixes);
-    indexed.index->build(instance.store, instance.table(), *indexed.keys, instance.n,
+    indexed.index->build(instance.store, instance.positionTable(), *indexed.keys, instance.n,
                          *indexed.prefixes);
     measureLeadingPairs(*indexed.keys, instance.n, *indexed.pairs);
   }
@@ -65,7 +64,8 @@ std::string randomBytes(std::mt19937& random, int length, std::string_view alpha
 
 // A word that often occurs: a piece of the store from a text position on,
 // possibly running over the "." and the zeros behind the text.
-std::string randomWord(std::mt19937& random, const Instance& instance, std::string_view alphabet) {
+std::string randomWord(std::mt19937& random, const LoadedInstance& instance,
+                       std::string_view alphabet) {
   const int length = std::uniform_int_distribution<int>(1, kMaxWordLength)(random);
   if (random() % 3 == 0 || instance.n == 0) return randomBytes(random, length, alphabet);
   const int start = std::uniform_int_distribution<int>(1, instance.n)(random);
@@ -119,9 +119,8 @@ TEST(NeighbourPrefixes, CountsTheBytesThatNeighbouringKeysShare) {
       {"one letter", "a", {0}},
       // Positions 20..6 (1 to 15 letters and the ".") share one letter
       // fewer than their length with the next; positions 1..5 share all 16.
-      {"twenty letters a",
-       std::string(20, 'a'),
-       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 16, 16, 16}},
+      {"twenty letters a", std::string(20, 'a'), {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,
+                                                  10, 11, 12, 13, 14, 15, 16, 16, 16, 16}},
   };
   for (const Case& c : cases) {
     const Indexed indexed = indexText(c.text);
@@ -179,17 +178,16 @@ TEST(PrefixRunIndex, FindsTheRunOfTheSearchOnTheStore) {
   const std::string_view alphabet("abc.\0\xff", 6);
   for (const std::string& text : sampleTexts(random)) {
     Indexed indexed = indexText(text);
-    Instance& instance = *indexed.instance;
+    LoadedInstance& instance = *indexed.instance;
     for (int w = 0; w < 200; ++w) {
       const std::string word = randomWord(random, instance, alphabet);
       // Words through the stop into the word area are not for these searches.
-      if (instance.n >= kWordPosition - kMaxWordLength + 1 &&
-          word.find('.') != std::string::npos) {
+      if (instance.n >= kWordPosition - kMaxWordLength + 1 && word.find('.') != std::string::npos) {
         continue;
       }
       std::memcpy(instance.store.bytes.data() + kWordPosition, word.data(), word.size());
       const OccurrenceRange range = findOccurrenceRange(
-          instance.store, instance.n, instance.table(), static_cast<int>(word.size()));
+          instance.store, instance.n, instance.positionTable(), static_cast<int>(word.size()));
       const int32_t expected = range.empty() ? 0 : range.lo + 1;
       const WordBytes bytes = wordOf(word);
       ASSERT_EQ(indexed.index->find(bytes), expected)
@@ -202,21 +200,18 @@ TEST(PrefixRunIndex, FindsTheRunOfTheSearchOnTheStore) {
 
 // The index is rebuilt in place: a second text's runs replace the first's.
 TEST(PrefixRunIndex, ForgetsTheRunsOfAnEarlierText) {
-  auto keys = std::make_unique<SortedKeys>();
   auto prefixes = std::make_unique<NeighbourPrefixes>();
   auto index = std::make_unique<PrefixRunIndex>();
-  const StackGuard guard;
   auto first = makeInstance(std::string(3000, 'x') + "abc");
-  ASSERT_TRUE(buildPositionIndex(first->store, first->n, first->table(), *keys, guard));
-  measureNeighbourPrefixes(*keys, first->n, *prefixes);
-  index->build(first->store, first->table(), *keys, first->n, *prefixes);
+  ASSERT_TRUE(test::buildIndex(*first));
+  measureNeighbourPrefixes(first->keys, first->n, *prefixes);
+  index->build(first->store, first->positionTable(), first->keys, first->n, *prefixes);
   ASSERT_NE(index->find(wordOf("abc")), 0);
 
   auto second = makeInstance("ab");
-  auto secondKeys = std::make_unique<SortedKeys>();
-  ASSERT_TRUE(buildPositionIndex(second->store, second->n, second->table(), *secondKeys, guard));
-  measureNeighbourPrefixes(*secondKeys, second->n, *prefixes);
-  index->build(second->store, second->table(), *secondKeys, second->n, *prefixes);
+  ASSERT_TRUE(test::buildIndex(*second));
+  measureNeighbourPrefixes(second->keys, second->n, *prefixes);
+  index->build(second->store, second->positionTable(), second->keys, second->n, *prefixes);
   EXPECT_EQ(index->find(wordOf("abc")), 0);
   EXPECT_EQ(index->find(wordOf("xxx")), 0);
   EXPECT_EQ(index->find(wordOf("ab")), 1);
@@ -230,7 +225,7 @@ TEST(SpreadRunStarts, SetsEachNotedRunAtAllItsPositions) {
   std::mt19937 random(3);
   for (const std::string& text : sampleTexts(random)) {
     Indexed indexed = indexText(text);
-    Instance& instance = *indexed.instance;
+    LoadedInstance& instance = *indexed.instance;
     const int n = instance.n;
     auto starts = std::make_unique<RunStarts>();
     std::array<uint16_t, kTableEntries> expected{};
@@ -244,7 +239,8 @@ TEST(SpreadRunStarts, SetsEachNotedRunAtAllItsPositions) {
         expected[instance.positions[k]] |= static_cast<uint16_t>(1u << (length - 1));
       }
     }
-    spreadRunStarts(n, instance.table(), *indexed.prefixes, *starts, instance.occurrenceMasks());
+    spreadRunStarts(n, instance.positionTable(), *indexed.prefixes, *starts,
+                    instance.occurrenceMasks());
     ASSERT_EQ(instance.masks, expected) << "n = " << n;
   }
 }
