@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <bit>
 #include <string>
 
 #include "analysis/instance_reading.h"
@@ -19,7 +18,6 @@ namespace {
 NeighbourPrefixes gPrefixes;
 RunStarts gStarts;
 PrefixRunIndex gIndex;
-LeadingPairs gPairs;
 
 // The keys of the last positions of a text that nearly fills the text area
 // run into the word area: the sort saw zeros there, a search on the store
@@ -56,6 +54,7 @@ long markAll(TextReader& reader, TextStore& store, int16_t n, PositionTable tabl
              const SortedKeys& keys, OccurrenceMasks masks, const DictionaryWordVisitor& visit) {
   const bool reachesWordArea = n >= kFirstKeyIntoWordArea;
   WordArea area = WordArea::of(store);
+  HalvingSearches searches(keys, n, gStarts);
   long words = 0;
   readDictionaryWords(reader, [&](std::string_view word) {
     ++words;
@@ -74,9 +73,10 @@ long markAll(TextReader& reader, TextStore& store, int16_t n, PositionTable tabl
     if constexpr (kSearch == RunSearch::kIndex) {
       noteRun(gIndex.find(bytes), length);
     } else {
-      noteRun(findRunByHalving(keys, n, gPairs, bytes), length);
+      searches.add(bytes);
     }
   });
+  searches.finish();
   area.storeIn(store);
   return words;
 }
@@ -108,24 +108,17 @@ long long instanceBytes(const TextReader& reader) {
 }
 
 // The index when it pays for its build on an instance file of `bytes`
-// bytes, else the halving search. Measured on this machine: a build costs
-// about 5 ns a run with its first page touches; a lookup, with the reading
-// of its word, about 10 ns; a halving search about 4 + 3 ns a pass, its
-// passes about log2 of the entries that share a word's first two bytes
-// (24 ns a word on the English text, 54 on random a and b); a line of a
-// dictionary is about 12 bytes. An unknown size is taken as large.
+// bytes, else the halving searches. Measured here on the English text
+// (268,600 runs): a build costs about 5 ns a run with its first page
+// touches; a word, read and looked up, about 9 ns with the index and 18 with
+// the halving searches (22 on random a and b, 16 on one repeated letter);
+// a line of a dictionary holds about 12 bytes. The index pays from about
+// 6 bytes of instance file a run. An unknown size is taken as large.
 RunSearch searchFor(long long bytes, int16_t n, const NeighbourPrefixes& prefixes) {
   if (bytes < 0) return RunSearch::kIndex;
-  long runs = 0;
-  long pairs = 0;
-  for (int k = 1; k <= n; ++k) {
-    runs += kMaxWordLength - prefixes.length[k];
-    pairs += prefixes.length[k] < 2;
-  }
-  const long passes = std::bit_width(static_cast<unsigned long>(n / pairs)) + 1;
-  const long long savedPerWord = 3 * passes - 6;
-  return bytes / 12 * savedPerWord > 5 * static_cast<long long>(runs) ? RunSearch::kIndex
-                                                                      : RunSearch::kHalving;
+  long long runs = 0;
+  for (int k = 1; k <= n; ++k) runs += kMaxWordLength - prefixes.length[k];
+  return bytes > 6 * runs ? RunSearch::kIndex : RunSearch::kHalving;
 }
 
 // The pass with `gPrefixes` measured for this text.
@@ -138,7 +131,6 @@ long markMeasured(RunSearch search, TextReader& reader, TextStore& store, int16_
     gIndex.build(store, table, keys, n, gPrefixes);
     words = markWith<RunSearch::kIndex>(reader, store, n, table, keys, masks, visit);
   } else {
-    measureLeadingPairs(keys, n, gPairs);
     words = markWith<RunSearch::kHalving>(reader, store, n, table, keys, masks, visit);
   }
   spreadRunStarts(n, table, gPrefixes, gStarts, masks);

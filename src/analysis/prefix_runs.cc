@@ -28,13 +28,6 @@ Wide wide(uint64_t high, uint64_t low) {
   return (Wide{high} << 64) | low;
 }
 
-// The 16 bytes of a block as one number, byte 0 most significant.
-Wide bigEndian(__m128i bytes) {
-  const auto first = static_cast<uint64_t>(_mm_cvtsi128_si64(bytes));
-  const auto second = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(bytes, bytes)));
-  return wide(__builtin_bswap64(first), __builtin_bswap64(second));
-}
-
 }  // namespace
 
 WordBytes prefixOfKey(const SortedKeys::Key& key, int length) {
@@ -51,65 +44,129 @@ void measureNeighbourPrefixes(const SortedKeys& keys, int16_t n, NeighbourPrefix
   }
 }
 
-void measureLeadingPairs(const SortedKeys& keys, int16_t n, LeadingPairs& pairs) {
-  // Only the pairs from the text's first to one behind its last are
-  // written: a text of letters touches little of the table.
-  pairs.lowest = static_cast<uint32_t>(keys.at(1).high >> 48);
-  pairs.highest = static_cast<uint32_t>(keys.at(n).high >> 48);
-  uint32_t next = pairs.lowest;  // the first pair not yet given its first entry
-  for (int k = 1; k <= n; ++k) {
-    const auto pair = static_cast<uint32_t>(keys.at(k).high >> 48);
-    while (next <= pair) pairs.first[next++] = static_cast<uint16_t>(k);
+HalvingSearches::HalvingSearches(const SortedKeys& keys, int16_t n, RunStarts& starts)
+    : keys_(keys), n_(n), starts_(starts) {
+  for (int32_t step = n;; step = (step + 1) / 2) {
+    steps_[stepCount_++] = step;
+    if (step == 1) break;
   }
-  pairs.first[next] = static_cast<uint16_t>(n + 1);
 }
+
+// One word's search in progress: lo and hi point at sorted keys, the
+// word's bounds beside them. A key comes before the word in its first L
+// bytes exactly when it is less than the word with zeros behind (`below`),
+// after it exactly when it is greater than the word with all ones behind
+// (`above`). Probes reach about -n/2 and 1.5 n, inside the margins of
+// SortedKeys, whose keys there leave lo and hi where the bounds tests of
+// findOccurrenceRange leave them.
+struct prefix_runs_detail::Search {
+  const SortedKeys::Key* lo;
+  const SortedKeys::Key* hi;
+  uint64_t belowHigh, belowLow;
+  uint64_t aboveHigh, aboveLow;
+};
 
 namespace {
 
-// Where a word's two-ended halving search starts: entries lo+1..hi-1 share
-// its first two bytes (its byte, for a word of one), and its run lies among
-// them; `below` and `above` are the word with zeros and with all ones
-// behind it. A key comes before the word in its first L bytes exactly when
-// it is less than `below`, after it exactly when it is greater than `above`.
-struct HalvingStart {
-  Wide below;
-  Wide above;
-  int32_t lo;
-  int32_t hi;
-};
+using prefix_runs_detail::Search;
 
-HalvingStart startHalving(const LeadingPairs& pairs, const WordBytes& word) {
-  const __m128i filled =
-      _mm_or_si128(word.bytes, _mm_andnot_si128(leadingBytes(word.length), _mm_set1_epi8(-1)));
-  HalvingStart start{bigEndian(word.bytes), bigEndian(filled), 0, 1};
-  const auto pair = static_cast<uint32_t>(start.below >> 112);
-  const uint32_t from = std::max(pair, pairs.lowest);
-  const uint32_t to = std::min(word.length == 1 ? pair | 0xFF : pair, pairs.highest);
-  if (to < from) return start;
-  start.lo = pairs.first[from] - 1;
-  start.hi = std::max<int32_t>(pairs.first[to + 1], start.lo + 1);
-  return start;
+Search startSearch(const SortedKeys& keys, int16_t n, const WordBytes& word) {
+  const auto first = static_cast<uint64_t>(_mm_cvtsi128_si64(word.bytes));
+  const auto second =
+      static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(word.bytes, word.bytes)));
+  const LeadingHalves keep = leadingHalves(word.length);
+  return {keys.keys(),
+          keys.keys() + n + 1,
+          __builtin_bswap64(first),
+          __builtin_bswap64(second),
+          __builtin_bswap64(first | ~keep.first),
+          __builtin_bswap64(second | ~keep.second)};
 }
 
-Wide keyAt(const SortedKeys& keys, int32_t entry) {
-  return wide(keys.at(entry).high, keys.at(entry).low);
+// Both probes of a pass for a word of at most 8 bytes: it is decided by the
+// first 8 bytes of a key, since the rest of `below` is 0 and of `above` all
+// ones. Selects, not jumps: the outcomes are as good as random.
+inline void probeShort(Search& search, int64_t step) {
+  const SortedKeys::Key* below = search.lo + step;
+  const SortedKeys::Key* above = search.hi - step;
+  search.lo = below->high < search.belowHigh ? below : search.lo;
+  search.hi = above->high > search.aboveHigh ? above : search.hi;
+}
+
+// The same for a word of 9 to 16 bytes, on all 16 bytes of a key; its high
+// half is all word, so `aboveHigh` is `belowHigh`.
+inline void probeLong(Search& search, int64_t step) {
+  const SortedKeys::Key* below = search.lo + step;
+  const SortedKeys::Key* above = search.hi - step;
+  const Wide belowKey = wide(below->high, below->low);
+  const Wide aboveKey = wide(above->high, above->low);
+  search.lo = belowKey < wide(search.belowHigh, search.belowLow) ? below : search.lo;
+  search.hi = aboveKey > wide(search.belowHigh, search.aboveLow) ? above : search.hi;
+}
+
+// Every pass for each search in turn; separate variables, not an array, so
+// that they stay in registers.
+template <bool kLong, typename... Searches>
+void runPasses(const int32_t* steps, int count, Searches&... searches) {
+  for (int pass = 0; pass < count; ++pass) {
+    const int64_t step = steps[pass];
+    if constexpr (kLong) {
+      (probeLong(searches, step), ...);
+    } else {
+      (probeShort(searches, step), ...);
+    }
+  }
 }
 
 }  // namespace
 
-int32_t findRunByHalving(const SortedKeys& keys, int16_t n, const LeadingPairs& pairs,
-                         const WordBytes& word) {
-  // A probe outside those entries is moved into 1..n; it lands on a key
-  // that leaves lo or hi where they are, since the keys are sorted, or on
-  // the last key before the word (the first after it), where lo (hi) ends.
-  HalvingStart s = startHalving(pairs, word);
-  for (int32_t step = s.hi - s.lo - 1; step > 0; step = step == 1 ? 0 : (step + 1) / 2) {
-    const int32_t up = std::min<int32_t>(s.lo + step, n);
-    if (keyAt(keys, up) < s.below) s.lo = up;
-    const int32_t down = std::max(s.hi - step, 1);
-    if (keyAt(keys, down) > s.above) s.hi = down;
+void HalvingSearches::add(const WordBytes& word) {
+  if (word.length <= 8) {
+    shortWords_[shortCount_++] = word;
+    if (shortCount_ == kShortSideBySide) searchShort();
+  } else {
+    longWords_[longCount_++] = word;
+    if (longCount_ == kLongSideBySide) searchLong();
   }
-  return s.hi - s.lo >= 2 ? s.lo + 1 : 0;
+}
+
+void HalvingSearches::finish() {
+  if (shortCount_ > 0) searchShort();
+  if (longCount_ > 0) searchLong();
+}
+
+void HalvingSearches::note(const Search& search, int length) {
+  const auto lo = static_cast<int32_t>(search.lo - keys_.keys());
+  const auto hi = static_cast<int32_t>(search.hi - keys_.keys());
+  // Entry 0 takes the bits of words that do not occur; it is never spread.
+  starts_.bits[hi - lo >= 2 ? lo + 1 : 0] |= static_cast<uint16_t>(1u << (length - 1));
+}
+
+void HalvingSearches::searchShort() {
+  // The free places of a last group hold copies of its first word.
+  for (int k = shortCount_; k < kShortSideBySide; ++k) shortWords_[k] = shortWords_[0];
+  Search s0 = startSearch(keys_, n_, shortWords_[0]);
+  Search s1 = startSearch(keys_, n_, shortWords_[1]);
+  Search s2 = startSearch(keys_, n_, shortWords_[2]);
+  Search s3 = startSearch(keys_, n_, shortWords_[3]);
+  runPasses<false>(steps_, stepCount_, s0, s1, s2, s3);
+  const Search* done[] = {&s0, &s1, &s2, &s3};
+  for (int k = 0; k < shortCount_; ++k) note(*done[k], shortWords_[k].length);
+  shortCount_ = 0;
+}
+
+void HalvingSearches::searchLong() {
+  for (int k = longCount_; k < kLongSideBySide; ++k) longWords_[k] = longWords_[0];
+  Search s0 = startSearch(keys_, n_, longWords_[0]);
+  Search s1 = startSearch(keys_, n_, longWords_[1]);
+  Search s2 = startSearch(keys_, n_, longWords_[2]);
+  Search s3 = startSearch(keys_, n_, longWords_[3]);
+  Search s4 = startSearch(keys_, n_, longWords_[4]);
+  Search s5 = startSearch(keys_, n_, longWords_[5]);
+  runPasses<true>(steps_, stepCount_, s0, s1, s2, s3, s4, s5);
+  const Search* done[] = {&s0, &s1, &s2, &s3, &s4, &s5};
+  for (int k = 0; k < longCount_; ++k) note(*done[k], longWords_[k].length);
+  longCount_ = 0;
 }
 
 void PrefixRunIndex::insert(const Probe& probe, int length, int16_t entry) {

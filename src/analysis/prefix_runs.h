@@ -97,26 +97,52 @@ struct NeighbourPrefixes {
 // Fills entries 1..n of `prefixes` from the sorted keys.
 void measureNeighbourPrefixes(const SortedKeys& keys, int16_t n, NeighbourPrefixes& prefixes);
 
-// Where the entries of each leading pair of bytes begin: the keys whose
-// first two bytes, as a big-endian number, are p stand at entries first[p]
-// to first[p+1]-1 (none when the two are equal), for p from the lowest to
-// the highest pair of the text; no key begins with any other pair.
-struct LeadingPairs {
-  uint32_t lowest;
-  uint32_t highest;
-  std::array<uint16_t, 65537> first;
+// The runs found, by their first entry: bit L-1 of entry k set when a word
+// of length L occurs at the run of length L that entry k starts.
+struct RunStarts {
+  std::array<uint16_t, kTableEntries> bits;
 };
 
-// Fills `pairs` from the sorted keys of entries 1..n (n at least 1).
-void measureLeadingPairs(const SortedKeys& keys, int16_t n, LeadingPairs& pairs);
+namespace prefix_runs_detail {
+struct Search;
+}
 
-// The first entry of the word's run by a two-ended halving search on the
-// sorted keys that share the word's first two bytes (a word of one byte:
-// its byte); 0 when the word does not occur. The run it finds is the one
-// findOccurrenceRange finds, for a word that holds no "." or a text that
-// does not reach the word area.
-int32_t findRunByHalving(const SortedKeys& keys, int16_t n, const LeadingPairs& pairs,
-                         const WordBytes& word);
+// The two-ended halving search of findOccurrenceRange on the sorted keys,
+// for words that hold no "." or a text that does not reach the word area,
+// several words side by side: one word's probe waits for its key while the
+// others' compare. Words of at most 8 bytes are decided on the first half
+// of a key, four at a time; longer words on all 16 bytes, six at a time (the
+// widths the earlier batched search had chosen; on 10,000 English words a
+// word costs 22 ns with its reading, against 35 one word at a time). Each
+// word's run is noted in `starts` at its first entry once searched; a word
+// may wait until its group is full or finish() is called.
+class HalvingSearches {
+ public:
+  static constexpr int kShortSideBySide = 4;
+  static constexpr int kLongSideBySide = 6;
+
+  // n at least 1; `keys` as buildPositionIndex leaves them.
+  HalvingSearches(const SortedKeys& keys, int16_t n, RunStarts& starts);
+  void add(const WordBytes& word);
+  // Searches the words still waiting.
+  void finish();
+
+ private:
+  void searchShort();
+  void searchLong();
+  void note(const prefix_runs_detail::Search& search, int length);
+
+  const SortedKeys& keys_;
+  int16_t n_;
+  RunStarts& starts_;
+  // n, then halves taken upward, down to 1.
+  int32_t steps_[24];
+  int stepCount_ = 0;
+  int shortCount_ = 0;
+  int longCount_ = 0;
+  WordBytes shortWords_[kShortSideBySide];
+  WordBytes longWords_[kLongSideBySide];
+};
 
 // Every run of the text, for each length 1 to 16, in a table of its own: a
 // hash table of buckets of 16 one-byte fingerprints, compared at once, with
@@ -185,12 +211,6 @@ class PrefixRunIndex {
   std::array<int16_t, kTableEntries> byShared_;
 };
 
-// The runs found, by their first entry: bit L-1 of entry k set when a word
-// of length L occurs at the run of length L that entry k starts.
-struct RunStarts {
-  std::array<uint16_t, kTableEntries> bits;
-};
-
 // Sets in `masks` the bit of every run noted in `starts` at every position
 // of the run: for entries 1..n in table order, a bit goes on from entry k-1
 // to entry k while the two keys share at least as many bytes as its length.
@@ -200,7 +220,7 @@ void spreadRunStarts(int16_t n, PositionTable table, const NeighbourPrefixes& pr
 // How the pass finds each word's run; both give the same masks.
 enum class RunSearch {
   kIndex,    // PrefixRunIndex: pays for its build on a large dictionary
-  kHalving,  // findRunByHalving: little to build
+  kHalving,  // HalvingSearches: nothing to build
 };
 
 // markDictionary with the given search (markDictionary chooses by the

@@ -20,13 +20,12 @@ namespace {
 using test::makeInstance;
 
 // An instance with its index: the table and keys as buildPositionIndex
-// leaves them, the neighbours' shared lengths, the runs and the pairs.
+// leaves them, the neighbours' shared lengths and the runs.
 struct Indexed {
   LoadedInstancePtr instance;
   const SortedKeys* keys = nullptr;
   std::unique_ptr<NeighbourPrefixes> prefixes = std::make_unique<NeighbourPrefixes>();
   std::unique_ptr<PrefixRunIndex> index = std::make_unique<PrefixRunIndex>();
-  std::unique_ptr<LeadingPairs> pairs = std::make_unique<LeadingPairs>();
 };
 
 Indexed indexText(std::string_view text) {
@@ -39,7 +38,6 @@ Indexed indexText(std::string_view text) {
     measureNeighbourPrefixes(*indexed.keys, instance.n, *indexed.prefixes);
     indexed.index->build(instance.store, instance.positionTable(), *indexed.keys, instance.n,
                          *indexed.prefixes);
-    measureLeadingPairs(*indexed.keys, instance.n, *indexed.pairs);
   }
   return indexed;
 }
@@ -171,15 +169,20 @@ TEST(PrefixRunIndex, FindsEveryRunOfTheTextAtItsFirstEntry) {
   }
 }
 
-// For words of every kind, present or not, both searches give the first
-// entry of the run that the halving search on the store finds.
+// For words of every kind, present or not, the index and the halving
+// searches give the first entry of the run that findOccurrenceRange finds
+// on the store (entry 0 when there is none). The halving searches note the
+// runs in groups; a last group part full is searched too.
 TEST(PrefixRunIndex, FindsTheRunOfTheSearchOnTheStore) {
   std::mt19937 random(11);
   const std::string_view alphabet("abc.\0\xff", 6);
   for (const std::string& text : sampleTexts(random)) {
     Indexed indexed = indexText(text);
     LoadedInstance& instance = *indexed.instance;
-    for (int w = 0; w < 200; ++w) {
+    auto expected = std::make_unique<RunStarts>();
+    auto halved = std::make_unique<RunStarts>();
+    HalvingSearches searches(*indexed.keys, instance.n, *halved);
+    for (int w = 0; w < 203; ++w) {
       const std::string word = randomWord(random, instance, alphabet);
       // Words through the stop into the word area are not for these searches.
       if (instance.n >= kWordPosition - kMaxWordLength + 1 && word.find('.') != std::string::npos) {
@@ -188,13 +191,15 @@ TEST(PrefixRunIndex, FindsTheRunOfTheSearchOnTheStore) {
       std::memcpy(instance.store.bytes.data() + kWordPosition, word.data(), word.size());
       const OccurrenceRange range = findOccurrenceRange(
           instance.store, instance.n, instance.positionTable(), static_cast<int>(word.size()));
-      const int32_t expected = range.empty() ? 0 : range.lo + 1;
+      const int32_t first = range.empty() ? 0 : range.lo + 1;
+      expected->bits[first] |= static_cast<uint16_t>(1u << (word.size() - 1));
       const WordBytes bytes = wordOf(word);
-      ASSERT_EQ(indexed.index->find(bytes), expected)
+      ASSERT_EQ(indexed.index->find(bytes), first)
           << "n = " << instance.n << ", word of " << word.size() << " bytes";
-      ASSERT_EQ(findRunByHalving(*indexed.keys, instance.n, *indexed.pairs, bytes), expected)
-          << "n = " << instance.n << ", word of " << word.size() << " bytes";
+      searches.add(bytes);
     }
+    searches.finish();
+    ASSERT_EQ(halved->bits, expected->bits) << "n = " << instance.n;
   }
 }
 
