@@ -113,9 +113,13 @@ long long instanceBytes(const TextReader& reader) {
 // touches; a word, read and looked up, about 9 ns with the index and 18 with
 // the halving searches (22 on random a and b, 16 on one repeated letter);
 // a line of a dictionary holds about 12 bytes. The index pays from about
-// 6 bytes of instance file a run. An unknown size is taken as large.
+// 6 bytes of instance file a run. From 600,000 bytes on, room for 200,000
+// words of one byte, it is always built, so that the peak memory of larger
+// dictionaries does not depend on them. An unknown size is taken as large.
+constexpr long long kAlwaysIndexedBytes = 600000;
+
 RunSearch searchFor(long long bytes, int16_t n, const NeighbourPrefixes& prefixes) {
-  if (bytes < 0) return RunSearch::kIndex;
+  if (bytes < 0 || bytes >= kAlwaysIndexedBytes) return RunSearch::kIndex;
   long long runs = 0;
   for (int k = 1; k <= n; ++k) runs += kMaxWordLength - prefixes.length[k];
   return bytes > 6 * runs ? RunSearch::kIndex : RunSearch::kHalving;
