@@ -64,7 +64,7 @@ long markAll(TextReader& reader, TextStore& store, int16_t n, PositionTable tabl
     const int length = static_cast<int>(word.size());
     const WordBytes bytes = wordWithSlack(word.data(), length);
     area.place(bytes);
-    if (reachesWordArea && holdsFullStop(word.data(), length)) {
+    if (reachesWordArea && holdsFullStop(bytes)) {
       // The word area is written as the word is searched; the area's
       // other bytes are put right at the end.
       markOccurrences(store, n, table, masks, word);

@@ -78,13 +78,9 @@ inline WordBytes wordWithSlack(const char* bytes, int length) {
 // The first `length` bytes of a sort key (as position_index.h holds it).
 WordBytes prefixOfKey(const SortedKeys::Key& key, int length);
 
-// Whether the word of `length` bytes (1 to 16) holds a ".", for a word from
-// whose start 16 bytes may be read: what lies behind it does not count.
-inline bool holdsFullStop(const char* bytes, int length) {
-  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-  const unsigned stops =
-      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('.'))));
-  return (stops & ((1u << length) - 1)) != 0;
+// Whether the word holds a "." (the zeros behind it never do).
+inline bool holdsFullStop(const WordBytes& word) {
+  return _mm_movemask_epi8(_mm_cmpeq_epi8(word.bytes, _mm_set1_epi8('.'))) != 0;
 }
 
 // How many bytes the keys of neighbouring entries share: entry k holds the

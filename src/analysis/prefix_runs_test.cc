@@ -101,7 +101,8 @@ TEST(WordBytes, NotesAFullStopInTheWordOnly) {
   };
   for (const Case& c : cases) {
     const std::string withSlack = c.word + c.behind;
-    EXPECT_EQ(holdsFullStop(withSlack.data(), static_cast<int>(c.word.size())), c.stop) << c.name;
+    const WordBytes bytes = wordWithSlack(withSlack.data(), static_cast<int>(c.word.size()));
+    EXPECT_EQ(holdsFullStop(bytes), c.stop) << c.name;
   }
 }
 
