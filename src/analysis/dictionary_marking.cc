@@ -8,7 +8,7 @@
 
 #include "analysis/instance_reading.h"
 #include "analysis/occurrence_marking.h"
-#include "analysis/prefix_runs.h"
+#include "analysis/dictionary_search.h"
 
 namespace segcheck {
 namespace {

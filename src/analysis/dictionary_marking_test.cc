@@ -11,7 +11,7 @@
 #include "analysis/instance_reading.h"
 #include "analysis/occurrence_marking.h"
 #include "analysis/position_index.h"
-#include "analysis/prefix_runs.h"
+#include "analysis/dictionary_search.h"
 #include "analysis/text_store.h"
 #include "support/process.h"
 #include "textio/text_reader.h"

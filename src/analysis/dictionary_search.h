@@ -1,12 +1,15 @@
-// Machinery of the dictionary pass (markDictionary, dictionary_marking.h);
-// included only by dictionary_marking.cc and the tests of both.
+// The search machinery of the dictionary pass (markDictionary,
+// dictionary_marking.h): how the pass finds each word's run. Included only
+// by dictionary_marking.cc and the tests of both.
 //
 // A word of L bytes (1 to 16) occurs at the positions of one run of sorted
 // entries: the maximal run whose 16-byte keys agree in their first L bytes
-// and begin with the word. Every such run of the text, for every L, goes
-// once into PrefixRunIndex, so that a word's run is found with one lookup;
-// the pass notes only each found run's first entry (RunStarts), and one
-// pass over the table at the end spreads each noted bit over its run.
+// and begin with the word. For a large dictionary every such run of the
+// text, for every L, goes once into PrefixRunIndex, so that a word's run is
+// found with one lookup; a small one is searched with the halving search on
+// the sorted keys (HalvingSearches). Either way the pass notes only each
+// found run's first entry (RunStarts), and one pass over the table at the
+// end spreads each noted bit over its run.
 #pragma once
 
 #include <emmintrin.h>
@@ -31,7 +34,7 @@ struct WordBytes {
   int length;
 };
 
-namespace prefix_runs_detail {
+namespace dictionary_search_detail {
 
 struct alignas(16) ByteMask {
   uint8_t bytes[16];
@@ -46,7 +49,7 @@ inline constexpr auto kLeadingBytes = [] {
   return masks;
 }();
 
-}  // namespace prefix_runs_detail
+}  // namespace dictionary_search_detail
 
 // The first `length` (0 to 16) bytes in two little-endian halves, as whole
 // 8-byte loads hold them: bytes 0 to 7 and 8 to 15.
@@ -56,7 +59,7 @@ struct LeadingHalves {
 };
 
 inline LeadingHalves leadingHalves(int length) {
-  const auto& mask = prefix_runs_detail::kLeadingBytes[length].bytes;
+  const auto& mask = dictionary_search_detail::kLeadingBytes[length].bytes;
   LeadingHalves halves;
   std::memcpy(&halves, mask, sizeof halves);
   return halves;
@@ -65,7 +68,7 @@ inline LeadingHalves leadingHalves(int length) {
 // All ones in the first `length` (0 to 16) bytes, zeros behind.
 inline __m128i leadingBytes(int length) {
   return _mm_load_si128(
-      reinterpret_cast<const __m128i*>(prefix_runs_detail::kLeadingBytes[length].bytes));
+      reinterpret_cast<const __m128i*>(dictionary_search_detail::kLeadingBytes[length].bytes));
 }
 
 // A word of `length` bytes (1 to 16) from whose start 16 bytes may be read
@@ -99,7 +102,7 @@ struct RunStarts {
   std::array<uint16_t, kTableEntries> bits;
 };
 
-namespace prefix_runs_detail {
+namespace dictionary_search_detail {
 struct Search;
 }
 
@@ -126,7 +129,7 @@ class HalvingSearches {
  private:
   void searchShort();
   void searchLong();
-  void note(const prefix_runs_detail::Search& search, int length);
+  void note(const dictionary_search_detail::Search& search, int length);
 
   const SortedKeys& keys_;
   int16_t n_;

@@ -1,4 +1,4 @@
-#include "analysis/prefix_runs.h"
+#include "analysis/dictionary_search.h"
 
 #include <gtest/gtest.h>
 

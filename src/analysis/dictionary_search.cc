@@ -1,4 +1,4 @@
-#include "analysis/prefix_runs.h"
+#include "analysis/dictionary_search.h"
 
 #include <emmintrin.h>
 
@@ -59,7 +59,7 @@ HalvingSearches::HalvingSearches(const SortedKeys& keys, int16_t n, RunStarts& s
 // (`above`). Probes reach about -n/2 and 1.5 n, inside the margins of
 // SortedKeys, whose keys there leave lo and hi where the bounds tests of
 // findOccurrenceRange leave them.
-struct prefix_runs_detail::Search {
+struct dictionary_search_detail::Search {
   const SortedKeys::Key* lo;
   const SortedKeys::Key* hi;
   uint64_t belowHigh, belowLow;
@@ -68,7 +68,7 @@ struct prefix_runs_detail::Search {
 
 namespace {
 
-using prefix_runs_detail::Search;
+using dictionary_search_detail::Search;
 
 Search startSearch(const SortedKeys& keys, int16_t n, const WordBytes& word) {
   const auto first = static_cast<uint64_t>(_mm_cvtsi128_si64(word.bytes));
