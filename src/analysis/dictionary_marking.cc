@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <string>
 
+#include "analysis/dictionary_search.h"
 #include "analysis/instance_reading.h"
 #include "analysis/occurrence_marking.h"
-#include "analysis/dictionary_search.h"
 
 namespace segcheck {
 namespace {
@@ -42,9 +42,9 @@ struct WordArea {
   }
 };
 
-void noteRun(int32_t first, int length) {
+void noteRun(int32_t position, int length) {
   // Entry 0 takes the bits of words that do not occur; it is never spread.
-  gStarts.bits[first] |= static_cast<uint16_t>(1u << (length - 1));
+  gStarts.bits[position] |= static_cast<uint16_t>(1u << (length - 1));
 }
 
 // kVisit: whether there is a visitor; the checker's own run has none, and
@@ -54,7 +54,7 @@ long markAll(TextReader& reader, TextStore& store, int16_t n, PositionTable tabl
              const SortedKeys& keys, OccurrenceMasks masks, const DictionaryWordVisitor& visit) {
   const bool reachesWordArea = n >= kFirstKeyIntoWordArea;
   WordArea area = WordArea::of(store);
-  HalvingSearches searches(keys, n, gStarts);
+  HalvingSearches searches(table, keys, n, gStarts);
   long words = 0;
   readDictionaryWords(reader, [&](std::string_view word) {
     ++words;

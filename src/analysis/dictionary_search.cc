@@ -44,8 +44,9 @@ void measureNeighbourPrefixes(const SortedKeys& keys, int16_t n, NeighbourPrefix
   }
 }
 
-HalvingSearches::HalvingSearches(const SortedKeys& keys, int16_t n, RunStarts& starts)
-    : keys_(keys), n_(n), starts_(starts) {
+HalvingSearches::HalvingSearches(PositionTable table, const SortedKeys& keys, int16_t n,
+                                 RunStarts& starts)
+    : table_(table), keys_(keys), n_(n), starts_(starts) {
   for (int32_t step = n;; step = (step + 1) / 2) {
     steps_[stepCount_++] = step;
     if (step == 1) break;
@@ -139,7 +140,8 @@ void HalvingSearches::note(const Search& search, int length) {
   const auto lo = static_cast<int32_t>(search.lo - keys_.keys());
   const auto hi = static_cast<int32_t>(search.hi - keys_.keys());
   // Entry 0 takes the bits of words that do not occur; it is never spread.
-  starts_.bits[hi - lo >= 2 ? lo + 1 : 0] |= static_cast<uint16_t>(1u << (length - 1));
+  const int32_t position = hi - lo >= 2 ? table_[lo + 1] : 0;
+  starts_.bits[position] |= static_cast<uint16_t>(1u << (length - 1));
 }
 
 void HalvingSearches::searchShort() {
@@ -169,18 +171,17 @@ void HalvingSearches::searchLong() {
   longCount_ = 0;
 }
 
-void PrefixRunIndex::insert(const Probe& probe, int length, int16_t entry) {
+void PrefixRunIndex::insert(const Probe& probe, int length, int16_t position) {
   uint32_t bucket = probe.bucket;
   while (filled_[bucket] == kSlots) bucket = nextBucket(length, bucket);
   const int slot = filled_[bucket]++;
   fingerprints_[bucket * kSlots + slot] = probe.fingerprint;
-  entries_[bucket * kSlots + slot] = entry;
+  positions_[bucket * kSlots + slot] = position;
 }
 
 void PrefixRunIndex::build(const TextStore& store, PositionTable table, const SortedKeys& keys,
                            int16_t n, const NeighbourPrefixes& prefixes) {
   text_ = store.bytes.data();
-  positions_ = table.data();
   // The entries grouped by their shared prefix, each group in table order:
   // the runs of length L start at the entries of groups 0 to L-1.
   std::array<int, kMaxWordLength + 2> groupEnd{};
@@ -211,7 +212,7 @@ void PrefixRunIndex::build(const TextStore& store, PositionTable table, const So
       // The key's bytes as whole loads of the text hold them.
       const uint64_t first = __builtin_bswap64(keys.at(k).high) & keep.first;
       const uint64_t second = __builtin_bswap64(keys.at(k).low) & keep.second;
-      insert(probeFor(first, second, length), length, k);
+      insert(probeFor(first, second, length), length, table[k]);
     }
     runs_ += starts;
   }
@@ -223,8 +224,9 @@ void spreadRunStarts(int16_t n, PositionTable table, const NeighbourPrefixes& pr
   for (int k = 1; k <= n; ++k) {
     // The bits of lengths up to the shared prefix go on; entry 1 shares none.
     const uint32_t goesOn = (uint32_t{1} << prefixes.length[k]) - 1;
-    carried = starts.bits[k] | (carried & goesOn);
-    masks[table[k]] |= static_cast<uint16_t>(carried);
+    const int16_t position = table[k];
+    carried = starts.bits[position] | (carried & goesOn);
+    masks[position] |= static_cast<uint16_t>(carried);
   }
 }
 

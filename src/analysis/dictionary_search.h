@@ -7,9 +7,9 @@
 // and begin with the word. For a large dictionary every such run of the
 // text, for every L, goes once into PrefixRunIndex, so that a word's run is
 // found with one lookup; a small one is searched with the halving search on
-// the sorted keys (HalvingSearches). Either way the pass notes only each
-// found run's first entry (RunStarts), and one pass over the table at the
-// end spreads each noted bit over its run.
+// the sorted keys (HalvingSearches). Either way the pass notes only the
+// position of each found run's first entry (RunStarts), and one pass over
+// the table at the end spreads each noted bit over its run.
 #pragma once
 
 #include <emmintrin.h>
@@ -96,8 +96,9 @@ struct NeighbourPrefixes {
 // Fills entries 1..n of `prefixes` from the sorted keys.
 void measureNeighbourPrefixes(const SortedKeys& keys, int16_t n, NeighbourPrefixes& prefixes);
 
-// The runs found, by their first entry: bit L-1 of entry k set when a word
-// of length L occurs at the run of length L that entry k starts.
+// The runs found, by the position of their first entry: bit L-1 of entry p
+// set when a word of length L occurs at the run of length L whose first
+// entry holds position p. Entry 0 holds no position.
 struct RunStarts {
   std::array<uint16_t, kTableEntries> bits;
 };
@@ -113,15 +114,15 @@ struct Search;
 // of a key, four at a time; longer words on all 16 bytes, six at a time (the
 // widths the earlier batched search had chosen; on 10,000 English words a
 // word costs 22 ns with its reading, against 35 one word at a time). Each
-// word's run is noted in `starts` at its first entry once searched; a word
+// word's run is noted in `starts` at its first position once searched; a word
 // may wait until its group is full or finish() is called.
 class HalvingSearches {
  public:
   static constexpr int kShortSideBySide = 4;
   static constexpr int kLongSideBySide = 6;
 
-  // n at least 1; `keys` as buildPositionIndex leaves them.
-  HalvingSearches(const SortedKeys& keys, int16_t n, RunStarts& starts);
+  // n at least 1; `table` and `keys` as buildPositionIndex leaves them.
+  HalvingSearches(PositionTable table, const SortedKeys& keys, int16_t n, RunStarts& starts);
   void add(const WordBytes& word);
   // Searches the words still waiting.
   void finish();
@@ -131,6 +132,7 @@ class HalvingSearches {
   void searchLong();
   void note(const dictionary_search_detail::Search& search, int length);
 
+  PositionTable table_;
   const SortedKeys& keys_;
   int16_t n_;
   RunStarts& starts_;
@@ -145,8 +147,9 @@ class HalvingSearches {
 
 // Every run of the text, for each length 1 to 16, in a table of its own: a
 // hash table of buckets of 16 one-byte fingerprints, compared at once, with
-// each run's first entry beside them. A lookup compares the word with the
-// text at a candidate's first entry, so a found run is exact. Fixed storage
+// the position of each run's first entry beside them. A lookup compares the
+// word with the text at a candidate's position, so a found run is exact.
+// Fixed storage
 // for the most runs any text has (256 + 15 * 32,049); a build touches and
 // clears only as much as the text's runs need.
 class PrefixRunIndex {
@@ -176,7 +179,8 @@ class PrefixRunIndex {
   Probe probeFor(const WordBytes& word) const;
   // The same for a word given as the two halves of its block.
   Probe probeFor(uint64_t first, uint64_t second, int length) const;
-  // The first entry of the word's run, 0 when the word does not occur. A
+  // The position of the first entry of the word's run, 0 when the word does
+  // not occur. A
   // word holding a "." must not be looked up when the text reaches the word
   // area (its search meets the word area; see occurrence_marking.h).
   int32_t find(const WordBytes& word, const Probe& probe) const;
@@ -191,20 +195,19 @@ class PrefixRunIndex {
     uint32_t first;  // first bucket
     uint32_t count;  // buckets
   };
-  void insert(const Probe& probe, int length, int16_t entry);
+  void insert(const Probe& probe, int length, int16_t position);
   uint32_t nextBucket(int length, uint32_t bucket) const {
     const Table& table = tables_[length];
     return bucket + 1 == table.first + table.count ? table.first : bucket + 1;
   }
 
   const uint8_t* text_ = nullptr;
-  const int16_t* positions_ = nullptr;
   long runs_ = 0;
   long buckets_ = 0;
   std::array<Table, kMaxWordLength + 1> tables_{};
   // Fingerprint 0 marks a free slot; slots fill from the first on.
   alignas(64) std::array<uint8_t, kMaxBuckets * kSlots> fingerprints_;
-  alignas(64) std::array<int16_t, kMaxBuckets * kSlots> entries_;
+  alignas(64) std::array<int16_t, kMaxBuckets * kSlots> positions_;
   std::array<uint8_t, kMaxBuckets> filled_;
   // The build's list of entries by shared prefix.
   std::array<int16_t, kTableEntries> byShared_;
@@ -257,11 +260,10 @@ inline int32_t PrefixRunIndex::find(const WordBytes& word, const Probe& probe) c
         _mm_load_si128(reinterpret_cast<const __m128i*>(fingerprints_.data() + bucket * kSlots));
     for (unsigned match = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, wanted)));
          match != 0; match &= match - 1) {
-      const int16_t entry = entries_[bucket * kSlots + std::countr_zero(match)];
-      const __m128i text =
-          _mm_loadu_si128(reinterpret_cast<const __m128i*>(text_ + positions_[entry]));
+      const int16_t position = positions_[bucket * kSlots + std::countr_zero(match)];
+      const __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text_ + position));
       if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(text, keep), word.bytes)) == 0xFFFF) {
-        return entry;
+        return position;
       }
     }
     // Runs go to the first bucket from their own with a free slot, and

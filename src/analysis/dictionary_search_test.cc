@@ -145,25 +145,24 @@ std::vector<std::string> sampleTexts(std::mt19937& random) {
   return texts;
 }
 
-// Each run of each length is found at its first entry, from the key's own
-// bytes; a prefix that a run shares with its neighbour above is found at
-// that neighbour's run instead.
+// Each run of each length is found at the position of its first entry,
+// from the key's own bytes; a prefix that an entry shares with the entry
+// above is found at the first entry of the run they are both in.
 TEST(PrefixRunIndex, FindsEveryRunOfTheTextAtItsFirstEntry) {
   std::mt19937 random(5);
   for (const std::string& text : sampleTexts(random)) {
     const Indexed indexed = indexText(text);
-    const int n = indexed.instance->n;
+    const LoadedInstance& instance = *indexed.instance;
+    const int n = instance.n;
     long runs = 0;
     for (int k = 1; k <= n; ++k) {
       const int shared = indexed.prefixes->length[k];
+      runs += kMaxWordLength - shared;
       for (int length = 1; length <= kMaxWordLength; ++length) {
+        int first = k;
+        while (indexed.prefixes->length[first] >= length) --first;
         const int32_t found = indexed.index->find(prefixOfKey(indexed.keys->at(k), length));
-        if (length > shared) {
-          ++runs;
-          ASSERT_EQ(found, k) << "n = " << n << ", length " << length;
-        } else {
-          ASSERT_LT(found, k) << "n = " << n << ", length " << length;
-        }
+        ASSERT_EQ(found, instance.positions[first]) << "n = " << n << ", length " << length;
       }
     }
     EXPECT_EQ(indexed.index->runs(), runs) << "n = " << n;
@@ -171,9 +170,10 @@ TEST(PrefixRunIndex, FindsEveryRunOfTheTextAtItsFirstEntry) {
 }
 
 // For words of every kind, present or not, the index and the halving
-// searches give the first entry of the run that findOccurrenceRange finds
-// on the store (entry 0 when there is none). The halving searches note the
-// runs in groups; a last group part full is searched too.
+// searches give the position at the first entry of the run that
+// findOccurrenceRange finds on the store (0 when there is none). The
+// halving searches note the runs in groups; a last group part full is
+// searched too.
 TEST(PrefixRunIndex, FindsTheRunOfTheSearchOnTheStore) {
   std::mt19937 random(11);
   const std::string_view alphabet("abc.\0\xff", 6);
@@ -182,7 +182,7 @@ TEST(PrefixRunIndex, FindsTheRunOfTheSearchOnTheStore) {
     LoadedInstance& instance = *indexed.instance;
     auto expected = std::make_unique<RunStarts>();
     auto halved = std::make_unique<RunStarts>();
-    HalvingSearches searches(*indexed.keys, instance.n, *halved);
+    HalvingSearches searches(instance.positionTable(), *indexed.keys, instance.n, *halved);
     for (int w = 0; w < 203; ++w) {
       const std::string word = randomWord(random, instance, alphabet);
       // Words through the stop into the word area are not for these searches.
@@ -192,7 +192,7 @@ TEST(PrefixRunIndex, FindsTheRunOfTheSearchOnTheStore) {
       std::memcpy(instance.store.bytes.data() + kWordPosition, word.data(), word.size());
       const OccurrenceRange range = findOccurrenceRange(
           instance.store, instance.n, instance.positionTable(), static_cast<int>(word.size()));
-      const int32_t first = range.empty() ? 0 : range.lo + 1;
+      const int32_t first = range.empty() ? 0 : instance.positions[range.lo + 1];
       expected->bits[first] |= static_cast<uint16_t>(1u << (word.size() - 1));
       const WordBytes bytes = wordOf(word);
       ASSERT_EQ(indexed.index->find(bytes), first)
@@ -240,7 +240,7 @@ TEST(SpreadRunStarts, SetsEachNotedRunAtAllItsPositions) {
       const int length = std::uniform_int_distribution<int>(1, kMaxWordLength)(random);
       int first = std::uniform_int_distribution<int>(1, n)(random);
       while (indexed.prefixes->length[first] >= length) --first;
-      starts->bits[first] |= static_cast<uint16_t>(1u << (length - 1));
+      starts->bits[instance.positions[first]] |= static_cast<uint16_t>(1u << (length - 1));
       for (int k = first; k <= n && (k == first || indexed.prefixes->length[k] >= length); ++k) {
         expected[instance.positions[k]] |= static_cast<uint16_t>(1u << (length - 1));
       }
