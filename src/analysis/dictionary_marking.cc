@@ -23,7 +23,14 @@ PrefixRunIndex gIndex;
 // run into the word area: the sort saw zeros there, a search on the store
 // sees the word under test. The two views differ only for a word that runs
 // through the text's closing "." into that area, so only a word holding a
-// "." needs the search on the store itself.
+// "." needs the search on the store itself; its halving search over the
+// partition sort's order may then find entries that do not begin with it,
+// and which ones depends on the order of equal keys. Such a word is marked
+// by markOccurrences in its place among the words, so that its test for a
+// run marked before sees what it sees word by word: every entry of its
+// range shares the word's bytes up to the text's "." (they lie between two
+// keys that do), so no word without a "." has a run there, and the marks
+// of those words, noted apart and spread at the end, never meet it.
 constexpr int kFirstKeyIntoWordArea = kWordPosition - kMaxWordLength + 1;
 
 // The word area as placing each word in turn leaves it: every byte from the
