@@ -114,8 +114,8 @@ struct Search;
 // of a key, four at a time; longer words on all 16 bytes, six at a time (the
 // widths the earlier batched search had chosen; on 10,000 English words a
 // word costs 22 ns with its reading, against 35 one word at a time). Each
-// word's run is noted in `starts` at its first position once searched; a word
-// may wait until its group is full or finish() is called.
+// word's run is noted in `starts` at its first position once searched; a
+// word may wait until its group is full or finish() is called.
 class HalvingSearches {
  public:
   static constexpr int kShortSideBySide = 4;
@@ -149,9 +149,9 @@ class HalvingSearches {
 // hash table of buckets of 16 one-byte fingerprints, compared at once, with
 // the position of each run's first entry beside them. A lookup compares the
 // word with the text at a candidate's position, so a found run is exact.
-// Fixed storage
-// for the most runs any text has (256 + 15 * 32,049); a build touches and
-// clears only as much as the text's runs need.
+// Fixed storage for the most runs any text has (256 + 15 * 32,049: about
+// 2.3 MB); a build touches and clears only as much as the text's runs need
+// (1.26 MB for the English text's 268,600 runs, 0.36 MB for random a and b).
 class PrefixRunIndex {
  public:
   static constexpr int kSlots = 16;
@@ -180,9 +180,8 @@ class PrefixRunIndex {
   // The same for a word given as the two halves of its block.
   Probe probeFor(uint64_t first, uint64_t second, int length) const;
   // The position of the first entry of the word's run, 0 when the word does
-  // not occur. A
-  // word holding a "." must not be looked up when the text reaches the word
-  // area (its search meets the word area; see occurrence_marking.h).
+  // not occur. A word holding a "." must not be looked up when the text
+  // reaches the word area: its search meets that area (occurrence_marking.h).
   int32_t find(const WordBytes& word, const Probe& probe) const;
   int32_t find(const WordBytes& word) const { return find(word, probeFor(word)); }
 
