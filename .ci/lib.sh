@@ -10,10 +10,9 @@ note() {
 # run_ctest DIR: the tests of the build in DIR, every test's output in the
 # log when it fails; notes ctest's closing line (and any skips).
 run_ctest() {
-  local out rc
+  local out rc=0
   out=$(mktemp)
-  ctest --test-dir "$1" --output-on-failure -j"$(nproc)" >"$out" 2>&1
-  rc=$?
+  ctest --test-dir "$1" --output-on-failure -j"$(nproc)" >"$out" 2>&1 || rc=$?
   cat "$out"
   note "$(grep -E '^[0-9]+% tests passed' "$out" || echo "ctest printed no closing line")"
   grep -q -E '^The following tests did not run' "$out" &&

@@ -6,6 +6,7 @@ set(SEGCHECK_CORE_SOURCES
   src/run/file_failure.cc
   src/run/process_setup.cc
   src/run/run_control.cc
+  src/run/rejection.cc
   src/run/tool_command_line.cc
   src/run/verdict.cc
   src/textio/byte_display.cc

@@ -86,7 +86,12 @@ if(has_help)
   if(NOT HELP2MAN OR NOT EXISTS "${HELP2MAN}")
     message(FATAL_ERROR "${NAME}: help2man is needed to make its man page from its --help")
   endif()
-  set(options --no-info --output=${page} --include=${include})
+  # The tools' texts are UTF-8 (segmake's names letters such as "ș"); in
+  # help2man's default locale, C, each such byte would become "?".
+  # The footer names the package and its version ("segcheck 1.1.0"), not the
+  # tool's whole --version line, which with the commit is too long for it.
+  set(options --no-info --locale=C.UTF-8 "--source=segcheck ${VERSION}" --output=${page}
+              --include=${include})
   if("${INCLUDE}" STREQUAL "")
     message(STATUS "${NAME} has no man/${NAME}.h2m: its man page's NAME line is help2man's default")
   endif()
@@ -94,7 +99,7 @@ if(has_help)
     list(APPEND options --version-string=${VERSION})
     message(STATUS "${NAME} answers no --version: its man page is stamped with the build's version")
   endif()
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C ${HELP2MAN} ${options} ${TOOL}
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 ${HELP2MAN} ${options} ${TOOL}
                   WORKING_DIRECTORY ${WORK}
                   INPUT_FILE /dev/null
                   ERROR_VARIABLE err RESULT_VARIABLE rc
@@ -134,7 +139,7 @@ else()
   string(TIMESTAMP month "%B %Y")
   file(WRITE ${page}
        ".\\\" Made at build time from man/${NAME}.h2m alone: ${why}.\n"
-       ".TH ${title} \"1\" \"${month}\" \"${NAME} ${VERSION}\" \"User Commands\"\n"
+       ".TH ${title} \"1\" \"${month}\" \"segcheck ${VERSION}\" \"User Commands\"\n"
        "${text}")
 endif()
 

@@ -109,8 +109,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${SEGCHECK_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 # A statically linked tool needs no library at run time; when any tool is
-# linked dynamically (SEGCHECK_STATIC off, or not a Release build),
-# dpkg-shlibdeps works out the libraries the package depends on.
+# linked dynamically (segpack, made DYNAMIC for libzip; every tool with
+# SEGCHECK_STATIC off or outside a Release build), dpkg-shlibdeps works out
+# the libraries the package depends on.
 set(segcheck_all_static ON)
 foreach(tool IN LISTS segcheck_tools)
   get_target_property(options ${tool} LINK_OPTIONS)

@@ -42,6 +42,13 @@ Submission submissionOf(const std::string& instance, const std::string& jury,
   return submission;
 }
 
+// The judge-facing text of a rejection: the checker's message, and under it
+// the place line when there is one. No line end after the last line.
+std::string feedbackOf(const Judgement& judgement) {
+  if (judgement.place.empty()) return judgement.message;
+  return judgement.message + "\n" + judgement.place;
+}
+
 int kattisFailure(const std::string& feedback, const std::string& reason) {
   const std::string path = feedbackFile(feedback, "judgeerror.txt");
   std::string told = "segcheck-kattis: " + reason + "\n";
@@ -67,7 +74,7 @@ int kattisValidator(const std::vector<std::string>& arguments) {
       return kKattisAccepted;
     case Judgement::Kind::kRejected: {
       const std::string path = feedbackFile(feedback, "judgemessage.txt");
-      const OsStatus written = writeFile(path, judgement.message + "\n");
+      const OsStatus written = writeFile(path, feedbackOf(judgement) + "\n");
       if (!written.ok()) return kattisFailure(feedback, cannotWrite("", path, written));
       return kKattisRejected;
     }
@@ -78,32 +85,129 @@ int kattisValidator(const std::vector<std::string>& arguments) {
 }
 
 int testlibChecker(const std::vector<std::string>& arguments) {
-  if (arguments.size() < 3) {
-    writeAll(kStandardError, "FAIL usage: segcheck-testlib INPUT OUTPUT ANSWER [REPORT]\n");
+  const TestlibArguments parsed = parseTestlibArguments(arguments);
+  if (!parsed.failure.empty()) {
+    writeAll(kStandardError, "FAIL " + parsed.failure + "\n");
     return kTestlibFail;
   }
   const Judgement judgement =
-      judgeSubmission(submissionOf(arguments[0], arguments[2], arguments[1]));
-  std::string line = "FAIL " + judgement.message;
-  int status = kTestlibFail;
+      judgeSubmission(submissionOf(parsed.input, parsed.answer, parsed.output));
+  TestlibOutcome outcome = TestlibOutcome::kFail;
+  std::string message = judgement.message;
   if (judgement.kind == Judgement::Kind::kAccepted) {
-    line = "ok";
-    status = kTestlibOk;
+    outcome = TestlibOutcome::kOk;
+    message = kTestlibAcceptedMessage;
   } else if (judgement.kind == Judgement::Kind::kRejected) {
-    line = "wrong answer " + judgement.message;
-    status = kTestlibWrongAnswer;
+    outcome =
+        judgement.noOutputFile ? TestlibOutcome::kPresentationError : TestlibOutcome::kWrongAnswer;
+    message = feedbackOf(judgement);
   }
-  line += "\n";
-  if (arguments.size() < 4) {
-    writeAll(kStandardError, line);
-    return status;
+  if (!parsed.report) {
+    writeAll(kStandardError, testlibOutcomeLine(outcome, message));
+    return testlibExitStatus(outcome);
   }
-  const OsStatus written = writeFile(arguments[3], line);
+  const std::string report = parsed.xmlReport ? testlibXmlReport(outcome, message) : message;
+  const OsStatus written = writeFile(*parsed.report, report);
   if (!written.ok()) {
-    writeAll(kStandardError, "FAIL " + cannotWrite("the report", arguments[3], written) + "\n");
+    writeAll(kStandardError, "FAIL " + cannotWrite("the report", *parsed.report, written) + "\n");
     return kTestlibFail;
   }
-  return status;
+  writeAll(kStandardError, kTestlibSeeReport);
+  return testlibExitStatus(outcome);
+}
+
+TestlibArguments parseTestlibArguments(const std::vector<std::string>& arguments) {
+  TestlibArguments parsed;
+  std::vector<std::string> positional;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    const bool hasValue = i + 1 < arguments.size();
+    if (argument == "--testset") {
+      // testlib takes an empty testset for a missing one.
+      if (!hasValue || arguments[i + 1].empty()) {
+        parsed.failure = "Expected testset after --testset command line parameter";
+        return parsed;
+      }
+      ++i;
+      continue;
+    }
+    if (argument == "--group") {
+      if (!hasValue) {
+        parsed.failure = "Expected group after --group command line parameter";
+        return parsed;
+      }
+      ++i;
+      continue;
+    }
+    positional.push_back(argument);
+  }
+  if (positional.size() < 3 || positional.size() > 5) {
+    parsed.failure = kTestlibUsage;
+    return parsed;
+  }
+  if (positional.size() == 5 && positional[4] != "-appes" && positional[4] != "-APPES") {
+    parsed.failure = kTestlibAppesUsage;
+    return parsed;
+  }
+  parsed.input = positional[0];
+  parsed.output = positional[1];
+  parsed.answer = positional[2];
+  if (positional.size() >= 4) parsed.report = positional[3];
+  parsed.xmlReport = positional.size() == 5;
+  return parsed;
+}
+
+std::string testlibOutcomeLine(TestlibOutcome outcome, std::string_view message) {
+  static constexpr std::string_view kNames[] = {"ok ", "wrong answer ", "wrong output format ",
+                                                "FAIL "};
+  std::string line(kNames[static_cast<int>(outcome)]);
+  line += message;
+  line += '\n';
+  return line;
+}
+
+std::string testlibXmlReport(TestlibOutcome outcome, std::string_view message) {
+  static constexpr std::string_view kOutcomes[] = {"accepted", "wrong-answer", "presentation-error",
+                                                   "fail"};
+  std::string report = "<?xml version=\"1.0\" encoding=\"windows-1251\"?><result outcome = \"";
+  report += kOutcomes[static_cast<int>(outcome)];
+  report += "\">";
+  for (const char c : message) {
+    switch (c) {
+      case '&':
+        report += "&amp;";
+        break;
+      case '<':
+        report += "&lt;";
+        break;
+      case '>':
+        report += "&gt;";
+        break;
+      case '"':
+        report += "&quot;";
+        break;
+      default:
+        // The line end between the message and its place stays; no other
+        // control byte reaches here (the text is shown through displayBytes).
+        report += c;
+    }
+  }
+  report += "</result>\n";
+  return report;
+}
+
+int testlibExitStatus(TestlibOutcome outcome) {
+  switch (outcome) {
+    case TestlibOutcome::kOk:
+      return kTestlibOk;
+    case TestlibOutcome::kWrongAnswer:
+      return kTestlibWrongAnswer;
+    case TestlibOutcome::kPresentationError:
+      return kTestlibPresentationError;
+    case TestlibOutcome::kFail:
+      break;
+  }
+  return kTestlibFail;
 }
 
 int cmsComparator(const std::vector<std::string>& arguments) {
@@ -124,7 +228,7 @@ int cmsComparator(const std::vector<std::string>& arguments) {
     writeAll(kStandardError, "segcheck-cms: " + cannotWrite("the score", "", scored) + "\n");
     return kCmsJudgeError;
   }
-  writeAll(kStandardError, accepted ? "translate:success\n" : judgement.message + "\n");
+  writeAll(kStandardError, accepted ? "translate:success\n" : feedbackOf(judgement) + "\n");
   return kCmsJudged;
 }
 

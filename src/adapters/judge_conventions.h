@@ -8,6 +8,7 @@
 // never receives a control byte or invalid UTF-8 from these adapters.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,13 +26,57 @@ namespace segcheck {
 // error. The statuses are kKattis* (textio/exit_codes.h).
 int kattisValidator(const std::vector<std::string>& arguments);
 
-// testlib checker: segcheck-testlib INPUT OUTPUT ANSWER [REPORT [ignored ...]]
-// OUTPUT is the contestant's, ANSWER the jury's. One line, "ok", "wrong
-// answer " and the message, or "FAIL " and the reason, then LF, goes to
-// REPORT when it is given (created or emptied), else to standard error. A
-// REPORT that cannot be written is a FAIL told on standard error. The
-// statuses are kTestlib*.
+// testlib checker, in testlib's own argument convention:
+//   segcheck-testlib [--testset T] [--group G] INPUT OUTPUT ANSWER [REPORT [-appes|-APPES]]
+// OUTPUT is the contestant's, ANSWER the jury's. "--testset" and "--group"
+// and their values are taken out wherever they stand (a missing value, or an
+// empty testset, is a FAIL); then 3 to 5 words must remain, the fifth
+// "-appes" or "-APPES"; anything else is a FAIL with testlib's usage text.
+// Outcomes: ok (0), wrong answer (1), presentation error (2: the
+// contestant's output cannot be opened, "Nu exista fisier de iesire"), FAIL
+// (3). Without REPORT the outcome line (testlibOutcomeLine) goes to standard
+// error. With REPORT, the file (created or emptied) holds only the message,
+// without a line end, or with -appes the XML form (testlibXmlReport), and
+// standard error says "See file to check exit message". A REPORT that cannot
+// be written is a FAIL told on standard error. The message of a rejection
+// is the checker's, with the place line under it.
 int testlibChecker(const std::vector<std::string>& arguments);
+
+enum class TestlibOutcome { kOk, kWrongAnswer, kPresentationError, kFail };
+
+struct TestlibArguments {
+  std::string input;
+  std::string output;
+  std::string answer;
+  std::optional<std::string> report;
+  bool xmlReport = false;
+  // Not empty: the arguments are refused, with this text.
+  std::string failure;
+};
+
+// The message of an accepted output.
+inline constexpr std::string_view kTestlibAcceptedMessage = "accepted";
+inline constexpr std::string_view kTestlibUsage =
+    "Program must be run with the following arguments: [--testset testset] [--group group] "
+    "<input-file> <output-file> <answer-file> [<report-file> [<-appes>]]\n"
+    "Use \"--help\" to get help information";
+inline constexpr std::string_view kTestlibAppesUsage =
+    "Program must be run with the following arguments: <input-file> <output-file> "
+    "<answer-file> [<report-file> [<-appes>]]";
+inline constexpr std::string_view kTestlibSeeReport = "See file to check exit message\n";
+
+TestlibArguments parseTestlibArguments(const std::vector<std::string>& arguments);
+
+// "ok ", "wrong answer ", "wrong output format " or "FAIL ", the message, LF.
+std::string testlibOutcomeLine(TestlibOutcome outcome, std::string_view message);
+
+// <?xml version="1.0" encoding="windows-1251"?><result outcome = "OUTCOME">
+// MESSAGE</result> and LF, all on one line but for line ends in the message;
+// OUTCOME is accepted, wrong-answer, presentation-error or fail, and & < > "
+// in the message are written as entities.
+std::string testlibXmlReport(TestlibOutcome outcome, std::string_view message);
+
+int testlibExitStatus(TestlibOutcome outcome);
 
 // CMS comparator: segcheck-cms INPUT CORRECT_OUTPUT CONTESTANT_OUTPUT
 // Accepted: "1.0" LF on standard output, "translate:success" LF on standard

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "run/rejection.h"
 #include "run/run_control.h"
 #include "textio/byte_display.h"
 #include "textio/failure_text.h"
@@ -48,8 +49,15 @@ class OwnedHandle {
   int handle_ = -1;
 };
 
+Judgement judgementOf(Judgement::Kind kind, std::string message) {
+  Judgement judgement;
+  judgement.kind = kind;
+  judgement.message = std::move(message);
+  return judgement;
+}
+
 Judgement judgeFailure(const std::string& reason) {
-  return Judgement{Judgement::Kind::kJudgeFailure, displayBytes(reason)};
+  return judgementOf(Judgement::Kind::kJudgeFailure, displayBytes(reason));
 }
 
 // A file of the submission that cannot be opened.
@@ -108,7 +116,10 @@ Judgement contestantJudgement(const Submission& submission, int instance, int si
   if (submission.contestantOutput) {
     contestant = "the contestant output " + quoted(*submission.contestantOutput);
     if (!opened.openExistingFile(*submission.contestantOutput).ok()) {
-      return Judgement{Judgement::Kind::kRejected, std::string(kNoAnswerFileMessage)};
+      Judgement missing =
+          judgementOf(Judgement::Kind::kRejected, std::string(kNoAnswerFileMessage));
+      missing.noOutputFile = true;
+      return missing;
     }
     answer = opened.get();
   }
@@ -116,8 +127,10 @@ Judgement contestantJudgement(const Submission& submission, int instance, int si
   if (outcome.kind == RunOutcome::Kind::kRuntimeError) {
     return runFailure(outcome, contestant, submission.instance);
   }
-  if (outcome.accepted) return Judgement{Judgement::Kind::kAccepted, ""};
-  return Judgement{Judgement::Kind::kRejected, displayBytes(messageOf(outcome))};
+  if (outcome.accepted) return judgementOf(Judgement::Kind::kAccepted, "");
+  Judgement rejected = judgementOf(Judgement::Kind::kRejected, displayBytes(messageOf(outcome)));
+  if (outcome.rejection) rejected.place = describePlace(*outcome.rejection);
+  return rejected;
 }
 
 }  // namespace

@@ -25,6 +25,13 @@ struct Judgement {
   // kJudgeFailure: what is broken, naming the file. Empty for kAccepted.
   // Already shown through displayBytes: no control byte, no invalid UTF-8.
   std::string message;
+  // kRejected: where the checker rejected the output (describePlace, for a
+  // second feedback line); empty when the fault has no place (the file
+  // cannot be opened).
+  std::string place;
+  // kRejected: the contestant's output file could not be opened, so the
+  // message is "Nu exista fisier de iesire".
+  bool noOutputFile = false;
 };
 
 struct Submission {

@@ -38,7 +38,7 @@ void copyWord(char* to, const char* from, std::size_t length) {
 TextRefusal describeRefusal(LoadStatus status) {
   if (status == LoadStatus::kTextTooLong) {
     return {kTextTooLong,
-            "the instance's text is longer than " + std::to_string(kMaxTextLength) + " characters"};
+            "the instance's text is longer than " + std::to_string(kMaxTextLength) + " bytes"};
   }
   return {kMalformedTextLine,
           "the instance's first line has no closing '.' (lines must end with CR LF)"};

@@ -128,11 +128,16 @@ const RunEnvironment& currentEnvironment() {
   return gEnvironment ? *gEnvironment : kDefaultEnvironment;
 }
 
-void recordVerdict(bool accepted, std::string_view line) {
+void recordVerdict(bool accepted, std::string_view line, const Rejection* rejection) {
   if (gOutcome == nullptr) return;
   gOutcome->kind = RunOutcome::Kind::kVerdict;
   gOutcome->accepted = accepted;
   gOutcome->verdictLine = std::string(line);
+  if (rejection != nullptr) gOutcome->rejection = *rejection;
+}
+
+void writeStandardError(std::string_view bytes) {
+  writeAll(currentEnvironment().standardError, bytes);
 }
 
 void runtimeErrorStop(int code, std::string_view reason, std::source_location site) {

@@ -12,9 +12,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <source_location>
 #include <string>
 #include <string_view>
+
+#include "run/rejection.h"
 
 namespace segcheck {
 
@@ -46,6 +49,9 @@ struct RunOutcome {
   // kVerdict: the verdict line without its CR LF ("PCT=10 OK" or "PCT=0 " and
   // the message).
   std::string verdictLine;
+  // kVerdict, rejected: where and why, from the answer scanner (nullopt for
+  // a verdict written without one).
+  std::optional<Rejection> rejection;
   // kRuntimeError: the code and what failed, in plain English.
   int errorCode = 0;
   std::string errorReason;
@@ -67,7 +73,11 @@ const RunEnvironment& currentEnvironment();
 // Ends the run with `status`, writing nothing.
 [[noreturn]] void endRun(int status);
 
-// Records the verdict line of the run in progress (the verdict writer calls it).
-void recordVerdict(bool accepted, std::string_view line);
+// Records the verdict line of the run in progress, with the rejection behind
+// a failure verdict when there is one (the verdict writer calls it).
+void recordVerdict(bool accepted, std::string_view line, const Rejection* rejection = nullptr);
+
+// Writes `bytes` on the run's standard error; a failure there is not told.
+void writeStandardError(std::string_view bytes);
 
 }  // namespace segcheck

@@ -121,4 +121,12 @@ std::optional<int> answerCommandLine(const ToolDescription& tool,
   return 1;
 }
 
+std::optional<int> answerSoleRequest(const ToolDescription& tool, int argc,
+                                     const char* const* argv) {
+  if (argc != 2) return std::nullopt;
+  const ParsedCommandLine commandLine = parseToolCommandLine(argc, argv, {});
+  if (commandLine.request == StandardRequest::kNone) return std::nullopt;
+  return answerCommandLine(tool, commandLine);
+}
+
 }  // namespace segcheck

@@ -93,4 +93,11 @@ int reportUsageError(const ToolDescription& tool, std::string_view reason);
 std::optional<int> answerCommandLine(const ToolDescription& tool,
                                      const ParsedCommandLine& commandLine);
 
+// For a program whose arguments are a judge's (the adapters, the Kattis input
+// validator): --help or --version is answered, as answerCommandLine does,
+// only when it is the one argument, so that no argument a judge passes is
+// ever taken for an option. nullopt: the program goes on with its arguments.
+std::optional<int> answerSoleRequest(const ToolDescription& tool, int argc,
+                                     const char* const* argv);
+
 }  // namespace segcheck

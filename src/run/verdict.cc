@@ -13,7 +13,10 @@ constexpr std::size_t kMaxVerdictLine = 255;
 
 // Creates (or empties) the verdict file named by argument 5, writes the one
 // line and CR LF, closes it and ends the run with exit status 0.
-[[noreturn]] void writeVerdict(bool accepted, std::string_view line) {
+// A rejection, when given, is told on standard error once the verdict is
+// written.
+[[noreturn]] void writeVerdict(bool accepted, std::string_view line,
+                               const Rejection* rejection = nullptr) {
   const RunEnvironment& environment = currentEnvironment();
   TextWriter writer(environment.standardOutput);
   writer.createForWriting(commandArgument(environment.commandTail, 5));
@@ -23,7 +26,8 @@ constexpr std::size_t kMaxVerdictLine = 255;
   stopOnFailure(writer, "write verdict file");
   writer.close();
   stopOnFailure(writer, "write verdict file");
-  recordVerdict(accepted, line);
+  recordVerdict(accepted, line, rejection);
+  if (rejection != nullptr) writeStandardError(rejectionLine(*rejection));
   endRun(0);
 }
 
@@ -38,6 +42,10 @@ std::string failureLine(std::string_view message) {
 
 void failVerdict(std::string_view message) {
   writeVerdict(false, failureLine(message));
+}
+
+void rejectAnswer(std::string_view message, const Rejection& rejection) {
+  writeVerdict(false, failureLine(message), &rejection);
 }
 
 void writeSuccessVerdict() {

@@ -8,16 +8,23 @@
 #include <string>
 #include <string_view>
 
+#include "run/rejection.h"
+
 namespace segcheck {
 
 // The failure verdict's line without its CR LF: "PCT=0 " and `message`, the
-// whole cut to 255 characters.
+// whole cut to 255 bytes.
 std::string failureLine(std::string_view message);
 
 // The failure verdict: failureLine(message), CR LF.
 // Ends the run; a verdict file that cannot be created, written or closed is a
 // run-time error stop with the failure's code instead.
 [[noreturn]] void failVerdict(std::string_view message);
+
+// The failure verdict for a rejected answer: failVerdict's line, and then,
+// on standard error, rejectionLine(rejection); the run's outcome keeps the
+// rejection.
+[[noreturn]] void rejectAnswer(std::string_view message, const Rejection& rejection);
 
 // The success verdict "PCT=10 OK" CR LF; ends the run like failVerdict.
 [[noreturn]] void writeSuccessVerdict();
@@ -33,6 +40,15 @@ template <typename MakeMessage>
 requires std::invocable<MakeMessage>
 inline void expect(bool condition, MakeMessage&& makeMessage) {
   if (!condition) failVerdict(makeMessage());
+}
+
+// A check of the answer: returns at once when the condition holds;
+// otherwise rejects the answer with the message and the place, each
+// composed only then.
+template <typename MakeMessage, typename MakeRejection>
+requires std::invocable<MakeMessage> && std::invocable<MakeRejection>
+inline void expect(bool condition, MakeMessage&& makeMessage, MakeRejection&& makeRejection) {
+  if (!condition) rejectAnswer(makeMessage(), makeRejection());
 }
 
 }  // namespace segcheck

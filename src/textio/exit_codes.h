@@ -54,6 +54,16 @@ inline constexpr int kCannotValidate = 2;  // unreadable file (wrong usage: kUsa
 // written.
 inline constexpr int kInstanceMade = 0;
 inline constexpr int kInstanceNotMade = 1;
+// segpack: the package written, or refused (nothing written); wrong usage is
+// kUsageErrorStatus.
+inline constexpr int kPackWritten = 0;
+inline constexpr int kPackRefused = 1;
+
+// segvalidate-kattis, in the Kattis input validators' convention; 1 when the
+// instance cannot be read.
+inline constexpr int kKattisInputValid = 42;
+inline constexpr int kKattisInputInvalid = 43;
+inline constexpr int kKattisInputUnreadable = 1;
 
 // The judge adapters, each in its judge's convention (judge_conventions.h).
 inline constexpr int kKattisAccepted = 42;
@@ -61,6 +71,7 @@ inline constexpr int kKattisRejected = 43;
 inline constexpr int kKattisJudgeError = 1;
 inline constexpr int kTestlibOk = 0;
 inline constexpr int kTestlibWrongAnswer = 1;
+inline constexpr int kTestlibPresentationError = 2;
 inline constexpr int kTestlibFail = 3;
 inline constexpr int kCmsJudged = 0;  // accepted or rejected: the score tells which
 inline constexpr int kCmsJudgeError = 1;

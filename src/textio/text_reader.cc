@@ -29,6 +29,7 @@ void TextReader::openForReading(std::string_view name) {
   if (open_) close();
   errorCode_ = 0;
   systemError_ = 0;
+  atEnd_ = false;
   dropReadAhead();
   name_.assign(name);
   if (name_.empty()) {
@@ -115,8 +116,12 @@ void TextReader::skipLineThroughBlocks() {
 }
 
 uint8_t TextReader::readCharAfterBlock() {
+  atEnd_ = false;
   if (!startOperation()) return kEofMark;
-  if (!fill()) return kEofMark;
+  if (!fill()) {
+    atEnd_ = errorCode_ == 0;
+    return kEofMark;
+  }
   return block_[consumed_++];
 }
 

@@ -109,6 +109,12 @@ class TextReader {
   // first failure, and the reader is closed all the same.
   void close();
 
+  // Right after a readChar() that returned 26: true when that 26 is the
+  // end-of-file mark (the data were exhausted), false when it is a stored
+  // byte. (A stored byte is always served from the read-ahead block, after
+  // the fetch that found it, which cleared the flag.)
+  bool atEndOfData() const { return atEnd_; }
+
   uint16_t errorCode() const { return errorCode_; }
   // The errno behind the last operating-system failure, 0 if none.
   int systemError() const { return systemError_; }
@@ -138,6 +144,7 @@ class TextReader {
   std::string name_;
   uint16_t errorCode_ = 0;
   int systemError_ = 0;
+  bool atEnd_ = false;
   // Bytes read ahead are block_[consumed_, fetched_). They exist only while
   // the reader is open with no code pending: every failure, open and close
   // empties the block, which is what lets readChar() skip those tests.

@@ -114,12 +114,17 @@ std::string describeDrop(const DropTally& drop, std::string_view reason, bool wi
 std::string describeList(const WordListSummary& list) {
   std::string line =
       "segmake: word list " + quoted(list.name) + ": " + plural(list.lines, "line", "lines");
+  if (list.byteOrderMarkDropped) line += ", UTF-8 byte-order mark dropped";
   if (list.readAsHunspell) {
     line += ", read as hunspell .dic: count line " + quoted(list.countLine) +
             " skipped, /FLAGS stripped from " + plural(list.flagsStripped, "word", "words");
   }
   if (list.emptyLines > 0)
     line += "; " + plural(list.emptyLines, "empty line", "empty lines") + " skipped";
+  if (list.notUtf8Words > 0) {
+    line += "; " + plural(list.notUtf8Words, "word is", "words are") +
+            " not valid UTF-8 (is the list in another encoding?)";
+  }
   return line + "\n";
 }
 

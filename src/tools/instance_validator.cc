@@ -15,6 +15,7 @@
 #include "textio/failure_text.h"
 #include "textio/text_bytes.h"
 #include "tools/least_segmentation.h"
+#include "tools/text_cleaning.h"
 
 namespace segcheck {
 namespace {
@@ -22,6 +23,7 @@ namespace {
 constexpr uint8_t kFullStop = '.';
 constexpr uint8_t kBlankTop = 32;
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool isBlank(uint8_t byte) {
   return byte <= kBlankTop && byte != kEofMark;
@@ -47,6 +49,19 @@ std::string shown(std::string_view bytes, std::size_t limit = 40) {
   if (cut < bytes.size()) text += "...";
   text += '\'';
   return text;
+}
+
+// A word too long to be found: in letters and bytes when it is UTF-8 and
+// the letters alone would fit.
+std::string describeLongWord(std::string_view word) {
+  const std::size_t letters = countLetters(word);
+  if (isValidUtf8(word) && letters <= static_cast<std::size_t>(kMaxWordLength)) {
+    return "word " + shown(word) + " is " + std::to_string(letters) + " letters but " +
+           std::to_string(word.size()) +
+           " bytes in UTF-8: longer than 16 bytes, so segcheck never finds it";
+  }
+  return "word of " + plural(word.size(), "byte", "bytes") + " " + shown(word) +
+         " is longer than 16 bytes: segcheck never finds it";
 }
 
 ToolError readWholeFile(std::string_view path, std::string& bytes) {
@@ -156,7 +171,7 @@ std::size_t lineIndex(const std::vector<std::size_t>& starts, std::size_t offset
 class Validator {
  public:
   Validator(const std::string& bytes, LoadedInstance& instance, ValidationReport& report)
-      : scan_(bytes), instance_(instance), report_(report) {}
+      : bytes_(bytes), scan_(bytes), instance_(instance), report_(report) {}
 
   void fileFindings();
   void textLineFindings(int refusalCode);
@@ -166,12 +181,17 @@ class Validator {
   void textFindings();
 
  private:
-  void error(std::size_t offset, std::string message) {
-    report_.findings.push_back({offset, Severity::kError, std::move(message)});
+  void error(std::size_t offset, FindingKind kind, std::string message) {
+    report_.findings.push_back({offset, Severity::kError, kind, std::move(message)});
   }
-  void warning(std::size_t offset, std::string message) {
-    report_.findings.push_back({offset, Severity::kWarning, std::move(message)});
+  void warning(std::size_t offset, FindingKind kind, std::string message) {
+    report_.findings.push_back({offset, Severity::kWarning, kind, std::move(message)});
   }
+  void note(std::size_t offset, FindingKind kind, std::string message) {
+    report_.findings.push_back({offset, Severity::kNote, kind, std::move(message)});
+  }
+  void textTooLong(std::size_t firstLf, const std::string& refused);
+  void segmentationFindings();
   std::string where(std::size_t offset) const {
     const std::size_t line = lineIndex(report_.lineStarts, offset);
     return "line " + std::to_string(line + 1) + " column " +
@@ -186,22 +206,36 @@ class Validator {
   // text, and whether it occurs at all, by the checker's own search.
   void findWord(std::string_view word, bool& inText, bool& anywhere);
 
+  const std::string& bytes_;
   Scan scan_;
   LoadedInstance& instance_;
   ValidationReport& report_;
-  std::unordered_map<std::string, std::size_t> firstLine_;
+  // Keyed by views of the checker's words, which outlive the validator.
+  std::unordered_map<std::string_view, std::size_t> firstLine_;
 };
 
 void Validator::fileFindings() {
+  if (bytes_.starts_with(kByteOrderMark)) {
+    error(0, FindingKind::kByteOrderMark,
+          "UTF-8 byte-order mark: segcheck reads it as 3 text bytes");
+  }
   const std::size_t end = scan_.dataEnd();
   std::size_t loneLf = kNone, loneLfCount = 0, loneCr = kNone, loneCrCount = 0;
+  std::size_t doubleCr = kNone, doubleCrCount = 0;
   for (std::size_t k = 0; k < end; ++k) {
     const uint8_t byte = scan_.at(k);
     if (byte == kLineFeed && (k == 0 || scan_.at(k - 1) != kCarriageReturn)) {
       if (loneLfCount++ == 0) loneLf = k;
     }
-    if (byte == kCarriageReturn && (k + 1 >= end || scan_.at(k + 1) != kLineFeed)) {
-      if (loneCrCount++ == 0) loneCr = k;
+    if (byte != kCarriageReturn || (k + 1 < end && scan_.at(k + 1) == kLineFeed)) continue;
+    // CR CR LF: the first CR ends the line (skipLine swallows no LF behind
+    // it), and the CR LF behind it is skipped as an empty line is. Only text
+    // before the CR could be misread, and line 1 is judged by its own
+    // findings.
+    if (k + 2 < end && scan_.at(k + 1) == kCarriageReturn && scan_.at(k + 2) == kLineFeed) {
+      if (doubleCrCount++ == 0) doubleCr = k;
+    } else if (loneCrCount++ == 0) {
+      loneCr = k;
     }
   }
   if (loneLf != kNone) {
@@ -209,22 +243,59 @@ void Validator::fileFindings() {
         "line ends with LF alone: segcheck needs CR LF (to it a lone LF is an ordinary byte, so "
         "this line runs on into the next)";
     if (loneLfCount > 1) message += "; " + plural(loneLfCount, "lone LF", "lone LFs") + " in all";
-    error(loneLf, message);
+    error(loneLf, FindingKind::kLoneLineFeed, message);
   }
   if (loneCr != kNone) {
     std::string message =
         "CR not followed by LF: segcheck ends a line at the CR, but lines must end with CR LF";
     if (loneCrCount > 1) message += "; " + plural(loneCrCount, "lone CR", "lone CRs") + " in all";
-    error(loneCr, message);
+    error(loneCr, FindingKind::kLoneCarriageReturn, message);
+  }
+  if (doubleCr != kNone) {
+    std::string message =
+        "CR CR LF: segcheck ends the line at the first CR and skips the CR LF behind it as an "
+        "empty line (were the line ends converted to CR LF twice?)";
+    if (doubleCrCount > 1) message += "; " + std::to_string(doubleCrCount) + " in all";
+    warning(doubleCr, FindingKind::kDoubleCarriageReturn, message);
   }
   // A 26 as the very last byte is the old end-of-file mark and harmless.
   const std::size_t behind = scan_.size() - end;
   if (behind > 1) {
-    error(end,
+    error(end, FindingKind::kEofMarkInside,
           "byte 26 (end-of-file mark) before the end of the file: segcheck reads nothing "
           "behind it (" +
               plural(behind - 1, "byte", "bytes") + " ignored)");
   }
+}
+
+// Refused with 201: line 1 runs past the 32,050 bytes of the text and its
+// ".". Told at the first byte that does not fit.
+void Validator::textTooLong(std::size_t firstLf, const std::string& refused) {
+  if (firstLf != kNone) {
+    error(firstLf, FindingKind::kTextLineEndsWithLineFeed,
+          "the text line ends with LF alone, so segcheck reads the following lines as text and "
+          "finds no closing '.' within 32,050 bytes" +
+              refused);
+    return;
+  }
+  const std::size_t lineEnd = scan_.lineOneEnd();
+  if (lineEnd == 0 || scan_.at(lineEnd - 1) != kFullStop) {
+    error(kMaxTextLength, FindingKind::kTextTooLong,
+          "line 1 holds " + plural(lineEnd, "byte", "bytes") +
+              " and no closing '.' within the 32,050 bytes segcheck takes for the text and its "
+              "'.'" +
+              refused);
+    return;
+  }
+  const std::string_view text = scan_.view(0, lineEnd - 1);
+  std::string message = "the text holds " + plural(text.size(), "byte", "bytes");
+  const std::size_t letters = countLetters(text);
+  if (letters != text.size() && isValidUtf8(text)) {
+    message += " (" + std::to_string(letters) + " letters of UTF-8)";
+  }
+  message += ", " + std::to_string(text.size() - kMaxTextLength) +
+             " more than the 32,049 bytes segcheck takes" + refused;
+  error(kMaxTextLength, FindingKind::kTextTooLong, message);
 }
 
 void Validator::textLineFindings(int refusalCode) {
@@ -232,32 +303,32 @@ void Validator::textLineFindings(int refusalCode) {
   const std::size_t firstLf = scan_.find(kLineFeed, 0, lineEnd);
   const std::string refused = "; segcheck stops with run-time error " + std::to_string(refusalCode);
   if (refusalCode == kTextTooLong) {
-    error(kTextCapacity, "the text is longer than 32,049 bytes (line 1 holds " +
-                             plural(lineEnd, "byte", "bytes") + " before its line end)" + refused);
+    textTooLong(firstLf, refused);
     return;
   }
   if (refusalCode == kMalformedTextLine) {
     if (firstLf != kNone) {
-      error(firstLf,
+      error(firstLf, FindingKind::kTextLineEndsWithLineFeed,
             "the text line ends with LF alone, so segcheck reads the following lines as text and "
             "finds no closing '.' at the end of a 255-byte chunk" +
                 refused);
       return;
     }
     if (lineEnd == 0) {
-      error(0,
+      error(0, FindingKind::kEmptyTextLine,
             "line 1 is empty: it must hold the text and a closing '.' before its CR LF" + refused);
       return;
     }
     const std::size_t lastStop = scan_.view(0, lineEnd).rfind(static_cast<char>(kFullStop));
     if (lastStop != std::string_view::npos) {
-      error(lastStop + 1, plural(lineEnd - lastStop - 1, "byte", "bytes") +
-                              " after the closing '.' of the text: the '.' must stand directly "
-                              "before the CR LF of line 1" +
-                              refused);
+      error(lastStop + 1, FindingKind::kBytesAfterStop,
+            plural(lineEnd - lastStop - 1, "byte", "bytes") +
+                " after the closing '.' of the text: the '.' must stand directly "
+                "before the CR LF of line 1" +
+                refused);
       return;
     }
-    error(lineEnd,
+    error(lineEnd, FindingKind::kNoClosingStop,
           "line 1 does not end with '.': the text must be closed by '.' directly "
           "before its CR LF" +
               refused);
@@ -268,7 +339,7 @@ void Validator::textLineFindings(int refusalCode) {
   // Loaded: the text is the file's first n bytes and its "." the next one.
   const std::size_t stop = static_cast<std::size_t>(instance_.n);
   if (firstLf != kNone && firstLf < stop) {
-    error(firstLf,
+    error(firstLf, FindingKind::kTextLineEndsWithLineFeed,
           "the text line ends with LF alone, so segcheck reads on through the following "
           "lines and takes " +
               plural(stop, "byte", "bytes") + ", up to the '.' at " + where(stop) +
@@ -276,14 +347,16 @@ void Validator::textLineFindings(int refusalCode) {
     return;
   }
   if (stop + 1 < lineEnd) {
-    error(stop, "'.' as byte " + std::to_string(stop + 1) +
-                    " of line 1 (a multiple of 255) ends the text early: segcheck takes the " +
-                    plural(stop, "byte", "bytes") + " before it as the text and discards the " +
-                    plural(lineEnd - stop - 1, "byte", "bytes") + " behind it");
+    error(stop, FindingKind::kEarlyStop,
+          "'.' as byte " + std::to_string(stop + 1) +
+              " of line 1 (a multiple of 255) ends the text early: segcheck takes the " +
+              plural(stop, "byte", "bytes") + " before it as the text and discards the " +
+              plural(lineEnd - stop - 1, "byte", "bytes") + " behind it");
     return;
   }
   if (lineEnd == scan_.dataEnd()) {
-    error(stop + 1, "no CR LF after the text's closing '.': the instance has no dictionary");
+    error(stop + 1, FindingKind::kNoLineEndAfterText,
+          "no CR LF after the text's closing '.': the instance has no dictionary");
   }
 }
 
@@ -294,15 +367,18 @@ void Validator::emptyLines(std::size_t from, std::size_t to) {
     if (scan_.at(k) != kLineFeed) continue;
     if (line != kNone) {
       const std::size_t lineEnd = k > line && scan_.at(k - 1) == kCarriageReturn ? k - 1 : k;
-      warning(line, lineEnd == line ? "empty line (segcheck skips it)"
-                                    : "line holds only blanks (segcheck skips it)");
+      if (lineEnd == line) {
+        warning(line, FindingKind::kEmptyLine, "empty line (segcheck skips it)");
+      } else {
+        warning(line, FindingKind::kBlankLine, "line holds only blanks (segcheck skips it)");
+      }
     }
     line = k + 1;
   }
   // Before a word the last line holds the word; only at the end of the data
   // is a last line without line end made of blanks alone.
   if (to == scan_.dataEnd() && line != kNone && line < to) {
-    warning(line, "line holds only blanks (segcheck skips it)");
+    warning(line, FindingKind::kBlankLine, "line holds only blanks (segcheck skips it)");
   }
 }
 
@@ -325,17 +401,16 @@ void Validator::findWord(std::string_view word, bool& inText, bool& anywhere) {
 void Validator::wordFindings(const ScannedWord& word, std::string_view text) {
   const std::size_t blanksFrom = std::max(lineStart(word.start), word.gapStart);
   if (blanksFrom < word.start) {
-    warning(blanksFrom,
+    warning(blanksFrom, FindingKind::kBlanksBeforeWord,
             plural(word.start - blanksFrom, "blank", "blanks") + " before the word " + shown(text) +
                 (word.start - blanksFrom == 1 ? " (segcheck skips it)" : " (segcheck skips them)"));
   }
   if (word.length > static_cast<std::size_t>(kMaxWordLength)) {
-    warning(word.start, "word of " + plural(word.length, "byte", "bytes") + " " + shown(text) +
-                            " is longer than 16: segcheck never finds it");
+    warning(word.start, FindingKind::kLongWord, describeLongWord(text));
   }
   if (word.cut > 0) {
     warning(
-        word.start + word.length,
+        word.start + word.length, FindingKind::kCutWordLine,
         "word line holds " + std::to_string(word.length + word.cut) +
             " bytes from the word's first byte: segcheck keeps the first 255 and discards the " +
             plural(word.cut, "byte", "bytes") + " behind them");
@@ -344,16 +419,17 @@ void Validator::wordFindings(const ScannedWord& word, std::string_view text) {
   while (trailing < text.size() && isBlank(static_cast<uint8_t>(text[text.size() - 1 - trailing])))
     ++trailing;
   if (trailing > 0) {
-    warning(word.start + word.length - trailing,
+    warning(word.start + word.length - trailing, FindingKind::kTrailingBlanks,
             plural(trailing, "trailing blank becomes", "trailing blanks become") +
                 " part of the word " + shown(text) + " (" + plural(text.size(), "byte", "bytes") +
                 ")");
   }
   const std::size_t line = lineIndex(report_.lineStarts, word.start) + 1;
-  const auto [first, isNew] = firstLine_.emplace(std::string(text), line);
+  const auto [first, isNew] = firstLine_.emplace(text, line);
   if (!isNew) {
-    warning(word.start, "repeated word " + shown(text) + " (first on line " +
-                            std::to_string(first->second) + ")");
+    warning(
+        word.start, FindingKind::kRepeatedWord,
+        "repeated word " + shown(text) + " (first on line " + std::to_string(first->second) + ")");
     return;
   }
   if (word.length > static_cast<std::size_t>(kMaxWordLength)) return;
@@ -362,11 +438,13 @@ void Validator::wordFindings(const ScannedWord& word, std::string_view text) {
   if (inText) {
     ++report_.distinctUsableWords;
   } else if (anywhere) {
-    warning(word.start, "word " + shown(text) +
-                            " occurs only where it runs past the end of the text onto its "
-                            "closing '.', so it can never be used");
+    warning(word.start, FindingKind::kWordOnlyPastText,
+            "word " + shown(text) +
+                " occurs only where it runs past the end of the text onto its "
+                "closing '.', so it can never be used");
   } else {
-    warning(word.start, "word " + shown(text) + " occurs nowhere in the text");
+    note(word.start, FindingKind::kWordNowhere,
+         "word " + shown(text) + " occurs nowhere in the text");
   }
 }
 
@@ -409,20 +487,45 @@ void Validator::textFindings() {
     int q = p;
     while (q < n && !covered[q + 1]) ++q;
     const std::string_view bytes = scan_.view(p - 1, q);
-    warning(p - 1, (p == q ? "text byte " + std::to_string(p) + " " + shown(bytes) + " is"
-                           : "text bytes " + std::to_string(p) + " to " + std::to_string(q) + " " +
-                                 shown(bytes, 20) + " are") +
-                       " covered by no dictionary word");
+    warning(p - 1, FindingKind::kUncoveredText,
+            (p == q ? "text byte " + std::to_string(p) + " " + shown(bytes) + " is"
+                    : "text bytes " + std::to_string(p) + " to " + std::to_string(q) + " " +
+                          shown(bytes, 20) + " are") +
+                " covered by no dictionary word");
     p = q;
+  }
+  segmentationFindings();
+}
+
+void Validator::segmentationFindings() {
+  const int n = instance_.n;
+  const std::string_view text = scan_.view(0, static_cast<std::size_t>(n));
+  report_.textLetters = static_cast<int>(countLetters(text));
+  report_.textIsUtf8 = isValidUtf8(text);
+  if (!report_.textIsUtf8) {
+    // The text holds an invalid byte, so the walk stops inside it.
+    std::size_t at = 0;
+    while (decodeUtf8(text, at).valid) at += decodeUtf8(text, at).length;
+    note(at, FindingKind::kTextNotUtf8,
+         "the text is not valid UTF-8 (the first byte that is no part of a UTF-8 letter is text "
+         "byte " +
+             std::to_string(at + 1) +
+             "): legal, segcheck compares bytes, but letters are counted as bytes there");
   }
   if (report_.leastCount != kUnreachable) {
     const int unspellable = findUnspellableByte(instance_.store, instance_.n);
     if (unspellable != 0) {
-      error(static_cast<std::size_t>(unspellable) - 1,
+      error(static_cast<std::size_t>(unspellable) - 1, FindingKind::kUnspellableText,
             "text byte " + std::to_string(unspellable) + " is " +
                 shown(scan_.view(unspellable - 1, unspellable)) +
                 ", which no answer word can hold (the answer format separates words by spaces "
                 "and ends at '.'): segcheck accepts no answer");
+    }
+    if (report_.expectNoSolution) {
+      error(0, FindingKind::kUnexpectedSegmentation,
+            "the text has a segmentation (least word count " + std::to_string(report_.leastCount) +
+                "), but --expect-no-solution says it has none: segcheck accepts a least "
+                "segmentation, not '0'");
     }
     return;
   }
@@ -430,7 +533,9 @@ void Validator::textFindings() {
   for (int p = 1; p <= n + 1; ++p) {
     if (instance_.counts[p] != kUnreachable) spelled = p - 1;
   }
-  warning(spelled,
+  report_.longestSpelled = spelled;
+  if (report_.expectNoSolution) return;
+  warning(spelled, FindingKind::kNoSegmentation,
           "the text has no segmentation: the longest beginning that dictionary words "
           "spell has " +
               plural(spelled, "byte", "bytes"));
@@ -438,7 +543,8 @@ void Validator::textFindings() {
 
 }  // namespace
 
-ToolError validateInstance(std::string_view path, ValidationReport& report) {
+ToolError validateInstance(std::string_view path, ValidationReport& report,
+                           const ValidationOptions& options) {
   const LoadedInstancePtr instance = newLoadedInstance();
   if (!instance) return {kOutOfMemory, "cannot obtain memory for the instance's tables"};
   std::vector<std::string> words;
@@ -453,6 +559,7 @@ ToolError validateInstance(std::string_view path, ValidationReport& report) {
   report = ValidationReport{};
   report.lineStarts = lineStartsOf(bytes);
   report.refusalCode = load.code;
+  report.expectNoSolution = options.expectNoSolution;
   Validator validator(bytes, *instance, report);
   validator.fileFindings();
   validator.textLineFindings(load.code);
@@ -470,46 +577,236 @@ ToolError validateInstance(std::string_view path, ValidationReport& report) {
   }
   std::stable_sort(report.findings.begin(), report.findings.end(),
                    [](const Finding& a, const Finding& b) { return a.offset < b.offset; });
+  for (Finding& finding : report.findings) {
+    const std::size_t line = lineIndex(report.lineStarts, finding.offset);
+    finding.line = line + 1;
+    finding.column = finding.offset - report.lineStarts[line] + 1;
+  }
   return {};
 }
 
-bool hasErrors(const ValidationReport& report, bool warningsAreErrors) {
-  return std::any_of(report.findings.begin(), report.findings.end(), [&](const Finding& f) {
-    return f.severity == Severity::kError || warningsAreErrors;
-  });
+std::string_view describeKind(FindingKind kind) {
+  switch (kind) {
+    case FindingKind::kByteOrderMark:
+      return "UTF-8 byte-order mark at the start of the file";
+    case FindingKind::kLoneLineFeed:
+      return "line ends with LF alone";
+    case FindingKind::kLoneCarriageReturn:
+      return "CR not followed by LF";
+    case FindingKind::kEofMarkInside:
+      return "byte 26 before the end of the file";
+    case FindingKind::kTextTooLong:
+      return "text longer than 32,049 bytes";
+    case FindingKind::kTextLineEndsWithLineFeed:
+      return "text line ends with LF alone";
+    case FindingKind::kEmptyTextLine:
+      return "line 1 is empty";
+    case FindingKind::kBytesAfterStop:
+      return "bytes after the text's closing '.'";
+    case FindingKind::kNoClosingStop:
+      return "line 1 does not end with '.'";
+    case FindingKind::kEarlyStop:
+      return "'.' at byte 255, 510, ... ends the text early";
+    case FindingKind::kNoLineEndAfterText:
+      return "no CR LF after the text";
+    case FindingKind::kUnspellableText:
+      return "text holds a byte no answer can spell";
+    case FindingKind::kUnexpectedSegmentation:
+      return "the text has a segmentation, none was expected";
+    case FindingKind::kDoubleCarriageReturn:
+      return "CR CR LF";
+    case FindingKind::kBlanksBeforeWord:
+      return "blanks before a word";
+    case FindingKind::kLongWord:
+      return "word longer than 16 bytes";
+    case FindingKind::kCutWordLine:
+      return "word line longer than 255 bytes";
+    case FindingKind::kTrailingBlanks:
+      return "trailing blanks in a word";
+    case FindingKind::kEmptyLine:
+      return "empty line";
+    case FindingKind::kBlankLine:
+      return "line of blanks only";
+    case FindingKind::kRepeatedWord:
+      return "repeated word";
+    case FindingKind::kWordOnlyPastText:
+      return "word occurs only past the end of the text";
+    case FindingKind::kUncoveredText:
+      return "text bytes covered by no dictionary word";
+    case FindingKind::kNoSegmentation:
+      return "the text has no segmentation";
+    case FindingKind::kWordNowhere:
+      return "word occurs nowhere in the text";
+    case FindingKind::kTextNotUtf8:
+      return "the text is not valid UTF-8";
+  }
+  return "finding";
 }
 
-std::string formatReport(std::string_view name, const ValidationReport& report,
-                         bool warningsAreErrors) {
-  std::string out;
-  std::size_t errors = 0, warnings = 0;
-  for (const Finding& finding : report.findings) {
-    const bool isError = finding.severity == Severity::kError || warningsAreErrors;
-    ++(isError ? errors : warnings);
-    const std::size_t line = lineIndex(report.lineStarts, finding.offset);
-    out += std::string(name) + ":" + std::to_string(line + 1) + ":" +
-           std::to_string(finding.offset - report.lineStarts[line] + 1) + ": " +
-           (isError ? "error: " : "warning: ") + finding.message + "\n";
+namespace {
+
+// The severity a finding is printed and counted with.
+Severity effective(const Finding& finding, bool warningsAreErrors) {
+  return finding.severity == Severity::kWarning && warningsAreErrors ? Severity::kError
+                                                                     : finding.severity;
+}
+
+const char* severityWord(Severity severity) {
+  switch (severity) {
+    case Severity::kError:
+      return "error";
+    case Severity::kWarning:
+      return "warning";
+    case Severity::kNote:
+      return "note";
   }
-  out += std::string(name) + ": ";
+  return "finding";
+}
+
+const char* severityWords(Severity severity) {
+  switch (severity) {
+    case Severity::kError:
+      return "errors";
+    case Severity::kWarning:
+      return "warnings";
+    case Severity::kNote:
+      return "notes";
+  }
+  return "findings";
+}
+
+bool noSegmentationToTell(const ValidationReport& report) {
+  return report.refusalCode == 0 && report.leastCount == kUnreachable && !report.expectNoSolution;
+}
+
+// The findings by kind, errors first: up to kShownPerKind of each, and a
+// line for the rest.
+std::string summarisedFindings(std::string_view name, const ValidationReport& report,
+                               bool warningsAreErrors) {
+  std::string out;
+  for (const Severity severity : {Severity::kError, Severity::kWarning, Severity::kNote}) {
+    std::vector<FindingKind> kinds;  // in the order of their first finding
+    for (const Finding& finding : report.findings) {
+      if (effective(finding, warningsAreErrors) != severity) continue;
+      if (std::find(kinds.begin(), kinds.end(), finding.kind) == kinds.end()) {
+        kinds.push_back(finding.kind);
+      }
+    }
+    for (const FindingKind kind : kinds) {
+      std::size_t count = 0;
+      for (const Finding& finding : report.findings) {
+        if (finding.kind != kind || effective(finding, warningsAreErrors) != severity) continue;
+        if (++count <= kShownPerKind) out += formatFinding(name, finding, warningsAreErrors);
+      }
+      if (count <= kShownPerKind) continue;
+      out += std::string(name) + ": and " + std::to_string(count - kShownPerKind) + " more of " +
+             std::to_string(count) + " " + severityWords(severity) + ": " +
+             std::string(describeKind(kind)) + " (--all lists every finding)\n";
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+FindingCounts countFindings(const ValidationReport& report, bool warningsAreErrors) {
+  FindingCounts counts;
+  for (const Finding& finding : report.findings) {
+    switch (effective(finding, warningsAreErrors)) {
+      case Severity::kError:
+        ++counts.errors;
+        break;
+      case Severity::kWarning:
+        ++counts.warnings;
+        break;
+      case Severity::kNote:
+        ++counts.notes;
+        break;
+    }
+  }
+  return counts;
+}
+
+bool hasErrors(const ValidationReport& report, bool warningsAreErrors) {
+  return countFindings(report, warningsAreErrors).errors > 0;
+}
+
+std::string formatFinding(std::string_view name, const Finding& finding, bool warningsAreErrors) {
+  return std::string(name) + ":" + std::to_string(finding.line) + ":" +
+         std::to_string(finding.column) + ": " +
+         severityWord(effective(finding, warningsAreErrors)) + ": " + finding.message + "\n";
+}
+
+std::string formatSummaryLine(std::string_view name, const ValidationReport& report,
+                              bool warningsAreErrors) {
+  std::string out = std::string(name) + ": ";
   if (report.refusalCode != 0) {
     out +=
         "segcheck refuses the instance (run-time error " + std::to_string(report.refusalCode) + ")";
   } else {
-    out += "text " + plural(static_cast<std::size_t>(report.textLength), "byte", "bytes") + ", " +
+    out += "text " + plural(static_cast<std::size_t>(report.textLength), "byte", "bytes");
+    if (!report.textIsUtf8) {
+      out += " (not UTF-8)";
+    } else if (report.textLetters != report.textLength) {
+      out += " (" + std::to_string(report.textLetters) + " letters)";
+    }
+    out += ", " +
            plural(static_cast<std::size_t>(report.dictionaryLines), "dictionary line",
                   "dictionary lines") +
            ", " +
            plural(static_cast<std::size_t>(report.distinctUsableWords), "distinct usable word",
                   "distinct usable words") +
-           ", " +
-           (report.leastCount == kUnreachable
-                ? std::string("no segmentation")
-                : "least word count " + std::to_string(report.leastCount));
+           ", ";
+    if (report.leastCount != kUnreachable) {
+      out += "least word count " + std::to_string(report.leastCount);
+    } else {
+      out += report.expectNoSolution ? "no segmentation, as expected"
+                                     : "no segmentation (the accepted answer is '0')";
+    }
   }
-  out += "; " + plural(errors, "error", "errors") + ", " + plural(warnings, "warning", "warnings") +
-         "\n";
-  return out;
+  const FindingCounts counts = countFindings(report, warningsAreErrors);
+  out += "; " + plural(counts.errors, "error", "errors") + ", " +
+         plural(counts.warnings, "warning", "warnings");
+  if (counts.notes > 0) out += ", " + plural(counts.notes, "note", "notes");
+  return out + "\n";
+}
+
+std::string formatReport(std::string_view name, const ValidationReport& report,
+                         const ReportStyle& style) {
+  if (style.detail == ReportDetail::kQuiet) {
+    return formatSummaryLine(name, report, style.warningsAreErrors);
+  }
+  std::string out;
+  if (noSegmentationToTell(report)) {
+    out += std::string(name) +
+           ": NO SEGMENTATION: dictionary words cannot spell the text, so the only answer "
+           "segcheck accepts is '0' (the longest beginning they spell has " +
+           plural(static_cast<std::size_t>(report.longestSpelled), "byte", "bytes") +
+           "); say --expect-no-solution if that is meant\n";
+  }
+  if (style.detail == ReportDetail::kAll) {
+    for (const Finding& finding : report.findings) {
+      out += formatFinding(name, finding, style.warningsAreErrors);
+    }
+  } else {
+    out += summarisedFindings(name, report, style.warningsAreErrors);
+  }
+  return out + formatSummaryLine(name, report, style.warningsAreErrors);
+}
+
+std::string formatTotalLine(std::size_t files, std::size_t withErrors, std::size_t unreadable,
+                            const FindingCounts& total) {
+  std::string out = "segvalidate: " + plural(files, "file", "files") + ", " +
+                    std::to_string(withErrors) + " with errors";
+  if (unreadable > 0) out += ", " + std::to_string(unreadable) + " not read";
+  return out + "; " + plural(total.errors, "error", "errors") + ", " +
+         plural(total.warnings, "warning", "warnings") + ", " +
+         plural(total.notes, "note", "notes") + " in all\n";
+}
+
+std::string formatReport(std::string_view name, const ValidationReport& report,
+                         bool warningsAreErrors) {
+  return formatReport(name, report, ReportStyle{ReportDetail::kAll, warningsAreErrors});
 }
 
 }  // namespace segcheck

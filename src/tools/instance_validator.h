@@ -1,6 +1,9 @@
 // segvalidate's work: an instance file checked byte by byte for what the
-// checker would misread or refuse (errors) and for what it accepts but a
-// setter probably did not mean (warnings).
+// checker would misread or refuse (errors), for what it accepts but a setter
+// probably did not mean (warnings), and for facts worth knowing (notes).
+// validateInstance gives the findings as values; the format functions below
+// are segvalidate's way of printing them, and another front end may have its
+// own.
 //
 // The facts come from the checker's own loading (loadInstance): whether the
 // instance is refused and with which code, the text length, the words as
@@ -19,12 +22,63 @@
 
 namespace segcheck {
 
-enum class Severity { kError, kWarning };
+// Errors: segcheck misreads or refuses the instance. Warnings: legal but
+// probably unintended. Notes: facts worth knowing that are usually meant (a
+// real dictionary holds many words that occur nowhere in a given text);
+// --werror does not count them.
+enum class Severity { kError, kWarning, kNote };
+
+// What a finding is about: the group it is counted in.
+enum class FindingKind {
+  // Errors.
+  kByteOrderMark,
+  kLoneLineFeed,
+  kLoneCarriageReturn,
+  kEofMarkInside,
+  kTextTooLong,
+  kTextLineEndsWithLineFeed,
+  kEmptyTextLine,
+  kBytesAfterStop,
+  kNoClosingStop,
+  kEarlyStop,
+  kNoLineEndAfterText,
+  kUnspellableText,
+  kUnexpectedSegmentation,
+  // Warnings.
+  kDoubleCarriageReturn,
+  kBlanksBeforeWord,
+  kLongWord,
+  kCutWordLine,
+  kTrailingBlanks,
+  kEmptyLine,
+  kBlankLine,
+  kRepeatedWord,
+  kWordOnlyPastText,
+  kUncoveredText,
+  kNoSegmentation,
+  // Notes.
+  kWordNowhere,
+  kTextNotUtf8,
+};
+
+// The kind in a few words, for the line that counts a group: "word occurs
+// nowhere in the text".
+std::string_view describeKind(FindingKind kind);
 
 struct Finding {
   std::size_t offset = 0;  // byte offset in the file, 0 first
   Severity severity = Severity::kError;
-  std::string message;
+  FindingKind kind = FindingKind::kNoClosingStop;
+  std::string message;  // bytes shown by displayBytes
+  // Where the offset lies: lines counted at LF, columns in bytes, both from 1.
+  std::size_t line = 1;
+  std::size_t column = 1;
+};
+
+struct ValidationOptions {
+  // The text is meant to have no segmentation (the accepted answer is "0"):
+  // its having none is no finding, its having one is an error.
+  bool expectNoSolution = false;
 };
 
 struct ValidationReport {
@@ -32,10 +86,16 @@ struct ValidationReport {
   std::vector<Finding> findings;
   // 0 when the checker loads the instance, else its run-time error code.
   int refusalCode = 0;
-  int textLength = 0;
+  int textLength = 0;      // bytes
+  int textLetters = 0;     // UTF-8 characters, an invalid byte counted as one
+  bool textIsUtf8 = true;  // the text is valid UTF-8
   long dictionaryLines = 0;
   long distinctUsableWords = 0;
   uint16_t leastCount = kUnreachable;
+  // Without a segmentation: the bytes of the longest beginning of the text
+  // that dictionary words spell.
+  int longestSpelled = 0;
+  bool expectNoSolution = false;  // as validated
   // Offset of the first byte of each line (lines end at LF), for positions.
   std::vector<std::size_t> lineStarts;
 };
@@ -43,16 +103,57 @@ struct ValidationReport {
 // Validates the instance file at `path`. A file that cannot be read is a
 // ToolError (with the file layer's code); every finding about the content is
 // in `report`.
-ToolError validateInstance(std::string_view path, ValidationReport& report);
+ToolError validateInstance(std::string_view path, ValidationReport& report,
+                           const ValidationOptions& options = {});
 
-// The report as segvalidate prints it: one line per finding,
-// "NAME:LINE:COLUMN: error|warning: message" (lines counted at LF from 1,
-// columns in bytes from 1), then the summary line. With `warningsAreErrors`
-// every warning is printed and counted as an error.
-std::string formatReport(std::string_view name, const ValidationReport& report,
-                         bool warningsAreErrors);
+// Errors, warnings and notes as a report counts them; with
+// `warningsAreErrors` the warnings are among the errors.
+struct FindingCounts {
+  std::size_t errors = 0;
+  std::size_t warnings = 0;
+  std::size_t notes = 0;
+};
+FindingCounts countFindings(const ValidationReport& report, bool warningsAreErrors);
 
 // Whether the report holds an error, counting warnings when asked to.
 bool hasErrors(const ValidationReport& report, bool warningsAreErrors);
+
+// How much of a report segvalidate prints.
+enum class ReportDetail {
+  kSummarised,  // per kind: the first kShownPerKind findings and how many more
+  kAll,         // every finding, in file order
+  kQuiet,       // the summary line alone
+};
+inline constexpr std::size_t kShownPerKind = 3;
+
+struct ReportStyle {
+  ReportDetail detail = ReportDetail::kSummarised;
+  bool warningsAreErrors = false;
+};
+
+// One finding as "NAME:LINE:COLUMN: error|warning|note: message".
+std::string formatFinding(std::string_view name, const Finding& finding, bool warningsAreErrors);
+
+// The one summary line of a file: "NAME: text N bytes, ...; E errors, W
+// warnings" (and ", N notes" when there are any), or the checker's refusal.
+std::string formatSummaryLine(std::string_view name, const ValidationReport& report,
+                              bool warningsAreErrors);
+
+// The report as segvalidate prints it, each line ended by LF. Unless quiet:
+// first, when the text has no segmentation and that was not expected, a line
+// that says so (the accepted answer is then "0"); then the findings, by
+// kind (errors first, then warnings, then notes; kinds in the order of
+// their first finding) or all in file order; last the summary line.
+std::string formatReport(std::string_view name, const ValidationReport& report,
+                         const ReportStyle& style);
+
+// The line that ends a call on several files: "segvalidate: N files, E with
+// errors[, U not read]; E errors, W warnings, N notes in all".
+std::string formatTotalLine(std::size_t files, std::size_t withErrors, std::size_t unreadable,
+                            const FindingCounts& total);
+
+// Every finding in file order and the summary line (ReportDetail::kAll).
+std::string formatReport(std::string_view name, const ValidationReport& report,
+                         bool warningsAreErrors);
 
 }  // namespace segcheck

@@ -9,6 +9,7 @@
 
 #include "run/process_setup.h"
 #include "run/tool_command_line.h"
+#include "textio/byte_display.h"
 #include "textio/exit_codes.h"
 #include "tools/solver.h"
 
@@ -60,7 +61,8 @@ int main(int argc, char** argv) {
   const std::string_view output = names.size() == 2 ? names[1] : std::string_view();
   const segcheck::ToolError error = segcheck::solveInstance(names[0], output);
   if (error) {
-    std::fprintf(stderr, "segsolve: %s (error %d)\n", error.reason.c_str(), error.code);
+    std::fprintf(stderr, "segsolve: %s (error %d)\n", segcheck::displayBytes(error.reason).c_str(),
+                 error.code);
     return error.code & 0xFF;
   }
   return segcheck::kSolved;

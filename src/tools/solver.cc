@@ -31,8 +31,7 @@ ToolError writeAnswer(std::string_view outputPath, int standardOutput, std::stri
 
 }  // namespace
 
-ToolError solveInstance(std::string_view instancePath, std::string_view outputPath,
-                        int standardOutput) {
+ToolError leastAnswer(std::string_view instancePath, std::string& answer) {
   const LoadedInstancePtr instance = newLoadedInstance();
   if (!instance) return {kOutOfMemory, "cannot obtain memory for the instance's tables"};
   if (ToolError error = loadInstance(instancePath, *instance)) return error;
@@ -46,8 +45,15 @@ ToolError solveInstance(std::string_view instancePath, std::string_view outputPa
                                "', which no answer word can hold (the answer format separates "
                                "words by spaces and ends at '.'): segcheck accepts no answer"};
   }
-  const std::string answer = formatAnswer(instance->store, instance->n, instance->minWordCounts(),
-                                          Predecessors(instance->predecessors));
+  answer = formatAnswer(instance->store, instance->n, instance->minWordCounts(),
+                        Predecessors(instance->predecessors));
+  return {};
+}
+
+ToolError solveInstance(std::string_view instancePath, std::string_view outputPath,
+                        int standardOutput) {
+  std::string answer;
+  if (ToolError error = leastAnswer(instancePath, answer)) return error;
   return writeAnswer(outputPath, standardOutput, answer);
 }
 

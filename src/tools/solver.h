@@ -10,6 +10,10 @@
 
 namespace segcheck {
 
+// The same answer line as solveInstance writes, without its line end, into
+// `answer`; the same failures, and nothing set on one.
+ToolError leastAnswer(std::string_view instancePath, std::string& answer);
+
 // Loads the instance at `instancePath` with the checker's code, computes the
 // least count with predecessors and writes formatAnswer's line and CR LF to
 // `outputPath` (standard output, handle `standardOutput`, when empty). On a

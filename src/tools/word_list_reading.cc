@@ -9,6 +9,8 @@ namespace segcheck {
 
 namespace {
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 bool isSpaceOrTab(char c) {
   return c == ' ' || c == '\t';
 }
@@ -73,7 +75,9 @@ void tally(WordCollection& collection, WordDrop why, std::string_view word) {
   if (drop.examples.size() < kDropExamples) drop.examples.emplace_back(word);
 }
 
-void addWord(std::string_view word, const WordListOptions& options, WordCollection& collection) {
+void addWord(std::string_view word, const WordListOptions& options, WordListSummary& list,
+             WordCollection& collection) {
+  if (!isValidUtf8(word)) ++list.notUtf8Words;
   std::string lowered;
   if (options.lower) {
     lowered = lowerCased(word);
@@ -109,6 +113,10 @@ void readWordList(std::string_view name, std::string_view bytes, const WordListO
                   WordCollection& collection) {
   WordListSummary summary;
   summary.name = name;
+  if (bytes.starts_with(kByteOrderMark)) {
+    bytes.remove_prefix(kByteOrderMark.size());
+    summary.byteOrderMarkDropped = true;
+  }
   summary.readAsHunspell = options.hunspell || looksLikeHunspell(name, bytes);
   std::size_t at = 0;
   if (summary.readAsHunspell && at < bytes.size()) {
@@ -123,7 +131,7 @@ void readWordList(std::string_view name, std::string_view bytes, const WordListO
         ++summary.emptyLines;
         continue;
       }
-      addWord(line, options, collection);
+      addWord(line, options, summary, collection);
       continue;
     }
     bool stripped = false;
@@ -134,7 +142,7 @@ void readWordList(std::string_view name, std::string_view bytes, const WordListO
       ++summary.emptyLines;
       continue;
     }
-    addWord(entry, options, collection);
+    addWord(entry, options, summary, collection);
   }
   collection.lists.push_back(std::move(summary));
 }

@@ -49,6 +49,8 @@ struct WordListSummary {
   long emptyLines = 0;     // empty or blanks only
   long flagsStripped = 0;  // hunspell: words that had "/FLAGS" or a tab field
   std::string countLine;   // hunspell: the count line as read
+  bool byteOrderMarkDropped = false;
+  long notUtf8Words = 0;  // words read that are not valid UTF-8 (another encoding?)
 };
 
 // A word of at most kMaxWordLength bytes, held in place.
@@ -72,7 +74,8 @@ struct WordCollection {
 bool looksLikeHunspell(std::string_view name, std::string_view bytes);
 
 // Reads the list `bytes` (named `name` in the summary) into `collection`:
-// lines end at LF, with a CR before it dropped; spaces and tabs around a
+// a UTF-8 byte-order mark at its start is dropped; lines end at LF, with a
+// CR before it dropped; spaces and tabs around a
 // word are trimmed; empty lines are skipped. As hunspell .dic (when asked
 // or recognised) the first line is skipped as the count line, a word ends
 // at its first tab or its first "/" not escaped as "\/", and "\/" stands

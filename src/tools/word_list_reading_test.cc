@@ -125,6 +125,29 @@ TEST(ReadWordListTest, Lists) {
   }
 }
 
+TEST(ReadWordListTest, ByteOrderMarkDroppedAndOtherEncodingsCounted) {
+  WordCollection collection;
+  // A list saved with a byte-order mark; then one in ISO-8859-2 (0xBA is ş).
+  readWordList("bom.txt", "\xEF\xBB\xBFthe\r\ncat\r\n", {}, collection);
+  readWordList("latin2.txt", "\272tiin\276a\nabc\n", {}, collection);
+  EXPECT_EQ(keptWords(collection),
+            (std::vector<std::string>{"the", "cat", "\272tiin\276a", "abc"}));
+  EXPECT_TRUE(collection.lists[0].byteOrderMarkDropped);
+  EXPECT_EQ(collection.lists[0].notUtf8Words, 0);
+  EXPECT_FALSE(collection.lists[1].byteOrderMarkDropped);
+  EXPECT_EQ(collection.lists[1].notUtf8Words, 1);
+}
+
+TEST(ReadWordListTest, ByteOrderMarkBeforeACountLine) {
+  WordCollection collection;
+  readWordList("ro.dic",
+               "\xEF\xBB\xBF"
+               "2\nab/X\ncd\n",
+               {}, collection);
+  EXPECT_TRUE(collection.lists[0].readAsHunspell);
+  EXPECT_EQ(keptWords(collection), (std::vector<std::string>{"ab", "cd"}));
+}
+
 TEST(ReadWordListTest, CountLineIsKept) {
   WordCollection collection;
   readWordList("ro.dic", "180887\nab\n", {}, collection);

@@ -30,7 +30,7 @@ inline constexpr std::string_view kNoAnswerFileMessage = "Nu exista fisier de ie
 // is a run-time error stop.
 void scanAnswer(TextReader& reader, std::string_view answerName, const AnswerContext& context);
 
-// Text positions a..b as a string, cut to 20 characters; empty when a > b.
+// Text positions a..b as a string, cut to 20 bytes; empty when a > b.
 std::string textSlice(const TextStore& store, int16_t a, int16_t b);
 
 }  // namespace segcheck

@@ -4,7 +4,9 @@
 // file, and by each adapter as its judge invokes it, with an answer the
 // checker accepts as the jury answer. "PCT=10 OK" must be each adapter's
 // acceptance, "PCT=0 " and a message its rejection with that message
-// (escaped), a run-time error stop its judge-side failure.
+// (escaped), a run-time error stop its judge-side failure. A rejection's
+// feedback has under the message the same place that segcheck tells on its
+// standard error.
 //
 // Two things of the table have no counterpart in the adapters and are
 // mapped as follows. The adapters write no verdict file, so segcheck writes
@@ -40,7 +42,28 @@ struct Outcome {
   std::string message;
   // The verdict file segcheck wrote; empty after a run-time error.
   std::string verdict;
+  // kRejected: the place segcheck's "rejected" line gives; empty when it
+  // gives none.
+  std::string place;
 };
+
+// The place in segcheck's line "segcheck: rejected: FAULT; PLACE".
+std::string placeOf(const std::string& rejectedLine) {
+  for (const std::string marker : {"; at answer byte ", "; the output ended at answer byte "}) {
+    const std::size_t at = rejectedLine.find(marker);
+    if (at == std::string::npos) continue;
+    std::string place = rejectedLine.substr(at + 2);
+    if (place.ends_with("\n")) place.pop_back();
+    return place;
+  }
+  return "";
+}
+
+// The judge-facing feedback of a rejection: the message, the place under it.
+std::string feedbackOf(const Outcome& reference) {
+  const std::string message = segcheck::displayBytes(reference.message);
+  return reference.place.empty() ? message : message + "\n" + reference.place;
+}
 
 // The table's instances with an answer the checker accepts; an instance not
 // listed (a broken one) gets ".", which the adapters never reach.
@@ -50,6 +73,7 @@ const std::vector<std::pair<std::string, std::string>> kJuryAnswers = {
     {kEmptyText, "."},
     {kSeventeen, k16 + " a."},
     {kAlphabet, "a b c d e f g h i j k l m n o p."},
+    {kForty, "a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a."},
 };
 
 std::string juryAnswerFor(const std::optional<std::string>& instance) {
@@ -93,12 +117,15 @@ Outcome segcheckOutcome(const JudgedFiles& files, const ScratchDir& dir) {
   const std::string verdictFile = dir.file("reference-verdict.txt");
   const ProcessResult run =
       runProcess(toolPath("segcheck"), {files.instance, "x", files.answer, "x", verdictFile});
-  if (run.exitStatus != 0) return {Outcome::Kind::kJudgeFailure, "", ""};
+  if (run.exitStatus != 0) return {Outcome::Kind::kJudgeFailure, "", "", ""};
   const std::string verdict = readFile(verdictFile).value_or("");
-  if (verdict == "PCT=10 OK\r\n") return {Outcome::Kind::kAccepted, "", verdict};
+  if (verdict == "PCT=10 OK\r\n") return {Outcome::Kind::kAccepted, "", verdict, ""};
   EXPECT_TRUE(verdict.starts_with("PCT=0 ") && verdict.ends_with("\r\n"))
       << segcheck::displayBytes(verdict);
-  return {Outcome::Kind::kRejected, verdict.substr(6, verdict.size() - 8), verdict};
+  EXPECT_TRUE(run.standardError.starts_with("segcheck: rejected: "))
+      << segcheck::displayBytes(run.standardError);
+  return {Outcome::Kind::kRejected, verdict.substr(6, verdict.size() - 8), verdict,
+          placeOf(run.standardError)};
 }
 
 void expectKattisAgrees(const Outcome& reference, const JudgedFiles& files, const ScratchDir& dir) {
@@ -123,7 +150,7 @@ void expectKattisAgrees(const Outcome& reference, const JudgedFiles& files, cons
     EXPECT_EQ(error, std::nullopt);
   } else {
     EXPECT_EQ(run.exitStatus, 43);
-    EXPECT_EQ(message, segcheck::displayBytes(reference.message) + "\n");
+    EXPECT_EQ(message, feedbackOf(reference) + "\n");
     EXPECT_EQ(error, std::nullopt);
   }
 }
@@ -137,12 +164,17 @@ void expectTestlibAgrees(const Outcome& reference, const JudgedFiles& files,
   switch (reference.kind) {
     case Outcome::Kind::kAccepted:
       EXPECT_EQ(run.exitStatus, 0);
-      EXPECT_EQ(run.standardError, "ok\n");
+      EXPECT_EQ(run.standardError, "ok accepted\n");
       break;
     case Outcome::Kind::kRejected:
+      // testlib's presentation error: the output file cannot be opened.
+      if (reference.message == "Nu exista fisier de iesire") {
+        EXPECT_EQ(run.exitStatus, 2);
+        EXPECT_EQ(run.standardError, "wrong output format Nu exista fisier de iesire\n");
+        break;
+      }
       EXPECT_EQ(run.exitStatus, 1);
-      EXPECT_EQ(run.standardError,
-                "wrong answer " + segcheck::displayBytes(reference.message) + "\n");
+      EXPECT_EQ(run.standardError, "wrong answer " + feedbackOf(reference) + "\n");
       break;
     case Outcome::Kind::kJudgeFailure:
       EXPECT_EQ(run.exitStatus, 3);
@@ -165,7 +197,7 @@ void expectCmsAgrees(const Outcome& reference, const JudgedFiles& files, const S
     case Outcome::Kind::kRejected:
       EXPECT_EQ(run.exitStatus, 0);
       EXPECT_EQ(run.standardOutput, "0.0\n");
-      EXPECT_EQ(run.standardError, segcheck::displayBytes(reference.message) + "\n");
+      EXPECT_EQ(run.standardError, feedbackOf(reference) + "\n");
       break;
     case Outcome::Kind::kJudgeFailure:
       EXPECT_EQ(run.exitStatus, 1);

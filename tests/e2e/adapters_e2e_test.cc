@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -42,13 +43,19 @@ const std::string kBrokenInstance =
     "the instance's first line has no closing '.' (lines must end with CR LF)";
 const std::string kTextTooLongInstance =
     "run-time error 201 judging the jury answer '{dir}/jury.txt' on the instance '{dir}/in.txt': "
-    "the instance's text is longer than 32049 characters";
+    "the instance's text is longer than 32049 bytes";
 const std::string kJuryRejected =
     "the checker rejects the jury answer '{dir}/jury.txt' on the instance '{dir}/in.txt': "
     "Numarul de cuvinte nu e minim ";
 const std::string kStandardInputClosed =
     "run-time error 6 judging the contestant output (standard input) on the instance "
     "'{dir}/in.txt': cannot read answer file (standard input): Bad file descriptor";
+
+std::string repeated(const std::string& piece, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += piece;
+  return text;
+}
 
 // One kind of rejection, made the same way for each adapter.
 struct Rejection {
@@ -58,44 +65,106 @@ struct Rejection {
   std::string answer;
   // As the adapters show it: the checker's message, escaped.
   std::string message;
+  // The place line under it; empty: none.
+  std::string place;
 };
 
 const std::vector<Rejection> kRejections = {
-    {"not least", kAbc, kJury, "a b c.", "Numarul de cuvinte nu e minim "},
-    {"word not in dictionary", kAbc, kJury, "abc.", "Cuvantul : abc nu exista in dictionar"},
-    {"two spaces", kAbc, kJury, "a  bc.", "Mai multe spatii la rand sau spatiu la inceput"},
-    {"ends early", kAbc, kJury, "a.", "Sirul s-a terminat prea repede"},
-    {"word of 17 letters", kSeventeen, k16 + " a.", k16 + "a.", "Cuvant mai mare de 16 caractere"},
-    {"no solution", kXab, "0", "x ab.", "Pentru cazul dat nu exista solutie"},
-    {"wrong letter", kAbc, kJury, "A bc.", "Caracter incorect : \"A\" in loc de \"a\""},
-    {"CR in the answer", kAbc, kJury, "a\r\nbc.", "Caracter incorect : \"\\r\" in loc de \"b\""},
-    {"LF in the answer", kAbc, kJury, "a\nbc.", "Caracter incorect : \"\\n\" in loc de \"b\""},
-    {"tab in the answer", kAbc, kJury, "a\tbc.", "Caracter incorect : \"\\t\" in loc de \"b\""},
+    {"not least", kAbc, kJury, "a b c.", "Numarul de cuvinte nu e minim ",
+     "at answer byte 5 (after word 3), the closing \".\""},
+    {"word not in dictionary", kAbc, kJury, "abc.", "Cuvantul : abc nu exista in dictionar",
+     "at answer byte 0 (word 1), text byte 0: |abc|."},
+    {"two spaces", kAbc, kJury, "a  bc.", "Mai multe spatii la rand sau spatiu la inceput",
+     "at answer byte 2 (after word 1), text byte 1: a|bc."},
+    {"ends early", kAbc, kJury, "a.", "Sirul s-a terminat prea repede",
+     "at answer byte 1 (after word 1), text byte 1: a|bc."},
+    {"word of 17 letters", kSeventeen, k16 + " a.", k16 + "a.", "Cuvant mai mare de 16 caractere",
+     "at answer byte 0 (word 1), text byte 0: |" + k16 + "a|."},
+    {"no solution", kXab, "0", "x ab.", "Pentru cazul dat nu exista solutie", "at answer byte 0"},
+    {"no solution, empty output", kXab, "0", "", "Pentru cazul dat nu exista solutie",
+     "the output ended at answer byte 0"},
+    {"wrong letter", kAbc, kJury, "A bc.", "Caracter incorect : \"A\" in loc de \"a\"",
+     "at answer byte 0 (word 1), text byte 0: |a|bc."},
+    {"CR in the answer", kAbc, kJury, "a\r\nbc.", "Caracter incorect : \"\\r\" in loc de \"b\"",
+     "at answer byte 1 (word 1), text byte 1: a|b|c."},
+    {"LF in the answer", kAbc, kJury, "a\nbc.", "Caracter incorect : \"\\n\" in loc de \"b\"",
+     "at answer byte 1 (word 1), text byte 1: a|b|c."},
+    {"tab in the answer", kAbc, kJury, "a\tbc.", "Caracter incorect : \"\\t\" in loc de \"b\"",
+     "at answer byte 1 (word 1), text byte 1: a|b|c."},
+    // A byte 26 stored in the answer is a byte like any other ...
     {"byte 26 in the answer", kAbc, kJury,
      "a\x1a"
      "bc.",
-     "Caracter incorect : \"\\x1a\" in loc de \"b\""},
-    {"empty output", kAbc, kJury, "", "Caracter incorect : \"\\x1a\" in loc de \"a\""},
-    {"byte above 127", kAbc, kJury, "a b\xff.", "Caracter incorect : \"\\xff\" in loc de \"c\""},
-    {"backslash", kAbc, kJury, "a b\\.", "Caracter incorect : \"\\\\\" in loc de \"c\""},
-    {"DEL byte", kAbc, kJury, "a b\x7f.", "Caracter incorect : \"\\x7f\" in loc de \"c\""},
-    // The text's own bytes are shown escaped as well, in both messages.
+     "Caracter incorect : \"\\x1a\" in loc de \"b\"",
+     "at answer byte 1 (word 1), text byte 1: a|b|c."},
+    // ... the 26 that stands for the answer's end says that the output ended.
+    {"empty output", kAbc, kJury, "", "Caracter incorect : \"\\x1a\" in loc de \"a\"",
+     "the output ended at answer byte 0 (word 1), text byte 0: |a|bc."},
+    {"output ended before the full stop", kAbc, kJury, "a bc",
+     "Caracter incorect : \"\\x1a\" in loc de \".\"",
+     "the output ended at answer byte 4 (word 2), text byte 3: abc|.|"},
+    {"byte 0", kAbc, kJury, std::string("a b\0.", 5),
+     "Caracter incorect : \"\\x00\" in loc de \"c\"",
+     "at answer byte 3 (word 2), text byte 2: ab|c|."},
+    {"byte 255", kAbc, kJury, "a b\xff.", "Caracter incorect : \"\\xff\" in loc de \"c\"",
+     "at answer byte 3 (word 2), text byte 2: ab|c|."},
+    {"backslash", kAbc, kJury, "a b\\.", "Caracter incorect : \"\\\\\" in loc de \"c\"",
+     "at answer byte 3 (word 2), text byte 2: ab|c|."},
+    {"DEL byte", kAbc, kJury, "a b\x7f.", "Caracter incorect : \"\\x7f\" in loc de \"c\"",
+     "at answer byte 3 (word 2), text byte 2: ab|c|."},
+    // The text's own bytes are shown escaped as well, in both messages and
+    // in the excerpt.
     {"text bytes above 127 in a word", lines({"\xe9\xe9.", "\xe9"}), "\xe9 \xe9.", "\xe9\xe9.",
-     "Cuvantul : \\xe9\\xe9 nu exista in dictionar"},
+     "Cuvantul : \\xe9\\xe9 nu exista in dictionar",
+     "at answer byte 0 (word 1), text byte 0: |\\xe9\\xe9|."},
     {"text byte above 127 expected", lines({"\xe9\xe9.", "\xe9"}), "\xe9 \xe9.", "\xe9x",
-     "Caracter incorect : \"x\" in loc de \"\\xe9\""},
+     "Caracter incorect : \"x\" in loc de \"\\xe9\"",
+     "at answer byte 1 (word 1), text byte 1: \\xe9|\\xe9|."},
     // Well-formed UTF-8 passes as it is ("\xc4\x83" is a-breve, "\xc8\x99"
-    // s-comma); a letter's byte shown alone is not well-formed and is escaped.
+    // s-comma); a letter's byte shown alone is not well-formed and is escaped,
+    // while the excerpt marks the whole letter.
     {"UTF-8 letters in a word", lines({"\xc4\x83\xc8\x99.", "\xc4\x83", "\xc8\x99"}),
      "\xc4\x83 \xc8\x99.", "\xc4\x83\xc8\x99.",
-     "Cuvantul : \xc4\x83\xc8\x99 nu exista in dictionar"},
+     "Cuvantul : \xc4\x83\xc8\x99 nu exista in dictionar",
+     "at answer byte 0 (word 1), text byte 0: |\xc4\x83\xc8\x99|."},
     {"first byte of a UTF-8 letter expected", lines({"\xc4\x83\xc8\x99.", "\xc4\x83", "\xc8\x99"}),
-     "\xc4\x83 \xc8\x99.", "x", "Caracter incorect : \"x\" in loc de \"\\xc4\""},
+     "\xc4\x83 \xc8\x99.", "x", "Caracter incorect : \"x\" in loc de \"\\xc4\"",
+     "at answer byte 0 (word 1), text byte 0: |\xc4\x83|\xc8\x99."},
+    {"split letter: second byte of a UTF-8 letter expected",
+     lines({"\xc4\x83\xc8\x99.", "\xc4\x83", "\xc8\x99"}), "\xc4\x83 \xc8\x99.", "\xc4x",
+     "Caracter incorect : \"x\" in loc de \"\\x83\"",
+     "at answer byte 1 (word 1), text byte 1: |\xc4\x83|\xc8\x99."},
+    // Twelve bytes after the place end inside an a-breve: the excerpt takes
+    // the whole letter.
+    {"a letter at the excerpt's end",
+     lines({"xx" + repeated("\xc4\x83", 7) + ".", "x", "\xc4\x83"}),
+     "x x" + repeated(" \xc4\x83", 7) + ".", "y", "Caracter incorect : \"y\" in loc de \"x\"",
+     "at answer byte 0 (word 1), text byte 0: |x|x" + repeated("\xc4\x83", 6) + "\xe2\x80\xa6"},
+    // "z\xc4\x83pad\xc4\x83" is z-a-breve-pad-a-breve, "culeag\xc4\x83"
+    // culeag-a-breve: twelve bytes back from the place fall inside the first
+    // a-breve, so the excerpt begins after it.
+    {"Romanian words, a letter without its diacritic",
+     lines({"z\xc4\x83pad\xc4\x83"
+            "culeag\xc4\x83.",
+            "z\xc4\x83pad\xc4\x83", "culeag\xc4\x83"}),
+     "z\xc4\x83pad\xc4\x83 culeag\xc4\x83.", "z\xc4\x83pad\xc4\x83 culeaga.",
+     "Caracter incorect : \"a\" in loc de \"\\xc4\"",
+     "at answer byte 15 (word 2), text byte 14: \xe2\x80\xa6pad\xc4\x83"
+     "culeag|\xc4\x83|."},
 };
 
+// The feedback of a rejection as a judge shows it: the message, then the
+// place line when there is one.
+std::string feedback(const Rejection& r) {
+  return r.place.empty() ? r.message : r.message + "\n" + r.place;
+}
+
 std::vector<AdapterCase> rejectionCases() {
+  // The names of the cases with a testlib report, kept while the cases live.
+  static std::deque<std::string> reportNames;
   std::vector<AdapterCase> cases;
   for (const Rejection& r : kRejections) {
+    reportNames.push_back(std::string(r.name) + ", report");
     cases.push_back({.name = r.name,
                      .tool = kKattis,
                      .arguments = kKattisLine,
@@ -103,7 +172,7 @@ std::vector<AdapterCase> rejectionCases() {
                      .jury = r.jury,
                      .standardInput = r.answer,
                      .exitStatus = 43,
-                     .judgeMessage = r.message + "\n"});
+                     .judgeMessage = feedback(r) + "\n"});
     cases.push_back({.name = r.name,
                      .tool = kTestlib,
                      .arguments = kTestlibLine,
@@ -111,7 +180,16 @@ std::vector<AdapterCase> rejectionCases() {
                      .jury = r.jury,
                      .contestant = r.answer,
                      .exitStatus = 1,
-                     .standardError = "wrong answer " + r.message + "\n"});
+                     .standardError = "wrong answer " + feedback(r) + "\n"});
+    cases.push_back({.name = reportNames.back().c_str(),
+                     .tool = kTestlib,
+                     .arguments = kTestlibReportLine,
+                     .instance = r.instance,
+                     .jury = r.jury,
+                     .contestant = r.answer,
+                     .exitStatus = 1,
+                     .standardError = "See file to check exit message\n",
+                     .report = feedback(r)});
     cases.push_back({.name = r.name,
                      .tool = kCms,
                      .arguments = kCmsLine,
@@ -119,7 +197,7 @@ std::vector<AdapterCase> rejectionCases() {
                      .jury = r.jury,
                      .contestant = r.answer,
                      .standardOutput = "0.0\n",
-                     .standardError = r.message + "\n"});
+                     .standardError = feedback(r) + "\n"});
   }
   return cases;
 }
@@ -152,7 +230,8 @@ const std::vector<AdapterCase> kKattisCases = {
      .jury = kJury,
      .standardInput = "a b c.",
      .exitStatus = 43,
-     .judgeMessage = "Numarul de cuvinte nu e minim \n"},
+     .judgeMessage = "Numarul de cuvinte nu e minim \nat answer byte 5 (after word 3), the closing "
+                     "\".\"\n"},
     {.name = "feedback directory without trailing slash",
      .tool = kKattis,
      .arguments = {"{dir}/in.txt", "{dir}/jury.txt", "{dir}/feedback"},
@@ -160,7 +239,8 @@ const std::vector<AdapterCase> kKattisCases = {
      .jury = kJury,
      .standardInput = "abc.",
      .exitStatus = 43,
-     .judgeMessage = "Cuvantul : abc nu exista in dictionar\n"},
+     .judgeMessage =
+         "Cuvantul : abc nu exista in dictionar\nat answer byte 0 (word 1), text byte 0: |abc|.\n"},
     {.name = "names with blanks used whole",
      .tool = kKattis,
      .arguments = {"{dir}/in put.txt", "{dir}/jury.txt", "{dir}/feedback/"},
@@ -255,6 +335,22 @@ std::string fail(const std::string& reason) {
   return "FAIL " + reason + "\n";
 }
 
+const std::string kSeeReport = "See file to check exit message\n";
+const std::string kTestlibUsage =
+    "FAIL Program must be run with the following arguments: [--testset testset] [--group group] "
+    "<input-file> <output-file> <answer-file> [<report-file> [<-appes>]]\n"
+    "Use \"--help\" to get help information\n";
+const std::string kTestlibAppesUsage =
+    "FAIL Program must be run with the following arguments: <input-file> <output-file> "
+    "<answer-file> [<report-file> [<-appes>]]\n";
+const std::string kXmlHeader = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>";
+const std::string kCrRejection =
+    "Caracter incorect : \"\\r\" in loc de \"c\"\n"
+    "at answer byte 3 (word 2), text byte 2: ab|c|.";
+
+// testlib's argument convention: the options taken out wherever they stand,
+// 3 files, an optional report, an optional -appes; exit status, standard
+// error and the report's bytes.
 const std::vector<AdapterCase> kTestlibCases = {
     {.name = "accepted",
      .tool = kTestlib,
@@ -262,14 +358,45 @@ const std::vector<AdapterCase> kTestlibCases = {
      .instance = kAbc,
      .jury = kJury,
      .contestant = "ab c.",
-     .standardError = "ok\n"},
+     .standardError = "ok accepted\n"},
     {.name = "accepted, report",
      .tool = kTestlib,
      .arguments = kTestlibReportLine,
      .instance = kAbc,
      .jury = kJury,
      .contestant = "ab c.",
-     .report = "ok\n"},
+     .standardError = kSeeReport,
+     .report = "accepted"},
+    {.name = "accepted, XML report",
+     .tool = kTestlib,
+     .arguments = {"{dir}/in.txt", "{dir}/out.txt", "{dir}/jury.txt", "{dir}/report.txt", "-appes"},
+     .instance = kAbc,
+     .jury = kJury,
+     .contestant = "ab c.",
+     .standardError = kSeeReport,
+     .report = kXmlHeader + "<result outcome = \"accepted\">accepted</result>\n"},
+    {.name = "rejected, XML report written with -APPES, message escaped",
+     .tool = kTestlib,
+     .arguments = {"{dir}/in.txt", "{dir}/out.txt", "{dir}/jury.txt", "{dir}/report.txt", "-APPES"},
+     .instance = kAbc,
+     .jury = kJury,
+     .contestant = "a b\r.",
+     .exitStatus = 1,
+     .standardError = kSeeReport,
+     .report = kXmlHeader +
+               "<result outcome = \"wrong-answer\">Caracter incorect : &quot;\\r&quot; in loc de "
+               "&quot;c&quot;\nat answer byte 3 (word 2), text byte 2: ab|c|.</result>\n"},
+    {.name = "XML report, the characters XML reserves",
+     .tool = kTestlib,
+     .arguments = {"{dir}/in.txt", "{dir}/out.txt", "{dir}/jury.txt", "{dir}/report.txt", "-appes"},
+     .instance = lines({"<&>.", "<", "&", ">"}),
+     .jury = "< & >.",
+     .contestant = "<&>.",
+     .exitStatus = 1,
+     .standardError = kSeeReport,
+     .report = kXmlHeader +
+               "<result outcome = \"wrong-answer\">Cuvantul : &lt;&amp;&gt; nu exista in "
+               "dictionar\nat answer byte 0 (word 1), text byte 0: |&lt;&amp;&gt;|.</result>\n"},
     {.name = "rejected, report",
      .tool = kTestlib,
      .arguments = kTestlibReportLine,
@@ -277,22 +404,128 @@ const std::vector<AdapterCase> kTestlibCases = {
      .jury = kJury,
      .contestant = "a b\r.",
      .exitStatus = 1,
-     .report = "wrong answer Caracter incorect : \"\\r\" in loc de \"c\"\n"},
+     .standardError = kSeeReport,
+     .report = kCrRejection},
+    {.name = "options first",
+     .tool = kTestlib,
+     .arguments = {"--testset", "tests", "--group", "1", "{dir}/in.txt", "{dir}/out.txt",
+                   "{dir}/jury.txt", "{dir}/report.txt"},
+     .instance = kAbc,
+     .jury = kJury,
+     .contestant = "a b\r.",
+     .exitStatus = 1,
+     .standardError = kSeeReport,
+     .report = kCrRejection},
+    {.name = "options last",
+     .tool = kTestlib,
+     .arguments = {"{dir}/in.txt", "{dir}/out.txt", "{dir}/jury.txt", "--group", "2", "--testset",
+                   "pretests"},
+     .instance = kAbc,
+     .jury = kJury,
+     .contestant = "a b\r.",
+     .exitStatus = 1,
+     .standardError = "wrong answer " + kCrRejection + "\n"},
+    {.name = "options between the files, XML report",
+     .tool = kTestlib,
+     .arguments = {"{dir}/in.txt", "--testset", "tests", "{dir}/out.txt", "{dir}/jury.txt",
+                   "--group", "", "{dir}/report.txt", "-appes"},
+     .instance = kAbc,
+     .jury = kJury,
+     .contestant = "ab c.",
+     .standardError = kSeeReport,
+     .report = kXmlHeader + "<result outcome = \"accepted\">accepted</result>\n"},
+    {.name = "--testset without its value",
+     .tool = kTestlib,
+     .arguments = {"{dir}/in.txt", "{dir}/out.txt", "{dir}/jury.txt", "{dir}/report.txt",
+                   "--testset"},
+     .instance = kAbc,
+     .jury = kJury,
+     .contestant = "ab c.",
+     .exitStatus = 3,
+     .standardError = "FAIL Expected testset after --testset command line parameter\n"},
+    {.name = "--testset with an empty value",
+     .tool = kTestlib,
+     .arguments = {"--testset", "", "{dir}/in.txt", "{dir}/out.txt", "{dir}/jury.txt"},
+     .instance = kAbc,
+     .jury = kJury,
+     .contestant = "ab c.",
+     .exitStatus = 3,
+     .standardError = "FAIL Expected testset after --testset command line parameter\n"},
+    {.name = "--group without its value",
+     .tool = kTestlib,
+     .arguments = {"{dir}/in.txt", "{dir}/out.txt", "{dir}/jury.txt", "--group"},
+     .instance = kAbc,
+     .jury = kJury,
+     .contestant = "ab c.",
+     .exitStatus = 3,
+     .standardError = "FAIL Expected group after --group command line parameter\n"},
+    {.name = "a fifth argument other than -appes",
+     .tool = kTestlib,
+     .arguments = {"{dir}/in.txt", "{dir}/out.txt", "{dir}/jury.txt", "{dir}/report.txt", "-xml"},
+     .instance = kAbc,
+     .jury = kJury,
+     .contestant = "ab c.",
+     .exitStatus = 3,
+     .standardError = kTestlibAppesUsage},
+    {.name = "six files",
+     .tool = kTestlib,
+     .arguments = {"{dir}/in.txt", "{dir}/out.txt", "{dir}/jury.txt", "{dir}/report.txt", "-appes",
+                   "extra"},
+     .instance = kAbc,
+     .jury = kJury,
+     .contestant = "ab c.",
+     .exitStatus = 3,
+     .standardError = kTestlibUsage},
+    {.name = "too few arguments",
+     .tool = kTestlib,
+     .arguments = {"{dir}/in.txt", "{dir}/out.txt"},
+     .instance = kAbc,
+     .jury = kJury,
+     .contestant = "a bc.",
+     .exitStatus = 3,
+     .standardError = kTestlibUsage},
+    {.name = "too few files once the options are out",
+     .tool = kTestlib,
+     .arguments = {"--group", "{dir}/in.txt", "{dir}/out.txt", "{dir}/jury.txt"},
+     .instance = kAbc,
+     .jury = kJury,
+     .contestant = "a bc.",
+     .exitStatus = 3,
+     .standardError = kTestlibUsage},
     {.name = "missing output",
      .tool = kTestlib,
      .arguments = kTestlibLine,
      .instance = kAbc,
      .jury = kJury,
      .contestant = std::nullopt,
-     .exitStatus = 1,
-     .standardError = "wrong answer Nu exista fisier de iesire\n"},
+     .exitStatus = 2,
+     .standardError = "wrong output format Nu exista fisier de iesire\n"},
+    {.name = "missing output, report",
+     .tool = kTestlib,
+     .arguments = kTestlibReportLine,
+     .instance = kAbc,
+     .jury = kJury,
+     .contestant = std::nullopt,
+     .exitStatus = 2,
+     .standardError = kSeeReport,
+     .report = "Nu exista fisier de iesire"},
+    {.name = "missing output, XML report",
+     .tool = kTestlib,
+     .arguments = {"{dir}/in.txt", "{dir}/out.txt", "{dir}/jury.txt", "{dir}/report.txt", "-appes"},
+     .instance = kAbc,
+     .jury = kJury,
+     .contestant = std::nullopt,
+     .exitStatus = 2,
+     .standardError = kSeeReport,
+     .report = kXmlHeader +
+               "<result outcome = \"presentation-error\">Nu exista fisier de iesire</result>\n"},
     {.name = "output is a directory",
      .tool = kTestlib,
      .arguments = {"{dir}/in.txt", "{dir}/feedback", "{dir}/jury.txt"},
      .instance = kAbc,
      .jury = kJury,
-     .exitStatus = 1,
-     .standardError = "wrong answer Nu exista fisier de iesire\n"},
+     .exitStatus = 2,
+     .standardError = "wrong output format Nu exista fisier de iesire\n"},
     {.name = "broken instance, report",
      .tool = kTestlib,
      .arguments = kTestlibReportLine,
@@ -300,7 +533,17 @@ const std::vector<AdapterCase> kTestlibCases = {
      .jury = kJury,
      .contestant = "a bc.",
      .exitStatus = 3,
-     .report = fail(kBrokenInstance)},
+     .standardError = kSeeReport,
+     .report = kBrokenInstance},
+    {.name = "broken instance, XML report",
+     .tool = kTestlib,
+     .arguments = {"{dir}/in.txt", "{dir}/out.txt", "{dir}/jury.txt", "{dir}/report.txt", "-appes"},
+     .instance = lines({"abc", "a"}),
+     .jury = kJury,
+     .contestant = "a bc.",
+     .exitStatus = 3,
+     .standardError = kSeeReport,
+     .report = kXmlHeader + "<result outcome = \"fail\">" + kBrokenInstance + "</result>\n"},
     {.name = "instance is a directory",
      .tool = kTestlib,
      .arguments = {"{dir}/feedback", "{dir}/out.txt", "{dir}/jury.txt"},
@@ -341,14 +584,6 @@ const std::vector<AdapterCase> kTestlibCases = {
      .exitStatus = 3,
      .standardError =
          fail("cannot write the report '{dir}/nowhere/report.txt': No such file or directory")},
-    {.name = "too few arguments",
-     .tool = kTestlib,
-     .arguments = {"{dir}/in.txt", "{dir}/out.txt"},
-     .instance = kAbc,
-     .jury = kJury,
-     .contestant = "a bc.",
-     .exitStatus = 3,
-     .standardError = "FAIL usage: segcheck-testlib INPUT OUTPUT ANSWER [REPORT]\n"},
 };
 
 std::string cmsError(const std::string& reason) {

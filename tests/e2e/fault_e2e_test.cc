@@ -223,6 +223,8 @@ const std::vector<CheckerCase> kDeniedCases = {
      .instance = kAbc,
      .answer = kAccepted,
      .earlierVerdict = kEarlier,
+     .standardError = "segcheck: rejected: the answer file '{dir}/ans.txt' cannot be opened: "
+                      "Permission denied\n",
      .verdict = "PCT=0 Nu exista fisier de iesire\r\n",
      .prepare =
          [](const std::string& dir) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <string>
@@ -116,6 +117,9 @@ const std::vector<CheckerCase> kHostileCases = {
     {.name = "answer of 2 GiB of bytes 0",
      .instance = kAbc,
      .answer = std::nullopt,
+     .standardError =
+         rejected("the answer has \"\\x00\" where the text has \"a\"; at answer byte 0 "
+                  "(word 1), text byte 0: |a|bc."),
      .verdict = wrongByte('\0', 'a'),
      .prepare = [](const std::string& dir) { writeSparse(dir + "/ans.txt", "", kTwoGiB); }},
     {.name = "accepted answer followed by 2 GiB",
@@ -126,19 +130,34 @@ const std::vector<CheckerCase> kHostileCases = {
     {.name = "answer running into 2 GiB of bytes 0",
      .instance = kAbc,
      .answer = std::nullopt,
+     .standardError =
+         rejected("the answer goes on with \"\\x00\" where the text has ended (its "
+                  "closing \".\" was expected); at answer byte 4 (word 2), text byte 3: "
+                  "abc|.|"),
      .verdict = wrongByte('\0', '.'),
      .prepare = [](const std::string& dir) { writeSparse(dir + "/ans.txt", "a bc", kTwoGiB); }},
     {.name = "random bytes from the first byte on",
      .instance = kAbc,
      .answer = "\x80" + hostileBytes(4096, 1),
+     .standardError =
+         rejected("the answer has \"\\x80\" where the text has \"a\"; at answer byte 0 "
+                  "(word 1), text byte 0: |a|bc."),
      .verdict = wrongByte('\x80', 'a')},
     {.name = "random bytes after the first word",
      .instance = kAbc,
      .answer = "a \x1a" + hostileBytes(4096, 2),
+     // A byte 26 stored in the answer is not its end.
+     .standardError =
+         rejected("the answer has \"\\x1a\" where the text has \"b\"; at answer byte 2 "
+                  "(word 2), text byte 1: a|b|c."),
      .verdict = wrongByte('\x1a', 'b')},
     {.name = "random bytes where the full stop belongs",
      .instance = kAbc,
      .answer = "ab c\r" + hostileBytes(4096, 3),
+     .standardError =
+         rejected("the answer goes on with \"\\r\" where the text has ended (its "
+                  "closing \".\" was expected); at answer byte 4 (word 2), text byte 3: "
+                  "abc|.|"),
      .verdict = wrongByte('\r', '.')},
     {.name = "bytes 0 and above 127 in text and words",
      .instance =
@@ -149,6 +168,9 @@ const std::vector<CheckerCase> kHostileCases = {
      .instance =
          lines({std::string("a\0\xff", 3) + "\x80" + ".", std::string("a\0", 2), "\xff\x80"}),
      .answer = std::string("a\0\xff \x80.", 6),
+     .standardError =
+         rejected("the answer word \"a\\x00\\xff\" is not a dictionary word; at answer "
+                  "byte 0 (word 1), text byte 0: |a\\x00\\xff|\\x80."),
      .verdict = fail("Cuvantul : " + std::string("a\0\xff", 3) + " nu exista in dictionar")},
     // A byte 0 at the start of a dictionary line is a blank and is skipped;
     // behind the word's first byte it belongs to the word.
@@ -163,6 +185,8 @@ const std::vector<CheckerCase> kHostileCases = {
     {.name = "longest text, one letter per word",
      .instance = kLongestSame,
      .answer = spacedOut(std::string(kLongestText, 'a')),
+     .standardError = rejected("the answer uses 32049 words where 2004 are enough; at answer byte "
+                               "64097 (after word 32049), the closing \".\""),
      .verdict = fail("Numarul de cuvinte nu e minim ")},
     {.name = "longest text of random letters",
      .instance = lines({kRandomText + ".", "a", "b"}),
@@ -175,7 +199,7 @@ const std::vector<CheckerCase> kHostileCases = {
      .earlierVerdict = "PCT=10 OK\r\n",
      .exitStatus = 201,
      .standardOutput = runtimeError("201"),
-     .standardError = "segcheck: the instance's text is longer than 32049 characters\n"},
+     .standardError = "segcheck: the instance's text is longer than 32049 bytes\n"},
     {.name = "dictionary of 50 MB",
      .instance = std::nullopt,
      .answer = abcWords(3000),
@@ -216,7 +240,18 @@ TEST(HostileInputTest, EveryByteOfTheAnswerChanged) {
       runCheckerCase({.name = "unchanged", .instance = instance, .answer = answer, .verdict = kOk}),
       "");
 
+  // The text with its closing ".", for the excerpt of each place: twelve
+  // bytes on either side of the marked byte (the text is ASCII).
+  const std::string closed = text + ".";
+  const auto excerpt = [&](int at) {
+    const int from = std::max(0, at - 12);
+    const int to = std::min(static_cast<int>(closed.size()), at + 13);
+    return std::string(from > 0 ? "\xe2\x80\xa6" : "") + closed.substr(from, at - from) + "|" +
+           closed[at] + "|" + closed.substr(at + 1, to - at - 1) +
+           (to < static_cast<int>(closed.size()) ? "\xe2\x80\xa6" : "");
+  };
   int textPosition = 0;  // index into text of the byte at answer[i]
+  int word = 1;          // the answer word the byte at answer[i] belongs to
   for (std::size_t i = 0; i < answer.size(); ++i) {
     const char original = answer[i];
     // A space stands before the text byte that follows it; "." behind the text.
@@ -227,12 +262,25 @@ TEST(HostileInputTest, EveryByteOfTheAnswerChanged) {
       SCOPED_TRACE("byte " + std::to_string(i) + " '" +
                    segcheck::displayBytes(std::string(1, original)) + "' replaced by " +
                    segcheck::displayBytes(std::string(1, replacement)));
+      // A stored byte 26 is a byte like any other: the output has not ended.
+      std::string shown = "\"";
+      shown += segcheck::displayBytes(std::string(1, replacement));
+      shown += '"';
+      const std::string fault =
+          textByte == '.' ? "the answer goes on with " + shown +
+                                " where the text has ended (its closing \".\" was expected)"
+                          : "the answer has " + shown + " where the text has \"" + textByte + "\"";
       EXPECT_EQ(runCheckerCase({.name = "changed",
                                 .instance = instance,
                                 .answer = changed,
+                                .standardError = rejected(
+                                    fault + "; at answer byte " + std::to_string(i) + " (word " +
+                                    std::to_string(word) + "), text byte " +
+                                    std::to_string(textPosition) + ": " + excerpt(textPosition)),
                                 .verdict = wrongByte(replacement, textByte)}),
                 "");
     }
+    if (original == ' ') ++word;
     if (original != ' ' && original != '.') ++textPosition;
   }
 }

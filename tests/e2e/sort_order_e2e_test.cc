@@ -12,9 +12,16 @@
 #include <string>
 
 #include "support/checker_case.h"
+#include "support/checker_texts.h"
 
 namespace segcheck::test {
 namespace {
+
+std::string repeatedText(const std::string& piece, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += piece;
+  return text;
+}
 
 TEST(SortOrder, ShowsInTheVerdictOfAWordWithAFullStopOnTheLongestText) {
   const std::string text =
@@ -24,6 +31,10 @@ TEST(SortOrder, ShowsInTheVerdictOfAWordWithAFullStopOnTheLongestText) {
       .name = "equal keys into the word area",
       .instance = lines({text + ".", "a", "b", "a.a.a.a.a.a.a.a."}),
       .answer = lines({"0"}),
+      .standardError =
+          rejected("the answer has \"0\" where the text has \"a\"; at answer byte 0 (word 1), "
+                   "text byte 0: |a|." +
+                   repeatedText("\\x00", 11) + "\xe2\x80\xa6"),
       .verdict = "PCT=0 Caracter incorect : \"0\" in loc de \"a\"\r\n",
   };
   EXPECT_EQ(runCheckerCase(c), "");

@@ -14,6 +14,11 @@ inline std::string fail(const std::string& message) {
   return "PCT=0 " + message + "\r\n";
 }
 
+// The line segcheck writes on standard error on every rejection.
+inline std::string rejected(const std::string& why) {
+  return "segcheck: rejected: " + why + "\n";
+}
+
 // The run-time error line; matchesOutput takes "????:????" for any location.
 inline std::string runtimeError(const std::string& code) {
   return "Runtime error " + code + " at ????:????.\r\n";

@@ -14,7 +14,7 @@ namespace segcheck::test {
 namespace {
 
 // Every tool that follows these manners.
-const std::vector<std::string> kTools = {"segmake", "segsolve", "segvalidate"};
+const std::vector<std::string> kTools = {"segmake", "segsolve", "segvalidate", "segpack"};
 
 struct UsageCase {
   std::string tool;
@@ -36,10 +36,24 @@ const std::vector<UsageCase> kUsageCases = {
      {"--", "-in.txt"},
      2,
      "segsolve: cannot open instance file '-in.txt': No such file or directory (error 2)"},
+    // Names are shown as displayBytes shows them: a control byte escaped.
+    {"segsolve",
+     {"in\tput.txt"},
+     2,
+     "segsolve: cannot open instance file 'in\\tput.txt': No such file or directory (error 2)"},
+    {"segvalidate",
+     {"in\x01.txt"},
+     2,
+     "segvalidate: cannot open instance file 'in\\x01.txt': No such file or directory"},
     {"segvalidate", {}, 2, "segvalidate: no INSTANCE named"},
-    {"segvalidate", {"a", "b"}, 2, "segvalidate: one INSTANCE at a time"},
+    {"segvalidate",
+     {"--all", "in.txt", "--quiet"},
+     2,
+     "segvalidate: --all and --quiet exclude each other"},
     {"segvalidate", {"--werror"}, 2, "segvalidate: no INSTANCE named"},
-    {"segvalidate", {""}, 2, "segvalidate: the INSTANCE name is empty"},
+    {"segvalidate", {"a.txt", ""}, 2, "segvalidate: an INSTANCE name is empty"},
+    {"segmake", {}, 2, "segmake: no TEXT named"},
+    {"segmake", {"t.txt", "w.txt", "--lower=yes"}, 2, "segmake: option '--lower' takes no value"},
     {"segvalidate", {"--Werror", "in.txt"}, 2, "segvalidate: unknown option '--Werror'"},
     {"segvalidate", {"--werror=1", "in.txt"}, 2, "segvalidate: option '--werror' takes no value"},
     {"segvalidate", {"-", "--bogus", "--help"}, 2, "segvalidate: unknown option '--bogus'"},
@@ -111,6 +125,23 @@ TEST(ToolCommandLine, VersionIsOneLineWithTheBuildsVersion) {
       EXPECT_EQ(result.standardError, "");
       EXPECT_EQ(result.standardOutput, segcheck::versionLine(tool) + "\n");
     }
+  }
+}
+
+// The judge adapters and segvalidate-kattis take their judges' arguments;
+// --help and --version are theirs only as the one argument.
+TEST(ToolCommandLine, JudgeProgramsAnswerHelpAndVersionAsTheirOnlyArgument) {
+  for (const std::string tool :
+       {"segcheck-kattis", "segcheck-testlib", "segcheck-cms", "segvalidate-kattis"}) {
+    SCOPED_TRACE(tool);
+    const ProcessResult help = runProcess(toolPath(tool), {"--help"});
+    EXPECT_EQ(help.exitStatus, 0);
+    EXPECT_EQ(help.standardError, "");
+    EXPECT_EQ(help.standardOutput.rfind("Usage: " + tool + " ", 0), 0u) << help.standardOutput;
+    EXPECT_NE(help.standardOutput.find("\n  --version "), std::string::npos);
+    const ProcessResult version = runProcess(toolPath(tool), {"--version"});
+    EXPECT_EQ(version.exitStatus, 0);
+    EXPECT_EQ(version.standardOutput, segcheck::versionLine(tool) + "\n");
   }
 }
 

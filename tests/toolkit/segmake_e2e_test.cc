@@ -216,12 +216,39 @@ const std::vector<MakeCase> kMakeCases = {
      .standardError = "segmake: text 't.txt': 3 bytes read; 1 line end removed\n"
                       "segmake: text: 2 bytes, 2 letters (not valid UTF-8: bytes counted as "
                       "letters where invalid)\n"
-                      "segmake: word list 'w.txt': 2 lines\n"
+                      "segmake: word list 'w.txt': 2 lines; 2 words are not valid UTF-8 (is the "
+                      "list in another encoding?)\n"
                       "segmake: words: 2 words read, 2 kept\n"
                       "segmake: the text has a segmentation: least word count 2\n"
                       "segmake: instance written to 'out.in': 11 bytes, 3 lines\n",
      .instance = lines({"\xba\xe3.", "\xba", "\xe3"}),
      .answer = "\xba \xe3.\r\n"},
+    {.name = "a list with a byte-order mark and one in another encoding",
+     .arguments = {"t.txt", "bom.txt", "latin2.txt", "-o", "out.in"},
+     .files = {{"t.txt", "thecat"},
+               {"bom.txt", "\xEF\xBB\xBFthe\r\ncat\r\n"},
+               {"latin2.txt", "\272tiin\276a\nabc\n"}},
+     .standardError = "segmake: text 't.txt': 6 bytes read\n"
+                      "segmake: text: 6 bytes, 6 letters\n"
+                      "segmake: word list 'bom.txt': 2 lines, UTF-8 byte-order mark dropped\n"
+                      "segmake: word list 'latin2.txt': 2 lines; 1 word is not valid UTF-8 (is "
+                      "the list in another encoding?)\n"
+                      "segmake: words: 4 words read, 4 kept\n"
+                      "segmake: the text has a segmentation: least word count 2\n"
+                      "segmake: instance written to 'out.in': 33 bytes, 5 lines\n",
+     .instance = lines({"thecat.", "the", "cat", "\272tiin\276a", "abc"}),
+     .answer = "the cat.\r\n"},
+    {.name = "an instance that cannot be created",
+     .arguments = {"cat_text.txt", "list_a.txt", "-o", "nowhere/out.in"},
+     .exitStatus = 1,
+     .standardError = "segmake: cannot create instance file 'nowhere/out.in': No such file or "
+                      "directory\n",
+     .instance = std::nullopt},
+    {.name = "an instance on a full medium",
+     .arguments = {"cat_text.txt", "list_a.txt", "-o", "/dev/full"},
+     .exitStatus = 1,
+     .standardError = "segmake: cannot close instance file '/dev/full': No space left on device\n",
+     .instance = std::nullopt},
     {.name = "a text that cannot be read",
      .arguments = {"missing.txt", "list_a.txt", "-o", "out.in"},
      .exitStatus = 1,

@@ -1,9 +1,40 @@
 // segcheck-cms: the checker as a CMS comparator (judge_conventions.h).
 
+#include <optional>
+#include <string_view>
+
 #include "adapters/judge_conventions.h"
 #include "run/process_setup.h"
+#include "run/tool_command_line.h"
+
+namespace {
+
+constexpr segcheck::ToolDescription kTool = {
+    .name = "segcheck-cms",
+    .usage = "Usage: segcheck-cms INPUT CORRECT_OUTPUT CONTESTANT_OUTPUT\n",
+    .help =
+        "Judges CONTESTANT_OUTPUT as a CMS comparator (check/checker of a Batch\n"
+        "task): CORRECT_OUTPUT is judged first by segcheck on INPUT, then the\n"
+        "contestant's output.\n"
+        "\n"
+        "Accepted: \"1.0\" on standard output, \"translate:success\" on standard error.\n"
+        "Rejected: \"0.0\" on standard output; on standard error the checker's message\n"
+        "(the line CMS shows) and under it the place of the fault (answer byte, word,\n"
+        "text byte and an excerpt of the text). Both exit with status 0. Judge-side\n"
+        "failure: nothing on standard output, the reason on standard error, exit\n"
+        "status 1.\n"
+        "\n"
+        "Options (only as the one argument):\n"
+        "  --help     display this help and exit\n"
+        "  --version  output version information and exit\n",
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   segcheck::prepareProcess();
+  if (const std::optional<int> status = segcheck::answerSoleRequest(kTool, argc, argv)) {
+    return *status;
+  }
   return segcheck::cmsComparator(segcheck::programArguments(argc, argv));
 }

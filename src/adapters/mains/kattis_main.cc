@@ -1,9 +1,40 @@
 // segcheck-kattis: the checker as a Kattis and DOMjudge output validator (judge_conventions.h).
 
+#include <optional>
+#include <string_view>
+
 #include "adapters/judge_conventions.h"
 #include "run/process_setup.h"
+#include "run/tool_command_line.h"
+
+namespace {
+
+constexpr segcheck::ToolDescription kTool = {
+    .name = "segcheck-kattis",
+    .usage = "Usage: segcheck-kattis INSTANCE JURY_ANSWER FEEDBACK_DIR [ignored ...] < OUTPUT\n",
+    .help =
+        "Judges a contestant's OUTPUT (standard input) as a Kattis or DOMjudge output\n"
+        "validator: the jury answer is judged first by segcheck on INSTANCE, then the\n"
+        "output. Further arguments (validator flags) are ignored.\n"
+        "\n"
+        "Accepted: exit status 42, nothing written. Rejected: exit status 43, the\n"
+        "checker's message in FEEDBACK_DIR/judgemessage.txt, and under it the place\n"
+        "of the fault (answer byte, word, text byte and an excerpt of the text).\n"
+        "Judge-side failure (an instance or jury answer that cannot be opened or that\n"
+        "segcheck refuses): exit status 1, the reason in FEEDBACK_DIR/judgeerror.txt\n"
+        "and on standard error. Valid UTF-8 is written as it is, other bytes escaped.\n"
+        "\n"
+        "Options (only as the one argument):\n"
+        "  --help     display this help and exit\n"
+        "  --version  output version information and exit\n",
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   segcheck::prepareProcess();
+  if (const std::optional<int> status = segcheck::answerSoleRequest(kTool, argc, argv)) {
+    return *status;
+  }
   return segcheck::kattisValidator(segcheck::programArguments(argc, argv));
 }

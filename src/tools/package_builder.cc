@@ -1,0 +1,361 @@
+#include "tools/package_builder.h"
+
+#include <dirent.h>
+#include <elf.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "adapters/judging.h"
+#include "segcheck/pack_templates.h"
+#include "segcheck/version.h"
+#include "textio/byte_display.h"
+#include "textio/exit_codes.h"
+#include "textio/failure_text.h"
+#include "tools/instance_validator.h"
+#include "tools/solver.h"
+
+namespace segcheck {
+
+namespace {
+
+// The limits a CMS task is given; the checker and a solution by dynamic
+// programming need a small part of either.
+constexpr std::string_view kCmsTimeLimit = "1.0";
+constexpr std::string_view kCmsMemoryLimit = "256";
+
+bool isRegularFile(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool matchesGlob(const std::string& glob, const std::string& name) {
+  return !glob.empty() && (::fnmatch(glob.c_str(), name.c_str(), 0) == 0 ||
+                           ::fnmatch(glob.c_str(), (name + ".in").c_str(), 0) == 0);
+}
+
+// The instance's validation errors, one line each; empty when it has none.
+std::vector<std::string> validationProblems(const SourceInstance& instance) {
+  const std::string file = displayBytes(instance.name + ".in");
+  ValidationReport report;
+  if (const ToolError error = validateInstance(instance.instancePath, report)) {
+    return {file + ": " + error.reason};
+  }
+  std::vector<std::string> problems;
+  for (const Finding& finding : report.findings) {
+    if (finding.severity != Severity::kError) continue;
+    std::string line = formatFinding(file, finding, false);
+    if (line.ends_with('\n')) line.pop_back();
+    problems.push_back(std::move(line));
+  }
+  return problems;
+}
+
+// The answer of the test: the setter's, once segcheck accepts it, or the
+// solver's, with a line end. Empty problems: `answer` is set.
+std::vector<std::string> answerOf(const SourceInstance& instance, std::string& answer, bool& made) {
+  made = instance.answerPath.empty();
+  if (made) {
+    if (const ToolError error = leastAnswer(instance.instancePath, answer)) {
+      return {displayBytes(instance.name + ".in") + ": no answer can be made: " + error.reason};
+    }
+    answer += '\n';
+    return {};
+  }
+  Submission submission;
+  submission.instance = instance.instancePath;
+  submission.juryAnswer = instance.answerPath;
+  submission.contestantOutput = instance.answerPath;
+  const Judgement judgement = judgeSubmission(submission);
+  if (judgement.kind != Judgement::Kind::kAccepted) {
+    return {displayBytes(instance.name + ".ans") + ": " + judgement.message};
+  }
+  if (const ToolError error = readFileBytes(instance.answerPath, answer)) return {error.reason};
+  return {};
+}
+
+std::string yamlQuoted(std::string_view text) {
+  std::string quoted = "\"";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      quoted += '\\';
+      quoted += c;
+    } else if (byte < 32 || byte == 127) {
+      static const char kHex[] = "0123456789abcdef";
+      quoted += "\\x";
+      quoted += kHex[byte >> 4];
+      quoted += kHex[byte & 15];
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "\"";
+}
+
+std::string latexEscaped(std::string_view text) {
+  std::string escaped;
+  for (const char c : text) {
+    switch (c) {
+      case '\\':
+        escaped += "\\textbackslash{}";
+        break;
+      case '~':
+        escaped += "\\textasciitilde{}";
+        break;
+      case '^':
+        escaped += "\\textasciicircum{}";
+        break;
+      case '{':
+      case '}':
+      case '$':
+      case '&':
+      case '#':
+      case '_':
+      case '%':
+        escaped += '\\';
+        escaped += c;
+        break;
+      default:
+        escaped += c;
+    }
+  }
+  return escaped;
+}
+
+std::string replaced(std::string_view text, std::string_view marker, std::string_view with) {
+  std::string result(text);
+  for (std::size_t at = result.find(marker); at != std::string::npos;
+       at = result.find(marker, at + with.size())) {
+    result.replace(at, marker.size(), with);
+  }
+  return result;
+}
+
+// A program folder as problemtools and DOMjudge take it: "run" is the
+// prebuilt program, and "build" (which problemtools needs to see the folder
+// as a program at all) only checks that "run" is still executable.
+void addProgramFolder(PackageTree& tree, const std::string& folder, std::string program,
+                      std::string_view what) {
+  tree.add(folder + "/build",
+           "#!/bin/sh\n# run is " + std::string(what) +
+               ", prebuilt and statically linked by segpack: nothing to build.\ntest -x run\n",
+           true);
+  tree.add(folder + "/run", std::move(program), true);
+}
+
+struct Test {
+  SourceInstance source;
+  std::string instance;
+  std::string answer;
+};
+
+void addKattisTree(const PackageRequest& request, const std::vector<Test>& tests,
+                   std::string validator, std::string outputValidator, PackageTree& tree) {
+  const std::string name = request.problemName.empty() ? request.shortName : request.problemName;
+  tree.add("problem.yaml", "# Written by segpack " + std::string(kVersion) +
+                               ".\nname: " + yamlQuoted(name) + "\nvalidation: custom\n");
+  tree.add("problem_statement/problem.en.tex",
+           replaced(kStatementStubTex, "@NAME@", latexEscaped(name)));
+  for (const Test& test : tests) {
+    const std::string folder = test.source.sample ? "data/sample/" : "data/secret/";
+    tree.add(folder + test.source.name + ".in", test.instance);
+    tree.add(folder + test.source.name + ".ans", test.answer);
+  }
+  addProgramFolder(tree, "input_validators/segvalidate", std::move(validator),
+                   "segvalidate-kattis");
+  addProgramFolder(tree, "output_validators/segcheck", std::move(outputValidator),
+                   "segcheck-kattis");
+  tree.add("submissions/accepted/segment.cpp", std::string(kSolutionSource));
+}
+
+void addCmsTree(const PackageRequest& request, const std::vector<Test>& tests, std::string checker,
+                std::string statement, PackageTree& tree) {
+  std::string samples;
+  for (std::size_t k = 0; k < tests.size(); ++k) {
+    if (!tests[k].source.sample) continue;
+    if (!samples.empty()) samples += ",";
+    samples += std::to_string(k);
+  }
+  tree.add("task.yaml", "# Written by segpack " + std::string(kVersion) +
+                            ". Import with: cmsImportTask PATH_TO_THIS_FOLDER\n"
+                            "name: " +
+                            yamlQuoted(request.shortName) +
+                            "\n"
+                            "title: " +
+                            yamlQuoted("Text segmentation (" + request.shortName + ")") +
+                            "\n"
+                            "time_limit: " +
+                            std::string(kCmsTimeLimit) +
+                            "\n"
+                            "memory_limit: " +
+                            std::string(kCmsMemoryLimit) +
+                            "\n"
+                            "n_input: " +
+                            std::to_string(tests.size()) +
+                            "\n"
+                            "infile: \"\"\n"
+                            "outfile: \"\"\n"
+                            "public_testcases: " +
+                            yamlQuoted(samples) +
+                            "\n"
+                            "token_mode: disabled\n"
+                            "primary_language: en\n");
+  for (std::size_t k = 0; k < tests.size(); ++k) {
+    tree.add("input/input" + std::to_string(k) + ".txt", tests[k].instance);
+    tree.add("output/output" + std::to_string(k) + ".txt", tests[k].answer);
+  }
+  tree.add("check/checker", std::move(checker), true);
+  tree.add("statement/statement.pdf", std::move(statement));
+}
+
+// Reads a binary to be packaged from the binary folder.
+bool readBinary(const PackageRequest& request, const std::string& name, std::string& bytes,
+                std::vector<std::string>& problems, PackageSummary& summary) {
+  const std::string path = request.binaryFolder + "/" + name;
+  if (const ToolError error = readFileBytes(path, bytes)) {
+    problems.push_back(error.reason + " (segpack takes " + name +
+                       " from its own folder, or from --bin DIR)");
+    return false;
+  }
+  if (isDynamicallyLinked(bytes)) {
+    summary.warnings.push_back("'" + path +
+                               "' is dynamically linked; a judge host may lack its libraries "
+                               "(a Release build links the tools statically)");
+  }
+  return true;
+}
+
+}  // namespace
+
+bool isKattisFileName(std::string_view name) {
+  if (name.size() < 2) return false;
+  const auto inner = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-';
+  };
+  const auto edge = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+  return edge(name.front()) && edge(name.back()) && std::all_of(name.begin(), name.end(), inner);
+}
+
+bool isKattisShortName(std::string_view name) {
+  return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+  });
+}
+
+ToolError listSourceInstances(const std::string& folder, const std::string& samplesGlob,
+                              std::vector<SourceInstance>& instances) {
+  DIR* directory = ::opendir(folder.c_str());
+  if (directory == nullptr) {
+    return {kPathNotFound, cannotMessage("read the folder", folder, describeSystemError(errno))};
+  }
+  instances.clear();
+  while (const dirent* entry = ::readdir(directory)) {
+    const std::string file = entry->d_name;
+    if (file.size() <= 3 || !file.ends_with(".in")) continue;
+    SourceInstance instance;
+    instance.name = file.substr(0, file.size() - 3);
+    instance.instancePath = folder + "/" + file;
+    if (!isRegularFile(instance.instancePath)) continue;
+    const std::string answer = folder + "/" + instance.name + ".ans";
+    if (isRegularFile(answer)) instance.answerPath = answer;
+    instance.sample = matchesGlob(samplesGlob, instance.name);
+    instances.push_back(std::move(instance));
+  }
+  ::closedir(directory);
+  std::sort(instances.begin(), instances.end(),
+            [](const SourceInstance& a, const SourceInstance& b) { return a.name < b.name; });
+  return {};
+}
+
+ToolError buildPackage(const PackageRequest& request, const PackageProgress& progress,
+                       PackageTree& tree, PackageSummary& summary) {
+  std::vector<SourceInstance> instances;
+  if (ToolError error = listSourceInstances(request.source, request.samplesGlob, instances)) {
+    return error;
+  }
+  if (instances.empty()) {
+    return {kFileNotFound, "no instance (NAME.in) in '" + request.source + "'"};
+  }
+  const bool kattis = request.layout == PackageLayout::kKattis;
+  std::vector<std::string> problems;
+  std::vector<Test> tests;
+  summary = PackageSummary{};
+  const int count = static_cast<int>(instances.size());
+  for (int k = 0; k < count; ++k) {
+    const SourceInstance& instance = instances[k];
+    if (progress) progress(k + 1, count, instance.name);
+    if (kattis && !isKattisFileName(instance.name + ".in")) {
+      problems.push_back(displayBytes(instance.name + ".in") +
+                         ": not a name a Kattis package may hold (letters, digits, '.', '_' "
+                         "and '-', beginning and ending with a letter or digit)");
+      continue;
+    }
+    std::vector<std::string> found = validationProblems(instance);
+    Test test{instance, "", ""};
+    bool made = false;
+    if (found.empty()) found = answerOf(instance, test.answer, made);
+    if (found.empty()) {
+      if (ToolError error = readFileBytes(instance.instancePath, test.instance)) {
+        found.push_back(error.reason);
+      }
+    }
+    if (!found.empty()) {
+      problems.insert(problems.end(), found.begin(), found.end());
+      continue;
+    }
+    summary.answersMade += made ? 1 : 0;
+    summary.samples += instance.sample ? 1 : 0;
+    tests.push_back(std::move(test));
+  }
+  std::string first;
+  std::string second;
+  if (kattis) {
+    readBinary(request, "segvalidate-kattis", first, problems, summary);
+    readBinary(request, "segcheck-kattis", second, problems, summary);
+  } else {
+    readBinary(request, "segcheck-cms", first, problems, summary);
+    if (request.statementFile.empty()) {
+      second = std::string(kStatementStubPdf);
+    } else if (ToolError error = readFileBytes(request.statementFile, second)) {
+      problems.push_back(error.reason);
+    }
+  }
+  if (!problems.empty()) {
+    std::string reason = "nothing written: " + std::to_string(problems.size()) +
+                         (problems.size() == 1 ? " problem" : " problems");
+    for (const std::string& problem : problems) reason += "\n  " + problem;
+    return {kGeneralFailure, reason};
+  }
+  tree = PackageTree{};
+  if (kattis) {
+    addKattisTree(request, tests, std::move(first), std::move(second), tree);
+  } else {
+    addCmsTree(request, tests, std::move(first), std::move(second), tree);
+  }
+  summary.tests = static_cast<int>(tests.size());
+  summary.bytes = tree.totalBytes();
+  return {};
+}
+
+bool isDynamicallyLinked(std::string_view executable) {
+  Elf64_Ehdr header;
+  if (executable.size() < sizeof header) return false;
+  std::memcpy(&header, executable.data(), sizeof header);
+  if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64) {
+    return false;
+  }
+  for (int k = 0; k < header.e_phnum; ++k) {
+    const std::size_t at = header.e_phoff + static_cast<std::size_t>(k) * header.e_phentsize;
+    Elf64_Phdr program;
+    if (at + sizeof program > executable.size()) return false;
+    std::memcpy(&program, executable.data() + at, sizeof program);
+    if (program.p_type == PT_INTERP) return true;
+  }
+  return false;
+}
+
+}  // namespace segcheck

@@ -1,0 +1,88 @@
+// segpack's work: a folder of instances turned into a judge package, held in
+// memory (package_tree.h) until every instance has passed.
+//
+// The source folder holds NAME.in for each test and, where the setter has
+// one, NAME.ans. Each instance is checked with segvalidate's validator; any
+// error refuses the whole package. A given answer must be accepted by
+// segcheck (judged in-process, as the adapters judge); a missing one is made
+// by the solver. Tests are taken in byte order of their names.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/instance_loading.h"
+#include "tools/package_tree.h"
+
+namespace segcheck {
+
+enum class PackageLayout { kKattis, kCms };
+
+struct PackageRequest {
+  PackageLayout layout = PackageLayout::kKattis;
+  std::string source;
+  // The package's short name: the Kattis problem's folder name, the CMS
+  // task's name.
+  std::string shortName;
+  // Kattis: the problem's name in problem.yaml and the statement; empty:
+  // the short name.
+  std::string problemName;
+  // Instances whose file name (with or without ".in") matches this glob are
+  // samples; empty: none.
+  std::string samplesGlob;
+  // CMS: the statement PDF to ship; empty: the stub kept with segpack.
+  std::string statementFile;
+  // The folder holding segcheck-kattis, segvalidate-kattis and segcheck-cms.
+  std::string binaryFolder;
+};
+
+// One instance of the source folder.
+struct SourceInstance {
+  std::string name;  // without ".in"
+  std::string instancePath;
+  std::string answerPath;  // empty: no NAME.ans
+  bool sample = false;
+};
+
+struct PackageSummary {
+  int tests = 0;
+  int samples = 0;
+  int answersMade = 0;
+  std::uint64_t bytes = 0;
+  // Told on standard error, not a refusal (a binary that is not statically
+  // linked).
+  std::vector<std::string> warnings;
+};
+
+// Called before each instance is checked: k from 1 to n.
+using PackageProgress = std::function<void(int k, int n, std::string_view name)>;
+
+// The instances of the folder, sorted by name; NAME.ans beside each NAME.in
+// when it exists. A folder that cannot be read is an error.
+ToolError listSourceInstances(const std::string& folder, const std::string& samplesGlob,
+                              std::vector<SourceInstance>& instances);
+
+// Whether `name` may be a file name in a Kattis package: letters, digits,
+// ".", "_" and "-", at least two, beginning and ending with a letter or
+// digit.
+bool isKattisFileName(std::string_view name);
+
+// Whether the name is a Kattis problem short name: lowercase letters and
+// digits only.
+bool isKattisShortName(std::string_view name);
+
+// Builds the package tree. On a refusal (an instance with a validation
+// error, an answer segcheck rejects, an instance no answer can spell, a
+// missing binary) the error's reason tells every problem found, one per
+// line, and `tree` is to be dropped.
+ToolError buildPackage(const PackageRequest& request, const PackageProgress& progress,
+                       PackageTree& tree, PackageSummary& summary);
+
+// Whether the ELF executable asks for a program interpreter (the dynamic
+// loader), that is, is not statically linked.
+bool isDynamicallyLinked(std::string_view executable);
+
+}  // namespace segcheck

@@ -1,0 +1,517 @@
+// segpack run as a setter runs it, and the packages it writes used as the
+// judges use them: the tree and its modes (in the folder and inside the zip
+// archive), the packaged input validator, output validator and CMS checker
+// run on the packaged tests, and the packaged C++ solution compiled and
+// judged. A refused package leaves nothing behind.
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/checker_case.h"
+#include "support/process.h"
+#include "textio/exit_codes.h"
+#include "tools/package_builder.h"
+
+namespace segcheck::test {
+namespace {
+
+// Text abc: the setter's answer is given.
+const std::string kAbcInstance = lines({"abc.", "a", "b", "c", "ab", "bc"});
+const std::string kAbcAnswer = "ab c.\r\n";
+// Text hello, a sample without an answer: the solver makes "he llo.".
+const std::string kHelloInstance = lines({"hello.", "he", "llo", "hell", "o"});
+// Text xab, no segmentation: the solver makes "0".
+const std::string kXabInstance = lines({"xab.", "ab", "b"});
+// Romanian letters: "z\xc4\x83pad\xc4\x83" and "culeag\xc4\x83".
+const std::string kRomanianInstance =
+    lines({"z\xc4\x83pad\xc4\x83"
+           "culeag\xc4\x83.",
+           "z\xc4\x83pad\xc4\x83", "culeag\xc4\x83", "z\xc4\x83", "pad\xc4\x83"});
+
+// The source folder of a setter: four instances, one with its answer.
+std::string writeSource(const ScratchDir& dir) {
+  const std::string source = dir.file("tests");
+  mkdir(source.c_str(), 0755);
+  writeFile(source + "/abc.in", kAbcInstance);
+  writeFile(source + "/abc.ans", kAbcAnswer);
+  writeFile(source + "/sample1.in", kHelloInstance);
+  writeFile(source + "/xab.in", kXabInstance);
+  writeFile(source + "/zapada.in", kRomanianInstance);
+  // Not instances: skipped.
+  writeFile(source + "/notes.txt", "x");
+  writeFile(source + "/orphan.ans", "a.");
+  return source;
+}
+
+ProcessResult segpack(const std::vector<std::string>& arguments) {
+  return runProcess(toolPath("segpack"), arguments);
+}
+
+// Every entry below `root`: relative path, then its mode as "%o".
+std::map<std::string, unsigned> treeOf(const std::string& root, const std::string& prefix = "") {
+  std::map<std::string, unsigned> tree;
+  DIR* directory = opendir((root + "/" + prefix).c_str());
+  if (directory == nullptr) return tree;
+  while (const dirent* entry = readdir(directory)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    const std::string relative = prefix.empty() ? name : prefix + "/" + name;
+    struct stat info;
+    lstat((root + "/" + relative).c_str(), &info);
+    tree[relative] = info.st_mode & 07777;
+    if (S_ISDIR(info.st_mode)) tree.merge(treeOf(root, relative));
+  }
+  closedir(directory);
+  return tree;
+}
+
+const std::map<std::string, unsigned> kKattisTree = {
+    {"problem.yaml", 0644},
+    {"problem_statement", 0755},
+    {"problem_statement/problem.en.tex", 0644},
+    {"data", 0755},
+    {"data/sample", 0755},
+    {"data/sample/sample1.in", 0644},
+    {"data/sample/sample1.ans", 0644},
+    {"data/secret", 0755},
+    {"data/secret/abc.in", 0644},
+    {"data/secret/abc.ans", 0644},
+    {"data/secret/xab.in", 0644},
+    {"data/secret/xab.ans", 0644},
+    {"data/secret/zapada.in", 0644},
+    {"data/secret/zapada.ans", 0644},
+    {"input_validators", 0755},
+    {"input_validators/segvalidate", 0755},
+    {"input_validators/segvalidate/build", 0755},
+    {"input_validators/segvalidate/run", 0755},
+    {"output_validators", 0755},
+    {"output_validators/segcheck", 0755},
+    {"output_validators/segcheck/build", 0755},
+    {"output_validators/segcheck/run", 0755},
+    {"submissions", 0755},
+    {"submissions/accepted", 0755},
+    {"submissions/accepted/segment.cpp", 0644},
+};
+
+const std::string kProgress =
+    "segpack: instance 1 of 4: abc\n"
+    "segpack: instance 2 of 4: sample1\n"
+    "segpack: instance 3 of 4: xab\n"
+    "segpack: instance 4 of 4: zapada\n";
+
+// The warnings segpack gives for the binaries it packages: one for each
+// that is dynamically linked (as in a sanitizer build).
+std::string binaryWarnings(const std::vector<std::string>& binaries) {
+  std::string warnings;
+  for (const std::string& binary : binaries) {
+    if (!isDynamicallyLinked(readFile(toolPath(binary)).value_or(""))) continue;
+    warnings += "segpack: warning: '" + toolPath(binary) +
+                "' is dynamically linked; a judge host may lack its libraries (a Release build "
+                "links the tools statically)\n";
+  }
+  return warnings;
+}
+
+// The summary line's end: the size depends on the binaries.
+bool endsWithBytes(const std::string& text) {
+  return text.ends_with(" bytes\n");
+}
+
+// The package folder's file, read whole ("" when missing).
+std::string packaged(const std::string& package, const std::string& path) {
+  return readFile(package + "/" + path).value_or("");
+}
+
+// A program folder run as problemtools runs it: "./build" in the folder,
+// then "run".
+ProcessResult buildThenRun(const std::string& folder, const std::vector<std::string>& arguments,
+                           const std::string& input) {
+  ProcessOptions build;
+  build.workingDirectory = folder;
+  const ProcessResult built = runProcess(folder + "/build", {}, build);
+  EXPECT_EQ(built.exitStatus, 0) << folder << ": " << built.standardError;
+  ProcessOptions options;
+  options.standardInput = input;
+  return runProcess(folder + "/run", arguments, options);
+}
+
+std::string findOnPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  for (std::size_t start = 0; start <= dirs.size();) {
+    const std::size_t end = std::min(dirs.find(':', start), dirs.size());
+    const std::string candidate = dirs.substr(start, end - start) + "/" + program;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  return "";
+}
+
+TEST(SegpackKattis, WritesTheProblemPackage) {
+  ScratchDir dir;
+  const std::string source = writeSource(dir);
+  const std::string package = dir.file("segment");
+  const ProcessResult run =
+      segpack({"kattis", source, package, "--samples", "sample*", "--name", "Segmentare"});
+  EXPECT_EQ(run.exitStatus, kPackWritten);
+  EXPECT_EQ(run.standardOutput, "");
+  EXPECT_TRUE(run.standardError.starts_with(
+      kProgress + binaryWarnings({"segvalidate-kattis", "segcheck-kattis"}) +
+      "segpack: wrote the Kattis package '" + package +
+      "': 4 tests (1 sample), 3 answers made by the solver, "))
+      << run.standardError;
+  EXPECT_TRUE(endsWithBytes(run.standardError)) << run.standardError;
+
+  EXPECT_EQ(treeOf(package), kKattisTree);
+  EXPECT_EQ(packaged(package, "problem.yaml"),
+            "# Written by segpack 1.1.0.\nname: \"Segmentare\"\nvalidation: custom\n");
+  EXPECT_TRUE(packaged(package, "problem_statement/problem.en.tex")
+                  .starts_with("\\problemname{Segmentare}\n"));
+  // Instances and given answers byte for byte; made answers end with LF.
+  EXPECT_EQ(packaged(package, "data/secret/abc.in"), kAbcInstance);
+  EXPECT_EQ(packaged(package, "data/secret/abc.ans"), kAbcAnswer);
+  EXPECT_EQ(packaged(package, "data/sample/sample1.in"), kHelloInstance);
+  EXPECT_EQ(packaged(package, "data/sample/sample1.ans"), "he llo.\n");
+  EXPECT_EQ(packaged(package, "data/secret/xab.ans"), "0\n");
+  EXPECT_EQ(packaged(package, "data/secret/zapada.ans"), "z\xc4\x83pad\xc4\x83 culeag\xc4\x83.\n");
+  EXPECT_EQ(packaged(package, "output_validators/segcheck/run"),
+            readFile(toolPath("segcheck-kattis")).value_or("?"));
+  EXPECT_EQ(packaged(package, "input_validators/segvalidate/run"),
+            readFile(toolPath("segvalidate-kattis")).value_or("?"));
+  EXPECT_EQ(packaged(package, "submissions/accepted/segment.cpp"),
+            readFile(std::string(SEGCHECK_SOURCE_DIR) + "/src/tools/pack_templates/solution.cpp")
+                .value_or("?"));
+}
+
+TEST(SegpackKattis, PackagedValidatorsJudgeThePackagedTests) {
+  ScratchDir dir;
+  const std::string package = dir.file("segment");
+  ASSERT_EQ(segpack({"kattis", writeSource(dir), package, "--samples", "sample1"}).exitStatus,
+            kPackWritten);
+  const std::string inputValidator = package + "/input_validators/segvalidate";
+  const std::string outputValidator = package + "/output_validators/segcheck";
+  for (const std::string test :
+       {"data/sample/sample1", "data/secret/abc", "data/secret/xab", "data/secret/zapada"}) {
+    SCOPED_TRACE(test);
+    const std::string in = package + "/" + test + ".in";
+    const std::string ans = package + "/" + test + ".ans";
+    const ProcessResult valid = buildThenRun(inputValidator, {}, packaged(package, test + ".in"));
+    EXPECT_EQ(valid.exitStatus, kKattisInputValid) << valid.standardOutput;
+    // The jury answer, judged as a contestant's output, is accepted.
+    const std::string feedback = dir.file("feedback-" + std::to_string(test.size()));
+    mkdir(feedback.c_str(), 0755);
+    const ProcessResult accepted =
+        buildThenRun(outputValidator, {in, ans, feedback}, packaged(package, test + ".ans"));
+    EXPECT_EQ(accepted.exitStatus, kKattisAccepted) << accepted.standardError;
+  }
+  // A wrong output is rejected with the checker's message and its place.
+  const std::string feedback = dir.file("feedback");
+  mkdir(feedback.c_str(), 0755);
+  const ProcessResult rejected = buildThenRun(
+      outputValidator,
+      {package + "/data/secret/zapada.in", package + "/data/secret/zapada.ans", feedback + "/"},
+      "z\xc4\x83pad\xc4\x83 culeaga.");
+  EXPECT_EQ(rejected.exitStatus, kKattisRejected);
+  EXPECT_EQ(readFile(feedback + "/judgemessage.txt"),
+            "Caracter incorect : \"a\" in loc de \"\\xc4\"\n"
+            "at answer byte 15 (word 2), text byte 14: \xe2\x80\xa6pad\xc4\x83"
+            "culeag|\xc4\x83|.\n");
+  // The input validator refuses what segcheck would refuse, and tells why.
+  const ProcessResult invalid = buildThenRun(inputValidator, {}, "abc.\na\n");
+  EXPECT_EQ(invalid.exitStatus, kKattisInputInvalid);
+  EXPECT_NE(invalid.standardOutput.find("standard input:1:5: error: "), std::string::npos)
+      << invalid.standardOutput;
+  EXPECT_EQ(buildThenRun(inputValidator, {}, "").exitStatus, kKattisInputInvalid);
+  // problemtools hands the instance over as a file on standard input (not a
+  // pipe): it is read from there, twice, and flags are ignored.
+  const ProcessResult fromFile =
+      runProcess("/bin/sh", {"-c", "exec \"$0\" --flag < \"$1\"", inputValidator + "/run",
+                             package + "/data/secret/zapada.in"});
+  EXPECT_EQ(fromFile.exitStatus, kKattisInputValid) << fromFile.standardOutput;
+  EXPECT_NE(fromFile.standardOutput.find("standard input: text 16 bytes (13 letters), 4 dictionary lines"),
+            std::string::npos)
+      << fromFile.standardOutput;
+}
+
+TEST(SegpackKattis, PackagedSolutionCompilesAndIsAccepted) {
+  const std::string compiler = findOnPath("g++");
+  if (compiler.empty()) GTEST_SKIP() << "no g++ on PATH to compile the packaged solution";
+  ScratchDir dir;
+  const std::string package = dir.file("segment");
+  ASSERT_EQ(segpack({"kattis", writeSource(dir), package}).exitStatus, kPackWritten);
+  const std::string binary = dir.file("segment-solution");
+  const ProcessResult compiled =
+      runProcess(compiler, {"-O2", "-std=gnu++17", "-Wall", "-Wextra", "-o", binary,
+                            package + "/submissions/accepted/segment.cpp"});
+  ASSERT_EQ(compiled.exitStatus, 0) << compiled.standardError;
+  EXPECT_EQ(compiled.standardError, "");
+  const std::string feedback = dir.file("feedback");
+  mkdir(feedback.c_str(), 0755);
+  for (const std::string test : {"abc", "sample1", "xab", "zapada"}) {
+    SCOPED_TRACE(test);
+    const std::string in = package + "/data/secret/" + test + ".in";
+    ProcessOptions options;
+    options.standardInput = readFile(in).value_or("");
+    const ProcessResult solved = runProcess(binary, {}, options);
+    ASSERT_EQ(solved.exitStatus, 0);
+    ProcessOptions judged;
+    judged.standardInput = solved.standardOutput;
+    const ProcessResult verdict =
+        runProcess(package + "/output_validators/segcheck/run",
+                   {in, package + "/data/secret/" + test + ".ans", feedback}, judged);
+    EXPECT_EQ(verdict.exitStatus, kKattisAccepted)
+        << solved.standardOutput << readFile(feedback + "/judgemessage.txt").value_or("");
+  }
+}
+
+// The entries of a zip archive, read with libzip: name and Unix mode.
+std::map<std::string, unsigned> zipTreeOf(const std::string& archivePath) {
+  std::map<std::string, unsigned> tree;
+  int error = 0;
+  zip_t* archive = zip_open(archivePath.c_str(), ZIP_RDONLY, &error);
+  if (archive == nullptr) return tree;
+  const zip_int64_t count = zip_get_num_entries(archive, 0);
+  for (zip_int64_t k = 0; k < count; ++k) {
+    std::string name = zip_get_name(archive, static_cast<zip_uint64_t>(k), 0);
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    zip_file_get_external_attributes(archive, static_cast<zip_uint64_t>(k), 0, &system,
+                                     &attributes);
+    if (name.ends_with("/")) name.pop_back();
+    tree[name] = system == ZIP_OPSYS_UNIX ? (attributes >> 16) & 07777 : 01000000;
+  }
+  zip_discard(archive);
+  return tree;
+}
+
+TEST(SegpackKattis, ZipArchiveKeepsTheModes) {
+  ScratchDir dir;
+  const std::string archive = dir.file("segment.zip");
+  const ProcessResult run =
+      segpack({"kattis", writeSource(dir), archive, "--samples", "sample*.in", "--zip"});
+  ASSERT_EQ(run.exitStatus, kPackWritten) << run.standardError;
+  EXPECT_EQ(zipTreeOf(archive), kKattisTree);
+  // Unpacked as a judge's importer or a setter unpacks it.
+  const std::string unzip = findOnPath("unzip");
+  if (unzip.empty()) GTEST_SKIP() << "no unzip on PATH to unpack the archive";
+  const std::string unpacked = dir.file("unpacked");
+  const ProcessResult unpacking = runProcess(unzip, {"-q", archive, "-d", unpacked});
+  ASSERT_EQ(unpacking.exitStatus, 0) << unpacking.standardError;
+  const std::map<std::string, unsigned> tree = treeOf(unpacked);
+  for (const std::string program :
+       {"input_validators/segvalidate/run", "input_validators/segvalidate/build",
+        "output_validators/segcheck/run", "output_validators/segcheck/build"}) {
+    ASSERT_TRUE(tree.contains(program)) << program;
+    EXPECT_EQ(tree.at(program) & 0111, 0111u) << program;
+  }
+  EXPECT_EQ(readFile(unpacked + "/data/sample/sample1.ans"), "he llo.\n");
+}
+
+TEST(SegpackCms, WritesTheTaskFolder) {
+  ScratchDir dir;
+  const std::string task = dir.file("segment");
+  const ProcessResult run = segpack({"cms", writeSource(dir), task, "--samples", "[as]*"});
+  EXPECT_EQ(run.exitStatus, kPackWritten);
+  EXPECT_TRUE(run.standardError.starts_with(
+      kProgress + binaryWarnings({"segcheck-cms"}) + "segpack: wrote the CMS task '" + task +
+      "': 4 tests (2 samples), 3 answers made by the solver, "))
+      << run.standardError;
+  const std::map<std::string, unsigned> expected = {
+      {"task.yaml", 0644},
+      {"input", 0755},
+      {"input/input0.txt", 0644},
+      {"input/input1.txt", 0644},
+      {"input/input2.txt", 0644},
+      {"input/input3.txt", 0644},
+      {"output", 0755},
+      {"output/output0.txt", 0644},
+      {"output/output1.txt", 0644},
+      {"output/output2.txt", 0644},
+      {"output/output3.txt", 0644},
+      {"check", 0755},
+      {"check/checker", 0755},
+      {"statement", 0755},
+      {"statement/statement.pdf", 0644},
+  };
+  EXPECT_EQ(treeOf(task), expected);
+  EXPECT_EQ(packaged(task, "task.yaml"),
+            "# Written by segpack 1.1.0. Import with: cmsImportTask PATH_TO_THIS_FOLDER\n"
+            "name: \"segment\"\n"
+            "title: \"Text segmentation (segment)\"\n"
+            "time_limit: 1.0\n"
+            "memory_limit: 256\n"
+            "n_input: 4\n"
+            "infile: \"\"\n"
+            "outfile: \"\"\n"
+            "public_testcases: \"0,1\"\n"
+            "token_mode: disabled\n"
+            "primary_language: en\n");
+  EXPECT_EQ(packaged(task, "input/input0.txt"), kAbcInstance);
+  EXPECT_EQ(packaged(task, "output/output0.txt"), kAbcAnswer);
+  EXPECT_EQ(packaged(task, "input/input3.txt"), kRomanianInstance);
+  EXPECT_TRUE(packaged(task, "statement/statement.pdf").starts_with("%PDF-1.4\n"));
+  // The checker as CMS calls it: input, correct output, contestant output.
+  for (int k = 0; k < 4; ++k) {
+    SCOPED_TRACE(k);
+    const std::string number = std::to_string(k);
+    const std::string output = task + "/output/output" + number + ".txt";
+    const ProcessResult judged = runProcess(
+        task + "/check/checker", {task + "/input/input" + number + ".txt", output, output});
+    EXPECT_EQ(judged.exitStatus, kCmsJudged);
+    EXPECT_EQ(judged.standardOutput, "1.0\n");
+    EXPECT_EQ(judged.standardError, "translate:success\n");
+  }
+  const std::string wrong = dir.write("wrong.txt", "a b c.");
+  const ProcessResult rejected = runProcess(
+      task + "/check/checker", {task + "/input/input0.txt", task + "/output/output0.txt", wrong});
+  EXPECT_EQ(rejected.standardOutput, "0.0\n");
+  EXPECT_EQ(rejected.standardError,
+            "Numarul de cuvinte nu e minim \nat answer byte 5 (after word 3), the closing \".\"\n");
+}
+
+TEST(SegpackCms, TakesTheSettersStatement) {
+  ScratchDir dir;
+  const std::string statement = dir.write("enunt.pdf", "%PDF-1.7 the setter's own\n");
+  const std::string task = dir.file("segment");
+  ASSERT_EQ(segpack({"cms", writeSource(dir), task, "--statement", statement}).exitStatus,
+            kPackWritten);
+  EXPECT_EQ(packaged(task, "statement/statement.pdf"), "%PDF-1.7 the setter's own\n");
+  EXPECT_EQ(packaged(task, "task.yaml").find("public_testcases: \"\"\n") != std::string::npos,
+            true);
+}
+
+// Every name in `folder`, sorted.
+std::vector<std::string> namesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& [name, mode] : treeOf(folder)) {
+    if (name.find('/') == std::string::npos) names.push_back(name);
+  }
+  return names;
+}
+
+struct RefusalCase {
+  const char* name;
+  std::vector<std::string> arguments;  // "{src}" and "{out}" substituted
+  // Written into the source folder besides the good instances.
+  std::map<std::string, std::string> extraFiles;
+  std::string lastLines;  // the end of standard error, "{src}" and "{out}" substituted
+};
+
+const std::vector<RefusalCase> kRefusals = {
+    {"an instance segcheck refuses",
+     {"kattis", "{src}", "{out}"},
+     {{"broken.in", "abc\r\na\r\n"}},
+     "segpack: nothing written: 1 problem\n"
+     "  broken.in:1:4: error: line 1 does not end with '.': the text must be closed by '.' "
+     "directly before its CR LF; segcheck stops with run-time error 100\n"},
+    {"a given answer segcheck rejects",
+     {"cms", "{src}", "{out}"},
+     {{"wrong.in", kAbcInstance}, {"wrong.ans", "a b c.\r\n"}},
+     "segpack: nothing written: 1 problem\n"
+     "  wrong.ans: the checker rejects the jury answer '{src}/wrong.ans' on the instance "
+     "'{src}/wrong.in': Numarul de cuvinte nu e minim \n"},
+    {"a text no answer can spell",
+     {"kattis", "{src}", "{out}", "--zip"},
+     {{"dot.in", lines({"a.b.", "a", ".", "b"})}},
+     "segpack: nothing written: 1 problem\n"
+     "  dot.in:1:2: error: text byte 2 is '.', which no answer word can hold (the answer format "
+     "separates words by spaces and ends at '.'): segcheck accepts no answer\n"},
+    {"a name a Kattis package cannot hold",
+     {"kattis", "{src}", "{out}"},
+     {{"_x.in", kAbcInstance}},
+     "segpack: nothing written: 1 problem\n"
+     "  _x.in: not a name a Kattis package may hold (letters, digits, '.', '_' and '-', "
+     "beginning and ending with a letter or digit)\n"},
+    {"binaries not in the folder named",
+     {"cms", "{src}", "{out}", "--bin", "{src}"},
+     {},
+     "segpack: nothing written: 1 problem\n"
+     "  cannot open '{src}/segcheck-cms': No such file or directory (segpack takes "
+     "segcheck-cms from its own folder, or from --bin DIR)\n"},
+};
+
+std::string substituted(std::string text, const std::string& source, const std::string& out) {
+  for (const auto& [marker, value] :
+       {std::pair<std::string, std::string>{"{src}", source}, {"{out}", out}}) {
+    for (std::size_t at = text.find(marker); at != std::string::npos;
+         at = text.find(marker, at + value.size())) {
+      text.replace(at, marker.size(), value);
+    }
+  }
+  return text;
+}
+
+TEST(SegpackRefuses, NothingIsWritten) {
+  for (const RefusalCase& c : kRefusals) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    const std::string source = writeSource(dir);
+    for (const auto& [name, bytes] : c.extraFiles) writeFile(source + "/" + name, bytes);
+    const bool zip =
+        std::find(c.arguments.begin(), c.arguments.end(), "--zip") != c.arguments.end();
+    const std::string out = dir.file(zip ? "segment.zip" : "segment");
+    std::vector<std::string> arguments;
+    for (const std::string& a : c.arguments) arguments.push_back(substituted(a, source, out));
+    const std::vector<std::string> before = namesIn(dir.path());
+    const ProcessResult run = segpack(arguments);
+    EXPECT_EQ(run.exitStatus, kPackRefused);
+    EXPECT_EQ(run.standardOutput, "");
+    EXPECT_TRUE(run.standardError.ends_with(substituted(c.lastLines, source, out)))
+        << run.standardError;
+    // Not the package, and no partial folder or archive beside it.
+    EXPECT_EQ(namesIn(dir.path()), before);
+  }
+}
+
+TEST(SegpackRefuses, AnExistingOutputIsLeftAsItWas) {
+  ScratchDir dir;
+  const std::string source = writeSource(dir);
+  const std::string out = dir.write("segment", "keep me");
+  const ProcessResult run = segpack({"kattis", source, out});
+  EXPECT_EQ(run.exitStatus, kPackRefused);
+  EXPECT_TRUE(run.standardError.ends_with(
+      "segpack: '" + out +
+      "' exists already; segpack writes a new package only; nothing written\n"))
+      << run.standardError;
+  EXPECT_EQ(readFile(out), "keep me");
+}
+
+struct UsageCase {
+  std::vector<std::string> arguments;
+  std::string firstLine;
+};
+
+TEST(SegpackUsage, WrongUsageIsOneLineThenTheUsage) {
+  const std::vector<UsageCase> cases = {
+      {{}, "segpack: no judge named (kattis or cms)"},
+      {{"polygon", "a", "b"}, "segpack: unknown judge 'polygon' (kattis or cms)"},
+      {{"kattis", "a"}, "segpack: SRC and OUT are both needed"},
+      {{"kattis", "a", "b", "c"}, "segpack: too many arguments"},
+      {{"kattis", "a", "Segment"},
+       "segpack: a Kattis problem's name must be lowercase letters and digits, not 'Segment'"},
+      {{"kattis", "a", "segment", "--zip"}, "segpack: with --zip, OUT names the archive: NAME.zip"},
+      {{"cms", "a", "b", "--zip"}, "segpack: --zip is for kattis only"},
+      {{"cms", "a", "b", "--name", "x"}, "segpack: --name is for kattis only"},
+      {{"kattis", "a", "b", "--statement", "s.pdf"}, "segpack: --statement is for cms only"},
+      {{"kattis", "a", "b", "--samples"}, "segpack: option '--samples' needs a value"},
+  };
+  for (const UsageCase& c : cases) {
+    SCOPED_TRACE(c.firstLine);
+    const ProcessResult run = segpack(c.arguments);
+    EXPECT_EQ(run.exitStatus, kUsageErrorStatus);
+    EXPECT_EQ(run.standardError.substr(0, run.standardError.find('\n')), c.firstLine);
+    EXPECT_NE(run.standardError.find("\nUsage: segpack kattis SRC OUT"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace segcheck::test
