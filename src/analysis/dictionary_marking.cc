@@ -30,7 +30,7 @@ PrefixRunIndex gIndex;
 // run marked before sees what it sees word by word: every entry of its
 // range shares the word's bytes up to the text's "." (they lie between two
 // keys that do), so no word without a "." has a run there, and the marks
-// of those words, noted apart and spread at the end, never meet it.
+// of those words, whenever they are set, never meet it.
 constexpr int kFirstKeyIntoWordArea = kWordPosition - kMaxWordLength + 1;
 
 // The word area as placing each word in turn leaves it: every byte from the
@@ -61,7 +61,7 @@ long markAll(TextReader& reader, TextStore& store, int16_t n, PositionTable tabl
              const SortedKeys& keys, OccurrenceMasks masks, const DictionaryWordVisitor& visit) {
   const bool reachesWordArea = n >= kFirstKeyIntoWordArea;
   WordArea area = WordArea::of(store);
-  HalvingSearches searches(table, keys, n, gStarts);
+  HalvingSearches searches(table, keys, n, masks);
   long words = 0;
   readDictionaryWords(reader, [&](std::string_view word) {
     ++words;
@@ -125,25 +125,21 @@ long long instanceBytes(const TextReader& reader) {
 // dictionaries does not depend on them. An unknown size is taken as large.
 constexpr long long kAlwaysIndexedBytes = 600000;
 
-RunSearch searchFor(long long bytes, int16_t n, const NeighbourPrefixes& prefixes) {
+RunSearch searchFor(long long bytes, const SortedKeys& keys, int16_t n) {
   if (bytes < 0 || bytes >= kAlwaysIndexedBytes) return RunSearch::kIndex;
-  long long runs = 0;
-  for (int k = 1; k <= n; ++k) runs += kMaxWordLength - prefixes.length[k];
-  return bytes > 6 * runs ? RunSearch::kIndex : RunSearch::kHalving;
+  return bytes > 6 * static_cast<long long>(estimateRuns(keys, n)) ? RunSearch::kIndex
+                                                                   : RunSearch::kHalving;
 }
 
-// The pass with `gPrefixes` measured for this text.
-long markMeasured(RunSearch search, TextReader& reader, TextStore& store, int16_t n,
-                  PositionTable table, const SortedKeys& keys, OccurrenceMasks masks,
-                  const DictionaryWordVisitor& visit) {
+// The pass with the index: each run found noted at its first position,
+// spread over the run at the end. n at least 1.
+long markByIndex(TextReader& reader, TextStore& store, int16_t n, PositionTable table,
+                 const SortedKeys& keys, OccurrenceMasks masks,
+                 const DictionaryWordVisitor& visit) {
+  measureNeighbourPrefixes(keys, n, gPrefixes);
   std::fill_n(gStarts.bits.begin(), n + 1, uint16_t{0});
-  long words = 0;
-  if (search == RunSearch::kIndex) {
-    gIndex.build(store, table, keys, n, gPrefixes);
-    words = markWith<RunSearch::kIndex>(reader, store, n, table, keys, masks, visit);
-  } else {
-    words = markWith<RunSearch::kHalving>(reader, store, n, table, keys, masks, visit);
-  }
+  gIndex.build(store, table, keys, n, gPrefixes);
+  const long words = markWith<RunSearch::kIndex>(reader, store, n, table, keys, masks, visit);
   spreadRunStarts(n, table, gPrefixes, gStarts, masks);
   return words;
 }
@@ -154,17 +150,15 @@ long markDictionaryBy(RunSearch search, TextReader& reader, TextStore& store, in
                       PositionTable table, const SortedKeys& keys, OccurrenceMasks masks,
                       const DictionaryWordVisitor& visit) {
   if (n < 1) return readOnly(reader, visit);
-  measureNeighbourPrefixes(keys, n, gPrefixes);
-  return markMeasured(search, reader, store, n, table, keys, masks, visit);
+  if (search == RunSearch::kIndex) return markByIndex(reader, store, n, table, keys, masks, visit);
+  return markWith<RunSearch::kHalving>(reader, store, n, table, keys, masks, visit);
 }
 
 long markDictionary(TextReader& reader, TextStore& store, int16_t n, PositionTable table,
                     const SortedKeys& keys, OccurrenceMasks masks,
                     const DictionaryWordVisitor& visit) {
-  if (n < 1) return readOnly(reader, visit);
-  measureNeighbourPrefixes(keys, n, gPrefixes);
-  const RunSearch search = searchFor(instanceBytes(reader), n, gPrefixes);
-  return markMeasured(search, reader, store, n, table, keys, masks, visit);
+  const RunSearch search = searchFor(instanceBytes(reader), keys, n);
+  return markDictionaryBy(search, reader, store, n, table, keys, masks, visit);
 }
 
 }  // namespace segcheck

@@ -44,9 +44,17 @@ void measureNeighbourPrefixes(const SortedKeys& keys, int16_t n, NeighbourPrefix
   }
 }
 
+long estimateRuns(const SortedKeys& keys, int16_t n) {
+  long runs = n >= 1 ? kMaxWordLength : 0;
+  for (int k = 2; k <= n; k += kRunSample) {
+    runs += kRunSample * (kMaxWordLength - sharedBytes(keys.at(k - 1), keys.at(k)));
+  }
+  return runs;
+}
+
 HalvingSearches::HalvingSearches(PositionTable table, const SortedKeys& keys, int16_t n,
-                                 RunStarts& starts)
-    : table_(table), keys_(keys), n_(n), starts_(starts) {
+                                 OccurrenceMasks masks)
+    : table_(table), keys_(keys), n_(n), masks_(masks) {
   for (int32_t step = n;; step = (step + 1) / 2) {
     steps_[stepCount_++] = step;
     if (step == 1) break;
@@ -121,27 +129,20 @@ void runPasses(const int32_t* steps, int count, Searches&... searches) {
 
 }  // namespace
 
-void HalvingSearches::add(const WordBytes& word) {
-  if (word.length <= 8) {
-    shortWords_[shortCount_++] = word;
-    if (shortCount_ == kShortSideBySide) searchShort();
-  } else {
-    longWords_[longCount_++] = word;
-    if (longCount_ == kLongSideBySide) searchLong();
-  }
-}
-
 void HalvingSearches::finish() {
   if (shortCount_ > 0) searchShort();
   if (longCount_ > 0) searchLong();
 }
 
-void HalvingSearches::note(const Search& search, int length) {
+void HalvingSearches::mark(const Search& search, int length) {
   const auto lo = static_cast<int32_t>(search.lo - keys_.keys());
   const auto hi = static_cast<int32_t>(search.hi - keys_.keys());
-  // Entry 0 takes the bits of words that do not occur; it is never spread.
-  const int32_t position = hi - lo >= 2 ? table_[lo + 1] : 0;
-  starts_.bits[position] |= static_cast<uint16_t>(1u << (length - 1));
+  if (hi - lo < 2) return;
+  const auto bit = static_cast<uint16_t>(1u << (length - 1));
+  // The run's entries get the bit together: set at its first, the word was
+  // listed before.
+  if ((masks_[table_[lo + 1]] & bit) != 0) return;
+  for (int32_t k = lo + 1; k < hi; ++k) masks_[table_[k]] |= bit;
 }
 
 void HalvingSearches::searchShort() {
@@ -153,7 +154,7 @@ void HalvingSearches::searchShort() {
   Search s3 = startSearch(keys_, n_, shortWords_[3]);
   runPasses<false>(steps_, stepCount_, s0, s1, s2, s3);
   const Search* done[] = {&s0, &s1, &s2, &s3};
-  for (int k = 0; k < shortCount_; ++k) note(*done[k], shortWords_[k].length);
+  for (int k = 0; k < shortCount_; ++k) mark(*done[k], shortWords_[k].length);
   shortCount_ = 0;
 }
 
@@ -167,7 +168,7 @@ void HalvingSearches::searchLong() {
   Search s5 = startSearch(keys_, n_, longWords_[5]);
   runPasses<true>(steps_, stepCount_, s0, s1, s2, s3, s4, s5);
   const Search* done[] = {&s0, &s1, &s2, &s3, &s4, &s5};
-  for (int k = 0; k < longCount_; ++k) note(*done[k], longWords_[k].length);
+  for (int k = 0; k < longCount_; ++k) mark(*done[k], longWords_[k].length);
   longCount_ = 0;
 }
 

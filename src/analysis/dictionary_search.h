@@ -7,9 +7,10 @@
 // and begin with the word. For a large dictionary every such run of the
 // text, for every L, goes once into PrefixRunIndex, so that a word's run is
 // found with one lookup; a small one is searched with the halving search on
-// the sorted keys (HalvingSearches). Either way the pass notes only the
-// position of each found run's first entry (RunStarts), and one pass over
-// the table at the end spreads each noted bit over its run.
+// the sorted keys (HalvingSearches), which marks each run it finds. The
+// index's pass notes only the position of each found run's first entry
+// (RunStarts), and one pass over the table at the end spreads each noted
+// bit over its run.
 #pragma once
 
 #include <emmintrin.h>
@@ -96,9 +97,15 @@ struct NeighbourPrefixes {
 // Fills entries 1..n of `prefixes` from the sorted keys.
 void measureNeighbourPrefixes(const SortedKeys& keys, int16_t n, NeighbourPrefixes& prefixes);
 
-// The runs found, by the position of their first entry: bit L-1 of entry p
-// set when a word of length L occurs at the run of length L whose first
-// entry holds position p. Entry 0 holds no position.
+// About how many runs of all lengths entries 1..n have (what PrefixRunIndex
+// would hold), from every kRunSample-th pair of neighbours: enough to choose
+// a search by, at an eighth of the reads of a count.
+inline constexpr int kRunSample = 8;
+long estimateRuns(const SortedKeys& keys, int16_t n);
+
+// The runs that the index's pass found, by the position of their first
+// entry: bit L-1 of entry p set when a word of length L occurs at the run of
+// length L whose first entry holds position p. Entry 0 holds no position.
 struct RunStarts {
   std::array<uint16_t, kTableEntries> bits;
 };
@@ -114,15 +121,15 @@ struct Search;
 // of a key, four at a time; longer words on all 16 bytes, six at a time (the
 // widths the earlier batched search had chosen; on 10,000 English words a
 // word costs 22 ns with its reading, against 35 one word at a time). Each
-// word's run is noted in `starts` at its first position once searched; a
-// word may wait until its group is full or finish() is called.
+// word's run is marked in `masks` once searched, as markOccurrences marks
+// it; a word may wait until its group is full or finish() is called.
 class HalvingSearches {
  public:
   static constexpr int kShortSideBySide = 4;
   static constexpr int kLongSideBySide = 6;
 
   // n at least 1; `table` and `keys` as buildPositionIndex leaves them.
-  HalvingSearches(PositionTable table, const SortedKeys& keys, int16_t n, RunStarts& starts);
+  HalvingSearches(PositionTable table, const SortedKeys& keys, int16_t n, OccurrenceMasks masks);
   void add(const WordBytes& word);
   // Searches the words still waiting.
   void finish();
@@ -130,12 +137,12 @@ class HalvingSearches {
  private:
   void searchShort();
   void searchLong();
-  void note(const dictionary_search_detail::Search& search, int length);
+  void mark(const dictionary_search_detail::Search& search, int length);
 
   PositionTable table_;
   const SortedKeys& keys_;
   int16_t n_;
-  RunStarts& starts_;
+  OccurrenceMasks masks_;
   // n, then halves taken upward, down to 1.
   int32_t steps_[24];
   int stepCount_ = 0;
@@ -230,7 +237,17 @@ long markDictionaryBy(RunSearch search, TextReader& reader, TextStore& store, in
                       PositionTable table, const SortedKeys& keys, OccurrenceMasks masks,
                       const DictionaryWordVisitor& visit = {});
 
-// Implementation details follow: the lookup runs once per dictionary word.
+// Implementation details follow: these run once per dictionary word.
+
+inline void HalvingSearches::add(const WordBytes& word) {
+  if (word.length <= 8) {
+    shortWords_[shortCount_++] = word;
+    if (shortCount_ == kShortSideBySide) searchShort();
+  } else {
+    longWords_[longCount_++] = word;
+    if (longCount_ == kLongSideBySide) searchLong();
+  }
+}
 
 inline PrefixRunIndex::Probe PrefixRunIndex::probeFor(const WordBytes& word) const {
   const auto first = static_cast<uint64_t>(_mm_cvtsi128_si64(word.bytes));

@@ -169,10 +169,10 @@ TEST(PrefixRunIndex, FindsEveryRunOfTheTextAtItsFirstEntry) {
   }
 }
 
-// For words of every kind, present or not, the index and the halving
-// searches give the position at the first entry of the run that
-// findOccurrenceRange finds on the store (0 when there is none). The
-// halving searches note the runs in groups; a last group part full is
+// For words of every kind, present or not, the index gives the position at
+// the first entry of the run that findOccurrenceRange finds on the store (0
+// when there is none), and the halving searches set the bit at every
+// position of that run. They search in groups; a last group part full is
 // searched too.
 TEST(PrefixRunIndex, FindsTheRunOfTheSearchOnTheStore) {
   std::mt19937 random(11);
@@ -180,9 +180,9 @@ TEST(PrefixRunIndex, FindsTheRunOfTheSearchOnTheStore) {
   for (const std::string& text : sampleTexts(random)) {
     Indexed indexed = indexText(text);
     LoadedInstance& instance = *indexed.instance;
-    auto expected = std::make_unique<RunStarts>();
-    auto halved = std::make_unique<RunStarts>();
-    HalvingSearches searches(instance.positionTable(), *indexed.keys, instance.n, *halved);
+    std::array<uint16_t, kTableEntries> expected{};
+    HalvingSearches searches(instance.positionTable(), *indexed.keys, instance.n,
+                             instance.occurrenceMasks());
     for (int w = 0; w < 203; ++w) {
       const std::string word = randomWord(random, instance, alphabet);
       // Words through the stop into the word area are not for these searches.
@@ -192,15 +192,40 @@ TEST(PrefixRunIndex, FindsTheRunOfTheSearchOnTheStore) {
       std::memcpy(instance.store.bytes.data() + kWordPosition, word.data(), word.size());
       const OccurrenceRange range = findOccurrenceRange(
           instance.store, instance.n, instance.positionTable(), static_cast<int>(word.size()));
+      for (int32_t k = range.lo + 1; k < range.hi; ++k) {
+        expected[instance.positions[k]] |= static_cast<uint16_t>(1u << (word.size() - 1));
+      }
       const int32_t first = range.empty() ? 0 : instance.positions[range.lo + 1];
-      expected->bits[first] |= static_cast<uint16_t>(1u << (word.size() - 1));
       const WordBytes bytes = wordOf(word);
       ASSERT_EQ(indexed.index->find(bytes), first)
           << "n = " << instance.n << ", word of " << word.size() << " bytes";
       searches.add(bytes);
     }
     searches.finish();
-    ASSERT_EQ(halved->bits, expected->bits) << "n = " << instance.n;
+    ASSERT_EQ(instance.masks, expected) << "n = " << instance.n;
+  }
+}
+
+// The estimate that the dictionary pass chooses its search by stays near
+// the count on texts of some length; on a text of one letter, whose runs
+// lie in its first 16 entries, it is off by more but stays small.
+TEST(EstimateRuns, StaysNearTheIndexsCount) {
+  std::mt19937 random(23);
+  struct Case {
+    const char* name;
+    std::string text;
+    double within;  // share of the count
+  };
+  const Case cases[] = {
+      {"random a and b", randomBytes(random, kMaxTextLength, "ab"), 0.02},
+      {"random letters", randomBytes(random, 20000, "abcdefghijklmnopqrstuvwxyz"), 0.02},
+      {"one letter", std::string(5000, 'a'), 0.5},
+  };
+  for (const Case& c : cases) {
+    const Indexed indexed = indexText(c.text);
+    const double runs = static_cast<double>(indexed.index->runs());
+    const double estimate = static_cast<double>(estimateRuns(*indexed.keys, indexed.instance->n));
+    EXPECT_NEAR(estimate, runs, runs * c.within) << c.name;
   }
 }
 
