@@ -30,13 +30,6 @@ Wide wide(uint64_t high, uint64_t low) {
 
 }  // namespace
 
-WordBytes prefixOfKey(const SortedKeys::Key& key, int length) {
-  // The halves hold the bytes big-endian; in a block byte 0 comes first.
-  const __m128i bytes = _mm_set_epi64x(static_cast<long long>(__builtin_bswap64(key.low)),
-                                       static_cast<long long>(__builtin_bswap64(key.high)));
-  return {_mm_and_si128(bytes, leadingBytes(length)), length};
-}
-
 void measureNeighbourPrefixes(const SortedKeys& keys, int16_t n, NeighbourPrefixes& prefixes) {
   prefixes.length[1] = 0;
   for (int k = 2; k <= n; ++k) {
@@ -200,8 +193,6 @@ void PrefixRunIndex::build(const TextStore& store, PositionTable table, const So
     tables_[length] = {static_cast<uint32_t>(buckets), static_cast<uint32_t>(count)};
     buckets += count;
   }
-  runs_ = 0;
-  buckets_ = buckets;
   std::fill_n(fingerprints_.begin(), buckets * kSlots, uint8_t{0});
   std::fill_n(filled_.begin(), buckets, uint8_t{0});
   // One length at a time, so that the inserts stay within one table.
@@ -215,7 +206,6 @@ void PrefixRunIndex::build(const TextStore& store, PositionTable table, const So
       const uint64_t second = __builtin_bswap64(keys.at(k).low) & keep.second;
       insert(probeFor(first, second, length), length, table[k]);
     }
-    runs_ += starts;
   }
 }
 

@@ -79,9 +79,6 @@ inline WordBytes wordWithSlack(const char* bytes, int length) {
   return {_mm_and_si128(block, leadingBytes(length)), length};
 }
 
-// The first `length` bytes of a sort key (as position_index.h holds it).
-WordBytes prefixOfKey(const SortedKeys::Key& key, int length);
-
 // Whether the word holds a "." (the zeros behind it never do).
 inline bool holdsFullStop(const WordBytes& word) {
   return _mm_movemask_epi8(_mm_cmpeq_epi8(word.bytes, _mm_set1_epi8('.'))) != 0;
@@ -170,12 +167,6 @@ class PrefixRunIndex {
   static constexpr long kMaxRuns = 256 + 15L * kMaxTextLength;
   static constexpr long kMaxBuckets = kMaxRuns / kMeanRuns + kMaxWordLength;
 
-  // Where a word's run would stand: its home bucket and its fingerprint.
-  struct Probe {
-    uint32_t bucket;
-    uint8_t fingerprint;
-  };
-
   // Indexes the runs of entries 1..n (n at least 1) of `keys`. The lookups
   // compare words with `store` at the positions of `table`: there the text
   // is what the sort saw, and a word that holds no "." never matches bytes
@@ -183,24 +174,24 @@ class PrefixRunIndex {
   void build(const TextStore& store, PositionTable table, const SortedKeys& keys, int16_t n,
              const NeighbourPrefixes& prefixes);
 
-  Probe probeFor(const WordBytes& word) const;
-  // The same for a word given as the two halves of its block.
-  Probe probeFor(uint64_t first, uint64_t second, int length) const;
   // The position of the first entry of the word's run, 0 when the word does
   // not occur. A word holding a "." must not be looked up when the text
   // reaches the word area: its search meets that area (occurrence_marking.h).
-  int32_t find(const WordBytes& word, const Probe& probe) const;
-  int32_t find(const WordBytes& word) const { return find(word, probeFor(word)); }
-
-  long runs() const { return runs_; }
-  // Bytes of the index that this build uses.
-  long bytesUsed() const { return buckets_ * kSlots * (1 + sizeof(int16_t)); }
+  int32_t find(const WordBytes& word) const;
 
  private:
+  // Where a word's run would stand: its home bucket and its fingerprint.
+  struct Probe {
+    uint32_t bucket;
+    uint8_t fingerprint;
+  };
   struct Table {
     uint32_t first;  // first bucket
     uint32_t count;  // buckets
   };
+  Probe probeFor(const WordBytes& word) const;
+  // The same for a word given as the two halves of its block.
+  Probe probeFor(uint64_t first, uint64_t second, int length) const;
   void insert(const Probe& probe, int length, int16_t position);
   uint32_t nextBucket(int length, uint32_t bucket) const {
     const Table& table = tables_[length];
@@ -208,8 +199,6 @@ class PrefixRunIndex {
   }
 
   const uint8_t* text_ = nullptr;
-  long runs_ = 0;
-  long buckets_ = 0;
   std::array<Table, kMaxWordLength + 1> tables_{};
   // Fingerprint 0 marks a free slot; slots fill from the first on.
   alignas(64) std::array<uint8_t, kMaxBuckets * kSlots> fingerprints_;
@@ -268,7 +257,8 @@ inline PrefixRunIndex::Probe PrefixRunIndex::probeFor(uint64_t first, uint64_t s
   return {table.first + place, static_cast<uint8_t>(fingerprint + (fingerprint == 0))};
 }
 
-inline int32_t PrefixRunIndex::find(const WordBytes& word, const Probe& probe) const {
+inline int32_t PrefixRunIndex::find(const WordBytes& word) const {
+  const Probe probe = probeFor(word);
   const __m128i keep = leadingBytes(word.length);
   const __m128i wanted = _mm_set1_epi8(static_cast<char>(probe.fingerprint));
   for (uint32_t bucket = probe.bucket;;) {

@@ -48,6 +48,25 @@ std::string bytesOf(const WordBytes& word) {
   return std::string(block, 16);
 }
 
+// The first `length` bytes of a sort key, as a word's block holds them.
+WordBytes prefixOfKey(const SortedKeys::Key& key, int length) {
+  std::string bytes(16, '\0');
+  for (int k = 0; k < 8; ++k) {
+    bytes[k] = static_cast<char>(key.high >> (56 - 8 * k));
+    bytes[8 + k] = static_cast<char>(key.low >> (56 - 8 * k));
+  }
+  return wordWithSlack(bytes.data(), length);
+}
+
+// The runs of all lengths that the entries start: one a length above each
+// entry's shared prefix.
+long runsOf(const Indexed& indexed) {
+  long runs = 0;
+  for (int k = 1; k <= indexed.instance->n; ++k)
+    runs += kMaxWordLength - indexed.prefixes->length[k];
+  return runs;
+}
+
 WordBytes wordOf(const std::string& word) {
   const std::string withSlack = word + std::string(kMaxWordLength, 'x');
   return wordWithSlack(withSlack.data(), static_cast<int>(word.size()));
@@ -154,10 +173,7 @@ TEST(PrefixRunIndex, FindsEveryRunOfTheTextAtItsFirstEntry) {
     const Indexed indexed = indexText(text);
     const LoadedInstance& instance = *indexed.instance;
     const int n = instance.n;
-    long runs = 0;
     for (int k = 1; k <= n; ++k) {
-      const int shared = indexed.prefixes->length[k];
-      runs += kMaxWordLength - shared;
       for (int length = 1; length <= kMaxWordLength; ++length) {
         int first = k;
         while (indexed.prefixes->length[first] >= length) --first;
@@ -165,7 +181,6 @@ TEST(PrefixRunIndex, FindsEveryRunOfTheTextAtItsFirstEntry) {
         ASSERT_EQ(found, instance.positions[first]) << "n = " << n << ", length " << length;
       }
     }
-    EXPECT_EQ(indexed.index->runs(), runs) << "n = " << n;
   }
 }
 
@@ -207,9 +222,9 @@ TEST(PrefixRunIndex, FindsTheRunOfTheSearchOnTheStore) {
 }
 
 // The estimate that the dictionary pass chooses its search by stays near
-// the count on texts of some length; on a text of one letter, whose runs
+// the count of runs on texts of some length; on a text of one letter, whose runs
 // lie in its first 16 entries, it is off by more but stays small.
-TEST(EstimateRuns, StaysNearTheIndexsCount) {
+TEST(EstimateRuns, StaysNearTheCountOfRuns) {
   std::mt19937 random(23);
   struct Case {
     const char* name;
@@ -223,7 +238,7 @@ TEST(EstimateRuns, StaysNearTheIndexsCount) {
   };
   for (const Case& c : cases) {
     const Indexed indexed = indexText(c.text);
-    const double runs = static_cast<double>(indexed.index->runs());
+    const double runs = static_cast<double>(runsOf(indexed));
     const double estimate = static_cast<double>(estimateRuns(*indexed.keys, indexed.instance->n));
     EXPECT_NEAR(estimate, runs, runs * c.within) << c.name;
   }
@@ -247,7 +262,6 @@ TEST(PrefixRunIndex, ForgetsTheRunsOfAnEarlierText) {
   EXPECT_EQ(index->find(wordOf("xxx")), 0);
   EXPECT_EQ(index->find(wordOf("ab")), 1);
   EXPECT_EQ(index->find(wordOf("b")), 2);
-  EXPECT_EQ(index->runs(), 32);
 }
 
 // A run noted at its first entry ends up set at every position of the run,
