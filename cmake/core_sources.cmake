@@ -18,6 +18,7 @@ set(SEGCHECK_CORE_SOURCES
   src/analysis/min_word_count.cc
   src/analysis/occurrence_marking.cc
   src/analysis/position_index.cc
+  src/analysis/dictionary_search.cc
   src/analysis/instance_reading.cc
   src/validation/answer_scanner.cc)
 list(TRANSFORM SEGCHECK_CORE_SOURCES PREPEND ${SEGCHECK_ROOT}/)

@@ -20,6 +20,13 @@ EMPTY_TEXT = lines(b".", b"a")
 A16 = b"a" * 16
 SEVENTEEN = lines(A16 + b"a.", b"a", A16)
 ALPHABET = lines(b"abcdefghijklmnop.", *[bytes([c]) for c in b"abcdefghijklmnop"])
+# A short text and a dictionary of more bytes than six per run of the text
+# (abcab has 77): segcheck looks these words up in its index of the text's
+# runs rather than searching for each.
+INDEXED_WORDS = [b"a", b"b", b"c", b"ab", b"bc", b"ca", b"abc", b"bca", b"cab", b"abca",
+                 b"bcab", b"b.", b"ab.", b"cab.", b"x", b"abcabc", b"Ab", b"ab ", b"ba",
+                 A16 + b"a"]
+INDEXED = lines(b"abcab.", *(INDEXED_WORDS * 6), b"abcab")
 
 CASES = [
     ("least answer", ABC, b"a bc."),
@@ -46,6 +53,8 @@ CASES = [
     ("word of 16 letters first", SEVENTEEN, A16 + b" a."),
     ("word of 16 letters last", SEVENTEEN, b"a " + A16 + b"."),
     ("16 letters not in dictionary", ALPHABET, b"abcdefghijklmnop."),
+    ("words looked up in the index", INDEXED, b"abcab."),
+    ("words looked up in the index, not least", INDEXED, b"ab cab."),
     ("no solution answered", XAB, b"0"),
     ("no solution with line end", XAB, b"0\r\n"),
     ("no solution with trailing bytes", XAB, b"0 abc"),

@@ -1,40 +1,166 @@
 #include "analysis/dictionary_marking.h"
 
+#include <emmintrin.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <string>
+
+#include "analysis/dictionary_search.h"
+#include "analysis/instance_reading.h"
 #include "analysis/occurrence_marking.h"
 
 namespace segcheck {
 namespace {
 
+// The pass's state: fixed, with the program from its start; a pass touches
+// and clears only what its text needs.
+NeighbourPrefixes gPrefixes;
+RunStarts gStarts;
+PrefixRunIndex gIndex;
+
+// The keys of the last positions of a text that nearly fills the text area
+// run into the word area: the sort saw zeros there, a search on the store
+// sees the word under test. The two views differ only for a word that runs
+// through the text's closing "." into that area, so only a word holding a
+// "." needs the search on the store itself; its halving search over the
+// partition sort's order may then find entries that do not begin with it,
+// and which ones depends on the order of equal keys. Such a word is marked
+// by markOccurrences in its place among the words, so that its test for a
+// run marked before sees what it sees word by word: every entry of its
+// range shares the word's bytes up to the text's "." (they lie between two
+// keys that do), so no word without a "." has a run there, and the marks
+// of those words, whenever they are set, never meet it.
+constexpr int kFirstKeyIntoWordArea = kWordPosition - kMaxWordLength + 1;
+
+// The word area as placing each word in turn leaves it: every byte from the
+// last word that reaches it (nothing clears the area).
+struct WordArea {
+  __m128i bytes;
+
+  static WordArea of(const TextStore& store) {
+    return {_mm_loadu_si128(reinterpret_cast<const __m128i*>(store.at(kWordPosition)))};
+  }
+  void place(const WordBytes& word) {
+    bytes = _mm_or_si128(_mm_andnot_si128(leadingBytes(word.length), bytes), word.bytes);
+  }
+  void storeIn(TextStore& store) const {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(store.bytes.data() + kWordPosition), bytes);
+  }
+};
+
+void noteRun(int32_t position, int length) {
+  // Entry 0 takes the bits of words that do not occur; it is never spread.
+  gStarts.bits[position] |= static_cast<uint16_t>(1u << (length - 1));
+}
+
 // kVisit: whether there is a visitor; the checker's own run has none, and
-// then its loop over the words carries no test for one.
-template <bool kVisit>
+// then its loop over the words carries no test for one. n is at least 1.
+template <bool kVisit, RunSearch kSearch>
 long markAll(TextReader& reader, TextStore& store, int16_t n, PositionTable table,
-             const SortedKeys& keys, EntryMarks& marks, const DictionaryWordVisitor& visit) {
-  WordBatch batch;
+             const SortedKeys& keys, OccurrenceMasks masks, const DictionaryWordVisitor& visit) {
+  const bool reachesWordArea = n >= kFirstKeyIntoWordArea;
+  WordArea area = WordArea::of(store);
+  HalvingSearches searches(table, keys, n, masks);
   long words = 0;
   readDictionaryWords(reader, [&](std::string_view word) {
     ++words;
     if constexpr (kVisit) visit(word);
-    addWordWithSlack(batch, word);
-    if (batch.full()) markOccurrences(store, n, table, keys, marks, batch);
+    // Words longer than 16 bytes have no bit and are never placed.
+    if (word.size() - 1 >= kMaxWordLength) return;
+    const int length = static_cast<int>(word.size());
+    const WordBytes bytes = wordWithSlack(word.data(), length);
+    area.place(bytes);
+    if (reachesWordArea && holdsFullStop(bytes)) {
+      // The word area is written as the word is searched; the area's
+      // other bytes are put right at the end.
+      markOccurrences(store, n, table, masks, word);
+      return;
+    }
+    if constexpr (kSearch == RunSearch::kIndex) {
+      noteRun(gIndex.find(bytes), length);
+    } else {
+      searches.add(bytes);
+    }
   });
-  markOccurrences(store, n, table, keys, marks, batch);
+  searches.finish();
+  area.storeIn(store);
+  return words;
+}
+
+template <RunSearch kSearch>
+long markWith(TextReader& reader, TextStore& store, int16_t n, PositionTable table,
+              const SortedKeys& keys, OccurrenceMasks masks, const DictionaryWordVisitor& visit) {
+  return visit ? markAll<true, kSearch>(reader, store, n, table, keys, masks, visit)
+               : markAll<false, kSearch>(reader, store, n, table, keys, masks, visit);
+}
+
+// With no text nothing is placed or marked (as markOccurrences does for
+// n = 0); the words are only read.
+long readOnly(TextReader& reader, const DictionaryWordVisitor& visit) {
+  long words = 0;
+  readDictionaryWords(reader, [&](std::string_view word) {
+    ++words;
+    if (visit) visit(word);
+  });
+  return words;
+}
+
+// The instance file's size in bytes, or -1 when it cannot be told (the
+// standard input, a pipe, a device). A hint only: it chooses between two
+// exact searches.
+long long instanceBytes(const TextReader& reader) {
+  struct stat info;
+  if (reader.name().empty() || stat(reader.name().c_str(), &info) != 0) return -1;
+  if (!S_ISREG(info.st_mode)) return -1;
+  return static_cast<long long>(info.st_size);
+}
+
+// The index when it pays for its build on an instance file of `bytes`
+// bytes, else the halving searches. Measured here on the English text
+// (268,600 runs): a build costs about 5 ns a run with its first page
+// touches; a word, read and looked up, about 9 ns with the index and 18 with
+// the halving searches (22 on random a and b, 16 on one repeated letter);
+// a line of a dictionary holds about 12 bytes. The index pays from about
+// 6 bytes of instance file a run. From 600,000 bytes on, room for 200,000
+// words of one byte, it is always built, so that the peak memory of larger
+// dictionaries does not depend on them. An unknown size is taken as large.
+constexpr long long kAlwaysIndexedBytes = 600000;
+
+RunSearch searchFor(long long bytes, const SortedKeys& keys, int16_t n) {
+  if (bytes < 0 || bytes >= kAlwaysIndexedBytes) return RunSearch::kIndex;
+  return bytes > 6 * static_cast<long long>(estimateRuns(keys, n)) ? RunSearch::kIndex
+                                                                   : RunSearch::kHalving;
+}
+
+// The pass with the index: each run found noted at its first position,
+// spread over the run at the end. n at least 1.
+long markByIndex(TextReader& reader, TextStore& store, int16_t n, PositionTable table,
+                 const SortedKeys& keys, OccurrenceMasks masks,
+                 const DictionaryWordVisitor& visit) {
+  measureNeighbourPrefixes(keys, n, gPrefixes);
+  std::fill_n(gStarts.bits.begin(), n + 1, uint16_t{0});
+  gIndex.build(store, table, keys, n, gPrefixes);
+  const long words = markWith<RunSearch::kIndex>(reader, store, n, table, keys, masks, visit);
+  spreadRunStarts(n, table, gPrefixes, gStarts, masks);
   return words;
 }
 
 }  // namespace
 
+long markDictionaryBy(RunSearch search, TextReader& reader, TextStore& store, int16_t n,
+                      PositionTable table, const SortedKeys& keys, OccurrenceMasks masks,
+                      const DictionaryWordVisitor& visit) {
+  if (n < 1) return readOnly(reader, visit);
+  if (search == RunSearch::kIndex) return markByIndex(reader, store, n, table, keys, masks, visit);
+  return markWith<RunSearch::kHalving>(reader, store, n, table, keys, masks, visit);
+}
+
 long markDictionary(TextReader& reader, TextStore& store, int16_t n, PositionTable table,
                     const SortedKeys& keys, OccurrenceMasks masks,
                     const DictionaryWordVisitor& visit) {
-  // On the stack, cleared only as far as the text reaches: a short text
-  // touches little of it.
-  EntryMarks marks;
-  marks.clear(n);
-  const long words = visit ? markAll<true>(reader, store, n, table, keys, marks, visit)
-                           : markAll<false>(reader, store, n, table, keys, marks, visit);
-  applyEntryMarks(n, table, marks, masks);
-  return words;
+  const RunSearch search = searchFor(instanceBytes(reader), keys, n);
+  return markDictionaryBy(search, reader, store, n, table, keys, masks, visit);
 }
 
 }  // namespace segcheck

@@ -1,5 +1,7 @@
-// The whole dictionary read from the instance file and marked, words
-// searched a batch at a time.
+// The dictionary pass: every dictionary word read from the instance file and
+// marked in OccurrenceMasks, with the masks that markOccurrences
+// (occurrence_marking.h) gives word by word in the order of the dictionary.
+// The words themselves are never stored.
 #pragma once
 
 #include <cstdint>
@@ -17,11 +19,13 @@ namespace segcheck {
 // view is valid only during the call.
 using DictionaryWordVisitor = std::function<void(std::string_view word)>;
 
-// Reads every word with readDictionaryWord and marks it in `masks`, as
-// markOccurrences does word by word (the masks do not depend on the order).
-// `keys` must be the sorted keys that buildPositionIndex gathered for
-// `table`. Stops at the end of the dictionary or at a reader failure: the
-// caller tests reader.errorCode(). Returns the number of words read.
+// Reads every word with readDictionaryWord and marks it in `masks`; the
+// masks and the word area of `store` end as markOccurrences leaves them
+// when called for each word in turn. `table` and `keys` must be as
+// buildPositionIndex left them for this store. Stops at the end of the
+// dictionary or at a reader failure: the caller tests reader.errorCode().
+// Returns the number of words read. The state it works in is fixed and
+// shared by all calls (one pass at a time).
 long markDictionary(TextReader& reader, TextStore& store, int16_t n, PositionTable table,
                     const SortedKeys& keys, OccurrenceMasks masks,
                     const DictionaryWordVisitor& visit = {});

@@ -8,23 +8,21 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analysis_test_support.h"
 #include "analysis/occurrence_marking.h"
+#include "support/loaded_text.h"
 
 namespace segcheck {
 namespace {
 
-using testing::Instance;
-using testing::makeInstance;
+using test::makeInstance;
 
 // The text indexed, the dictionary marked and the counts computed.
-std::unique_ptr<Instance> countFor(std::string_view text,
-                                   const std::vector<std::string>& dictionary) {
+LoadedInstancePtr countFor(std::string_view text, const std::vector<std::string>& dictionary) {
   auto instance = makeInstance(text);
-  EXPECT_TRUE(testing::buildIndex(*instance));
+  EXPECT_TRUE(test::buildIndex(*instance));
   for (const std::string& word : dictionary) {
-    markOccurrences(instance->store, instance->n, instance->table(), instance->occurrenceMasks(),
-                    word);
+    markOccurrences(instance->store, instance->n, instance->positionTable(),
+                    instance->occurrenceMasks(), word);
   }
   countMinimalWords(instance->n, instance->occurrenceMasks(), instance->minWordCounts());
   return instance;

@@ -25,8 +25,3 @@ struct TextStore {
 };
 
 }  // namespace segcheck
-
-// For the units that still reach the instance reading through this header
-// (the dictionary pass); to go once they include instance_reading.h. Placed
-// after TextStore, which instance_reading.h needs.
-#include "analysis/instance_reading.h"

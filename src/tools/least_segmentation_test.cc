@@ -6,34 +6,33 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analysis_test_support.h"
 #include "analysis/min_word_count.h"
 #include "analysis/occurrence_marking.h"
+#include "support/loaded_text.h"
 
 namespace segcheck {
 namespace {
 
-using testing::Instance;
-
 struct Marked {
-  std::unique_ptr<Instance> instance;
+  LoadedInstancePtr instance;
   std::array<int16_t, kTableEntries> predecessors{};
 };
 
 std::unique_ptr<Marked> marked(std::string_view text, const std::vector<std::string>& words) {
   auto result = std::make_unique<Marked>();
-  result->instance = testing::makeInstance(text);
-  Instance& instance = *result->instance;
-  EXPECT_TRUE(testing::buildIndex(instance));
+  result->instance = test::makeInstance(text);
+  LoadedInstance& instance = *result->instance;
+  EXPECT_TRUE(test::buildIndex(instance));
   for (const std::string& word : words) {
-    markOccurrences(instance.store, instance.n, instance.table(), instance.occurrenceMasks(), word);
+    markOccurrences(instance.store, instance.n, instance.positionTable(),
+                    instance.occurrenceMasks(), word);
   }
   return result;
 }
 
 std::string answerFor(std::string_view text, const std::vector<std::string>& words) {
   auto m = marked(text, words);
-  Instance& instance = *m->instance;
+  LoadedInstance& instance = *m->instance;
   countMinimalWordsWithPredecessors(instance.n, instance.occurrenceMasks(),
                                     instance.minWordCounts(), Predecessors(m->predecessors));
   return formatAnswer(instance.store, instance.n, instance.minWordCounts(),
@@ -87,7 +86,7 @@ TEST(CountMinimalWordsWithPredecessors, AgreesWithCountMinimalWords) {
       words.push_back(word);
     }
     auto m = marked(text, words);
-    Instance& instance = *m->instance;
+    LoadedInstance& instance = *m->instance;
     std::array<uint16_t, kTableEntries> plain{};
     countMinimalWords(instance.n, instance.occurrenceMasks(), MinWordCounts(plain));
     countMinimalWordsWithPredecessors(instance.n, instance.occurrenceMasks(),
@@ -121,14 +120,14 @@ TEST(FindUnspellableByte, FindsTheFirstSpaceOrFullStop) {
       {"both, space first", "a b.c", 2},
   };
   for (const Case& c : cases) {
-    auto instance = testing::makeInstance(c.text);
+    auto instance = test::makeInstance(c.text);
     EXPECT_EQ(findUnspellableByte(instance->store, instance->n), c.position) << c.name;
   }
 }
 
 TEST(CountMinimalWordsWithPredecessors, LeavesEverythingForAnImpossibleLength) {
   auto m = marked("ab", {"a", "b"});
-  Instance& instance = *m->instance;
+  LoadedInstance& instance = *m->instance;
   countMinimalWordsWithPredecessors(-1, instance.occurrenceMasks(), instance.minWordCounts(),
                                     Predecessors(m->predecessors));
   countMinimalWordsWithPredecessors(kMaxTextLength + 1, instance.occurrenceMasks(),

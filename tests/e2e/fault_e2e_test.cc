@@ -299,7 +299,7 @@ TEST(FaultTest, MemoryRefusedForEachTable) {
     GTEST_SKIP() << "this build cannot run under a data-size limit (sanitizer runtimes)";
   }
   std::vector<std::string> seen;
-  for (rlim_t bytes = 64 << 10; bytes <= (2 << 20); bytes += 4 << 10) {
+  for (rlim_t bytes = 64 << 10; bytes <= (8 << 20); bytes += 4 << 10) {
     const ProcessResult result = runWithDataLimit(dir, bytes);
     // Below some limit the program cannot be started (127) or the C library
     // dies while starting (a signal), before the checker runs; nothing is

@@ -1,0 +1,243 @@
+#include "analysis/dictionary_marking.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "analysis/instance_reading.h"
+#include "analysis/occurrence_marking.h"
+#include "analysis/position_index.h"
+#include "analysis/dictionary_search.h"
+#include "analysis/text_store.h"
+#include "support/process.h"
+#include "textio/text_reader.h"
+#include "tools/instance_loading.h"
+
+namespace segcheck {
+namespace {
+
+// An instance file's text and dictionary marked one way, with the words as
+// readDictionaryWord delivered them.
+struct Marked {
+  LoadedInstancePtr instance = newLoadedInstance();
+  std::vector<std::string> words;
+  long counted = 0;
+};
+
+enum class Way { kChosen, kIndex, kHalving, kWordByWord };
+
+const char* nameOf(Way way) {
+  switch (way) {
+    case Way::kChosen:
+      return "markDictionary";
+    case Way::kIndex:
+      return "the index";
+    case Way::kHalving:
+      return "the halving search on the keys";
+    case Way::kWordByWord:
+      return "markOccurrences word by word";
+  }
+  return "";
+}
+
+// Loads and indexes the text as the checker does, then marks the dictionary
+// the given way.
+Marked markFile(const std::string& path, Way way) {
+  Marked marked;
+  LoadedInstance& instance = *marked.instance;
+  TextReader reader;
+  reader.openForReading(path);
+  const TextLoad load = loadText(reader, instance.store);
+  EXPECT_EQ(load.status, LoadStatus::kLoaded);
+  instance.n = load.textLength;
+  const StackGuard guard;
+  EXPECT_TRUE(buildPositionIndex(instance.store, instance.n, instance.positionTable(),
+                                 instance.keys, guard));
+  const auto keep = [&](std::string_view word) { marked.words.emplace_back(word); };
+  switch (way) {
+    case Way::kChosen:
+      marked.counted = markDictionary(reader, instance.store, instance.n, instance.positionTable(),
+                                      instance.keys, instance.occurrenceMasks(), keep);
+      break;
+    case Way::kIndex:
+    case Way::kHalving:
+      marked.counted = markDictionaryBy(
+          way == Way::kIndex ? RunSearch::kIndex : RunSearch::kHalving, reader, instance.store,
+          instance.n, instance.positionTable(), instance.keys, instance.occurrenceMasks(), keep);
+      break;
+    case Way::kWordByWord:
+      readDictionaryWords(reader, [&](std::string_view word) {
+        keep(word);
+        ++marked.counted;
+        markOccurrences(instance.store, instance.n, instance.positionTable(),
+                        instance.occurrenceMasks(), word);
+      });
+      break;
+  }
+  EXPECT_EQ(reader.errorCode(), 0);
+  return marked;
+}
+
+std::string instanceFile(std::string_view text, const std::vector<std::string>& dictionary) {
+  std::string bytes = std::string(text) + ".\r\n";
+  for (const std::string& word : dictionary) bytes += word + "\r\n";
+  return bytes;
+}
+
+// Every way gives the masks, the word area and the words of word-by-word
+// marking.
+void expectAsWordByWord(std::string_view text, const std::vector<std::string>& dictionary,
+                        const std::string& what) {
+  test::ScratchDir dir;
+  const std::string path = dir.write("instance.txt", instanceFile(text, dictionary));
+  const Marked plain = markFile(path, Way::kWordByWord);
+  for (const Way way : {Way::kChosen, Way::kIndex, Way::kHalving}) {
+    const Marked marked = markFile(path, way);
+    ASSERT_EQ(marked.instance->n, plain.instance->n) << what;
+    ASSERT_EQ(marked.counted, plain.counted) << what << ", " << nameOf(way);
+    ASSERT_EQ(marked.words, plain.words) << what << ", " << nameOf(way);
+    ASSERT_EQ(marked.instance->masks, plain.instance->masks) << what << ", " << nameOf(way);
+    ASSERT_EQ(marked.instance->store.bytes, plain.instance->store.bytes)
+        << what << ", " << nameOf(way) << ": the store differs";
+  }
+}
+
+std::string randomBytes(std::mt19937& random, int length, std::string_view alphabet) {
+  std::uniform_int_distribution<int> pick(0, static_cast<int>(alphabet.size()) - 1);
+  std::string bytes(static_cast<std::size_t>(length), ' ');
+  for (char& c : bytes) c = alphabet[pick(random)];
+  return bytes;
+}
+
+// Most words are pieces of the text, some run through its end, the rest
+// are random; a few are too long to be found, some are listed again.
+std::vector<std::string> randomDictionary(std::mt19937& random, const std::string& text,
+                                          std::string_view alphabet, int count) {
+  std::vector<std::string> words;
+  const int n = static_cast<int>(text.size());
+  const std::string behind = text + ".";
+  for (int w = 0; w < count; ++w) {
+    const int length = std::uniform_int_distribution<int>(1, kMaxWordLength + 2)(random);
+    const int kind = static_cast<int>(random() % 6);
+    if (n > 0 && kind < 3) {
+      const int start = std::uniform_int_distribution<int>(0, n - 1)(random);
+      words.push_back(behind.substr(static_cast<std::size_t>(start), length));
+    } else if (n > 0 && kind == 3) {
+      const int start = std::max(0, n - std::uniform_int_distribution<int>(1, 16)(random));
+      words.push_back(behind.substr(static_cast<std::size_t>(start)));
+    } else if (kind == 4 && !words.empty()) {
+      words.push_back(words[random() % words.size()]);
+    } else {
+      words.push_back(randomBytes(random, length, alphabet));
+    }
+  }
+  return words;
+}
+
+// Texts of two or three letters, with "." among the words' bytes; repeats.
+TEST(MarkDictionary, GivesTheMasksOfWordByWordMarking) {
+  std::mt19937 random(2024);
+  for (int round = 0; round < 40; ++round) {
+    const int length = std::uniform_int_distribution<int>(1, 400)(random);
+    const std::string text = randomBytes(random, length, round % 3 ? "abc" : "ab");
+    const std::vector<std::string> dictionary = randomDictionary(random, text, "abc.", 300);
+    expectAsWordByWord(text, dictionary, "round " + std::to_string(round));
+  }
+}
+
+TEST(MarkDictionary, MarksLongRepeatsOfOneAndTwoLetters) {
+  std::mt19937 random(7);
+  for (const int n : {1, 17, 3000, kMaxTextLength}) {
+    const std::string text(static_cast<std::size_t>(n), 'a');
+    std::vector<std::string> dictionary;
+    for (int w = 0; w < 200; ++w) dictionary.push_back(std::string(1 + w % 18, 'a'));
+    dictionary.push_back("a.");
+    dictionary.push_back("aa.");
+    expectAsWordByWord(text, dictionary, "a * " + std::to_string(n));
+  }
+  std::string ab;
+  while (ab.size() < 20000) ab += "ab";
+  expectAsWordByWord(ab, randomDictionary(random, ab, "ab.", 400), "abab...");
+}
+
+// In a text that reaches the word area (n from 32,036 on), the keys of its
+// last positions run into that area: the sort saw zeros there, a search on
+// the store meets the word under test. Words through the closing "." are
+// searched on the store, in their order among the others.
+TEST(MarkDictionary, FollowsTheWordAreaBehindTheLongestTexts) {
+  std::mt19937 random(31);
+  for (const int n : {kMaxTextLength, kMaxTextLength - 3, kWordPosition - kMaxWordLength + 1,
+                      kWordPosition - kMaxWordLength}) {
+    const std::string text = randomBytes(random, n, "ab");
+    std::vector<std::string> dictionary = randomDictionary(random, text, "ab.", 300);
+    // Words through the stop that meet their own first bytes in the word
+    // area, as a search on the store sees them there.
+    for (int start = n - 16; start < n; ++start) {
+      std::string word = text.substr(static_cast<std::size_t>(start)) + ".";
+      word.resize(std::min<std::size_t>(kMaxWordLength, kTextCapacity - start), '\0');
+      const std::size_t lead = word.size();
+      for (std::size_t k = 0; word.size() < kMaxWordLength; ++k) word += word[k % lead];
+      // A zero byte would be skipped as a blank at the start of a line.
+      if (word.find('\0') == std::string::npos) dictionary.push_back(word);
+    }
+    std::shuffle(dictionary.begin(), dictionary.end(), random);
+    expectAsWordByWord(text, dictionary, "n = " + std::to_string(n));
+  }
+}
+
+// n = 32,049: "a." and 14 zeros, then 32,032 letters b and an a. The sort
+// puts position 32,049 (a, the "." at 32,050, the word area's zeros) before
+// position 1 (a, ".", zeros): equal keys. The 16-byte word a.a.a.a.a.a.a.a.
+// then meets itself in the word area at 32,049, and the halving search over
+// that order marks both positions; the masks follow.
+TEST(MarkDictionary, MarksTheWordThroughTheStopAsTheSearchOnTheStoreDoes) {
+  std::string text = "a.";
+  text += std::string(14, '\0');
+  text += std::string(32032, 'b');
+  text += "a";
+  ASSERT_EQ(text.size(), 32049u);
+  const std::vector<std::string> dictionary = {"a", "b", "a.a.a.a.a.a.a.a."};
+  expectAsWordByWord(text, dictionary, "the text through the word area");
+
+  test::ScratchDir dir;
+  const Marked marked =
+      markFile(dir.write("instance.txt", instanceFile(text, dictionary)), Way::kChosen);
+  const LoadedInstance& instance = *marked.instance;
+  ASSERT_EQ(instance.n, 32049);
+  // Positions 3..16 (zeros first) and 2 (the ".") come before them.
+  EXPECT_EQ(instance.positions[16], 32049);
+  EXPECT_EQ(instance.positions[17], 1);
+  EXPECT_EQ(instance.masks[1], 0x8001);
+  EXPECT_EQ(instance.masks[32049], 0x8001);
+  EXPECT_EQ(instance.masks[2], 0);
+}
+
+TEST(MarkDictionary, ReadsTheWordsOfAnEmptyTextAndMarksNothing) {
+  test::ScratchDir dir;
+  const std::string path = dir.write("instance.txt", instanceFile("", {"a", ".", "  b", "c"}));
+  for (const Way way : {Way::kChosen, Way::kIndex, Way::kHalving, Way::kWordByWord}) {
+    const Marked marked = markFile(path, way);
+    EXPECT_EQ(marked.counted, 4) << nameOf(way);
+    EXPECT_EQ(marked.words, (std::vector<std::string>{"a", ".", "b", "c"})) << nameOf(way);
+    const std::array<uint16_t, kTableEntries> unmarked{};
+    EXPECT_EQ(marked.instance->masks, unmarked) << nameOf(way);
+    EXPECT_EQ(marked.instance->store[kWordPosition], 0) << nameOf(way);
+  }
+}
+
+// The pass's state is reused: a later pass on another text is not disturbed
+// by an earlier one.
+TEST(MarkDictionary, StartsAfreshForEachInstance) {
+  std::mt19937 random(17);
+  const std::string first = randomBytes(random, 5000, "abc");
+  expectAsWordByWord(first, randomDictionary(random, first, "abc", 500), "first");
+  const std::string second = randomBytes(random, 300, "ab");
+  expectAsWordByWord(second, randomDictionary(random, second, "ab", 500), "second");
+}
+
+}  // namespace
+}  // namespace segcheck

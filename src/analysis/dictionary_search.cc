@@ -1,0 +1,224 @@
+#include "analysis/dictionary_search.h"
+
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <bit>
+
+namespace segcheck {
+namespace {
+
+// Bytes the two keys share from their first byte on, 0 to 16; without a
+// jump on the keys, which differ anywhere: half the keys of an English text
+// share their first 8 bytes with the key before, and a jump on that was
+// mispredicted about as often.
+int sharedBytes(const SortedKeys::Key& a, const SortedKeys::Key& b) {
+  const uint64_t high = a.high ^ b.high;
+  const uint64_t low = a.low ^ b.low;
+  const uint64_t highEqual = uint64_t{0} - (high == 0);
+  // The half that decides, and a bit that stops the count at its last byte.
+  const uint64_t decides = (high & ~highEqual) | (low & highEqual);
+  const int bytes = std::countl_zero(decides | 1) / 8 + (decides == 0);
+  return static_cast<int>(highEqual & 8) + bytes;
+}
+
+using Wide = unsigned __int128;
+
+Wide wide(uint64_t high, uint64_t low) {
+  return (Wide{high} << 64) | low;
+}
+
+}  // namespace
+
+void measureNeighbourPrefixes(const SortedKeys& keys, int16_t n, NeighbourPrefixes& prefixes) {
+  prefixes.length[1] = 0;
+  for (int k = 2; k <= n; ++k) {
+    prefixes.length[k] = static_cast<uint8_t>(sharedBytes(keys.at(k - 1), keys.at(k)));
+  }
+}
+
+long estimateRuns(const SortedKeys& keys, int16_t n) {
+  long runs = n >= 1 ? kMaxWordLength : 0;
+  for (int k = 2; k <= n; k += kRunSample) {
+    runs += kRunSample * (kMaxWordLength - sharedBytes(keys.at(k - 1), keys.at(k)));
+  }
+  return runs;
+}
+
+HalvingSearches::HalvingSearches(PositionTable table, const SortedKeys& keys, int16_t n,
+                                 OccurrenceMasks masks)
+    : table_(table), keys_(keys), n_(n), masks_(masks) {
+  for (int32_t step = n;; step = (step + 1) / 2) {
+    steps_[stepCount_++] = step;
+    if (step == 1) break;
+  }
+}
+
+// One word's search in progress: lo and hi point at sorted keys, the
+// word's bounds beside them. A key comes before the word in its first L
+// bytes exactly when it is less than the word with zeros behind (`below`),
+// after it exactly when it is greater than the word with all ones behind
+// (`above`). Probes reach about -n/2 and 1.5 n, inside the margins of
+// SortedKeys, whose keys there leave lo and hi where the bounds tests of
+// findOccurrenceRange leave them.
+struct dictionary_search_detail::Search {
+  const SortedKeys::Key* lo;
+  const SortedKeys::Key* hi;
+  uint64_t belowHigh, belowLow;
+  uint64_t aboveHigh, aboveLow;
+};
+
+namespace {
+
+using dictionary_search_detail::Search;
+
+Search startSearch(const SortedKeys& keys, int16_t n, const WordBytes& word) {
+  const auto first = static_cast<uint64_t>(_mm_cvtsi128_si64(word.bytes));
+  const auto second =
+      static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(word.bytes, word.bytes)));
+  const LeadingHalves keep = leadingHalves(word.length);
+  return {keys.keys(),
+          keys.keys() + n + 1,
+          __builtin_bswap64(first),
+          __builtin_bswap64(second),
+          __builtin_bswap64(first | ~keep.first),
+          __builtin_bswap64(second | ~keep.second)};
+}
+
+// Both probes of a pass for a word of at most 8 bytes: it is decided by the
+// first 8 bytes of a key, since the rest of `below` is 0 and of `above` all
+// ones. Selects, not jumps: the outcomes are as good as random.
+inline void probeShort(Search& search, int64_t step) {
+  const SortedKeys::Key* below = search.lo + step;
+  const SortedKeys::Key* above = search.hi - step;
+  search.lo = below->high < search.belowHigh ? below : search.lo;
+  search.hi = above->high > search.aboveHigh ? above : search.hi;
+}
+
+// The same for a word of 9 to 16 bytes, on all 16 bytes of a key; its high
+// half is all word, so `aboveHigh` is `belowHigh`.
+inline void probeLong(Search& search, int64_t step) {
+  const SortedKeys::Key* below = search.lo + step;
+  const SortedKeys::Key* above = search.hi - step;
+  const Wide belowKey = wide(below->high, below->low);
+  const Wide aboveKey = wide(above->high, above->low);
+  search.lo = belowKey < wide(search.belowHigh, search.belowLow) ? below : search.lo;
+  search.hi = aboveKey > wide(search.belowHigh, search.aboveLow) ? above : search.hi;
+}
+
+// Every pass for each search in turn; separate variables, not an array, so
+// that they stay in registers.
+template <bool kLong, typename... Searches>
+void runPasses(const int32_t* steps, int count, Searches&... searches) {
+  for (int pass = 0; pass < count; ++pass) {
+    const int64_t step = steps[pass];
+    if constexpr (kLong) {
+      (probeLong(searches, step), ...);
+    } else {
+      (probeShort(searches, step), ...);
+    }
+  }
+}
+
+}  // namespace
+
+void HalvingSearches::finish() {
+  if (shortCount_ > 0) searchShort();
+  if (longCount_ > 0) searchLong();
+}
+
+void HalvingSearches::mark(const Search& search, int length) {
+  const auto lo = static_cast<int32_t>(search.lo - keys_.keys());
+  const auto hi = static_cast<int32_t>(search.hi - keys_.keys());
+  if (hi - lo < 2) return;
+  const auto bit = static_cast<uint16_t>(1u << (length - 1));
+  // The run's entries get the bit together: set at its first, the word was
+  // listed before.
+  if ((masks_[table_[lo + 1]] & bit) != 0) return;
+  for (int32_t k = lo + 1; k < hi; ++k) masks_[table_[k]] |= bit;
+}
+
+void HalvingSearches::searchShort() {
+  // The free places of a last group hold copies of its first word.
+  for (int k = shortCount_; k < kShortSideBySide; ++k) shortWords_[k] = shortWords_[0];
+  Search s0 = startSearch(keys_, n_, shortWords_[0]);
+  Search s1 = startSearch(keys_, n_, shortWords_[1]);
+  Search s2 = startSearch(keys_, n_, shortWords_[2]);
+  Search s3 = startSearch(keys_, n_, shortWords_[3]);
+  runPasses<false>(steps_, stepCount_, s0, s1, s2, s3);
+  const Search* done[] = {&s0, &s1, &s2, &s3};
+  for (int k = 0; k < shortCount_; ++k) mark(*done[k], shortWords_[k].length);
+  shortCount_ = 0;
+}
+
+void HalvingSearches::searchLong() {
+  for (int k = longCount_; k < kLongSideBySide; ++k) longWords_[k] = longWords_[0];
+  Search s0 = startSearch(keys_, n_, longWords_[0]);
+  Search s1 = startSearch(keys_, n_, longWords_[1]);
+  Search s2 = startSearch(keys_, n_, longWords_[2]);
+  Search s3 = startSearch(keys_, n_, longWords_[3]);
+  Search s4 = startSearch(keys_, n_, longWords_[4]);
+  Search s5 = startSearch(keys_, n_, longWords_[5]);
+  runPasses<true>(steps_, stepCount_, s0, s1, s2, s3, s4, s5);
+  const Search* done[] = {&s0, &s1, &s2, &s3, &s4, &s5};
+  for (int k = 0; k < longCount_; ++k) mark(*done[k], longWords_[k].length);
+  longCount_ = 0;
+}
+
+void PrefixRunIndex::insert(const Probe& probe, int length, int16_t position) {
+  uint32_t bucket = probe.bucket;
+  while (filled_[bucket] == kSlots) bucket = nextBucket(length, bucket);
+  const int slot = filled_[bucket]++;
+  fingerprints_[bucket * kSlots + slot] = probe.fingerprint;
+  positions_[bucket * kSlots + slot] = position;
+}
+
+void PrefixRunIndex::build(const TextStore& store, PositionTable table, const SortedKeys& keys,
+                           int16_t n, const NeighbourPrefixes& prefixes) {
+  text_ = store.bytes.data();
+  // The entries grouped by their shared prefix, each group in table order:
+  // the runs of length L start at the entries of groups 0 to L-1.
+  std::array<int, kMaxWordLength + 2> groupEnd{};
+  for (int k = 1; k <= n; ++k) ++groupEnd[prefixes.length[k] + 1];
+  for (int shared = 1; shared <= kMaxWordLength + 1; ++shared) {
+    groupEnd[shared] += groupEnd[shared - 1];
+  }
+  std::array<int, kMaxWordLength + 1> place{};
+  std::copy_n(groupEnd.begin(), kMaxWordLength + 1, place.begin());
+  for (int k = 1; k <= n; ++k) byShared_[place[prefixes.length[k]]++] = static_cast<int16_t>(k);
+
+  long buckets = 0;
+  for (int length = 1; length <= kMaxWordLength; ++length) {
+    const long count = groupEnd[length] / kMeanRuns + 1;
+    tables_[length] = {static_cast<uint32_t>(buckets), static_cast<uint32_t>(count)};
+    buckets += count;
+  }
+  std::fill_n(fingerprints_.begin(), buckets * kSlots, uint8_t{0});
+  std::fill_n(filled_.begin(), buckets, uint8_t{0});
+  // One length at a time, so that the inserts stay within one table.
+  for (int length = 1; length <= kMaxWordLength; ++length) {
+    const LeadingHalves keep = leadingHalves(length);
+    const int starts = groupEnd[length];
+    for (int g = 0; g < starts; ++g) {
+      const int16_t k = byShared_[g];
+      // The key's bytes as whole loads of the text hold them.
+      const uint64_t first = __builtin_bswap64(keys.at(k).high) & keep.first;
+      const uint64_t second = __builtin_bswap64(keys.at(k).low) & keep.second;
+      insert(probeFor(first, second, length), length, table[k]);
+    }
+  }
+}
+
+void spreadRunStarts(int16_t n, PositionTable table, const NeighbourPrefixes& prefixes,
+                     const RunStarts& starts, OccurrenceMasks masks) {
+  uint32_t carried = 0;
+  for (int k = 1; k <= n; ++k) {
+    // The bits of lengths up to the shared prefix go on; entry 1 shares none.
+    const uint32_t goesOn = (uint32_t{1} << prefixes.length[k]) - 1;
+    const int16_t position = table[k];
+    carried = starts.bits[position] | (carried & goesOn);
+    masks[position] |= static_cast<uint16_t>(carried);
+  }
+}
+
+}  // namespace segcheck

@@ -1,0 +1,294 @@
+#include "analysis/dictionary_search.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "analysis/occurrence_marking.h"
+#include "support/loaded_text.h"
+
+namespace segcheck {
+namespace {
+
+using test::makeInstance;
+
+// An instance with its index: the table and keys as buildPositionIndex
+// leaves them, the neighbours' shared lengths and the runs.
+struct Indexed {
+  LoadedInstancePtr instance;
+  const SortedKeys* keys = nullptr;
+  std::unique_ptr<NeighbourPrefixes> prefixes = std::make_unique<NeighbourPrefixes>();
+  std::unique_ptr<PrefixRunIndex> index = std::make_unique<PrefixRunIndex>();
+};
+
+Indexed indexText(std::string_view text) {
+  Indexed indexed;
+  indexed.instance = makeInstance(text);
+  LoadedInstance& instance = *indexed.instance;
+  EXPECT_TRUE(test::buildIndex(instance));
+  indexed.keys = &instance.keys;
+  if (instance.n >= 1) {
+    measureNeighbourPrefixes(*indexed.keys, instance.n, *indexed.prefixes);
+    indexed.index->build(instance.store, instance.positionTable(), *indexed.keys, instance.n,
+                         *indexed.prefixes);
+  }
+  return indexed;
+}
+
+std::string bytesOf(const WordBytes& word) {
+  alignas(16) char block[16];
+  _mm_store_si128(reinterpret_cast<__m128i*>(block), word.bytes);
+  return std::string(block, 16);
+}
+
+// The first `length` bytes of a sort key, as a word's block holds them.
+WordBytes prefixOfKey(const SortedKeys::Key& key, int length) {
+  std::string bytes(16, '\0');
+  for (int k = 0; k < 8; ++k) {
+    bytes[k] = static_cast<char>(key.high >> (56 - 8 * k));
+    bytes[8 + k] = static_cast<char>(key.low >> (56 - 8 * k));
+  }
+  return wordWithSlack(bytes.data(), length);
+}
+
+// The runs of all lengths that the entries start: one a length above each
+// entry's shared prefix.
+long runsOf(const Indexed& indexed) {
+  long runs = 0;
+  for (int k = 1; k <= indexed.instance->n; ++k)
+    runs += kMaxWordLength - indexed.prefixes->length[k];
+  return runs;
+}
+
+WordBytes wordOf(const std::string& word) {
+  const std::string withSlack = word + std::string(kMaxWordLength, 'x');
+  return wordWithSlack(withSlack.data(), static_cast<int>(word.size()));
+}
+
+std::string randomBytes(std::mt19937& random, int length, std::string_view alphabet) {
+  std::uniform_int_distribution<int> pick(0, static_cast<int>(alphabet.size()) - 1);
+  std::string bytes(static_cast<std::size_t>(length), ' ');
+  for (char& c : bytes) c = alphabet[pick(random)];
+  return bytes;
+}
+
+// A word that often occurs: a piece of the store from a text position on,
+// possibly running over the "." and the zeros behind the text.
+std::string randomWord(std::mt19937& random, const LoadedInstance& instance,
+                       std::string_view alphabet) {
+  const int length = std::uniform_int_distribution<int>(1, kMaxWordLength)(random);
+  if (random() % 3 == 0 || instance.n == 0) return randomBytes(random, length, alphabet);
+  const int start = std::uniform_int_distribution<int>(1, instance.n)(random);
+  std::string word(static_cast<std::size_t>(length), ' ');
+  for (int k = 0; k < length; ++k) word[k] = static_cast<char>(instance.store[start + k]);
+  return word;
+}
+
+TEST(WordBytes, KeepsTheWordsOwnBytesOnly) {
+  for (int length = 1; length <= kMaxWordLength; ++length) {
+    const std::string word = std::string("abcdefghijklmnop").substr(0, length);
+    const std::string withSlack = word + "................";
+    const WordBytes bytes = wordWithSlack(withSlack.data(), length);
+    EXPECT_EQ(bytes.length, length);
+    EXPECT_EQ(bytesOf(bytes), word + std::string(16 - length, '\0')) << length;
+  }
+}
+
+// A "." among the word's own bytes counts, one behind it does not.
+TEST(WordBytes, NotesAFullStopInTheWordOnly) {
+  struct Case {
+    const char* name;
+    std::string word;
+    std::string behind;
+    bool stop;
+  };
+  const std::vector<Case> cases = {
+      {"no stop", "abc", "xxxxxxxxxxxxxxxx", false},
+      {"stop first", ".bc", "xxxxxxxxxxxxxxxx", true},
+      {"stop last of 16", "abcdefghijklmno.", "xxxxxxxxxxxxxxxx", true},
+      {"stop in the second half", "abcdefghij.", "xxxxxxxxxxxxxxxx", true},
+      {"stops only behind the word", "ab", "................", false},
+      {"stops behind a word of 15", "abcdefghijklmno", "................", false},
+      {"one byte, a stop", ".", "xxxxxxxxxxxxxxxx", true},
+  };
+  for (const Case& c : cases) {
+    const std::string withSlack = c.word + c.behind;
+    const WordBytes bytes = wordWithSlack(withSlack.data(), static_cast<int>(c.word.size()));
+    EXPECT_EQ(holdsFullStop(bytes), c.stop) << c.name;
+  }
+}
+
+TEST(NeighbourPrefixes, CountsTheBytesThatNeighbouringKeysShare) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<int> shared;  // entries 1..n
+  };
+  const std::vector<Case> cases = {
+      // Sorted 4, 1, 5, 2, 3: ab. abcab. b. bcab. cab.
+      {"abcab", "abcab", {0, 2, 0, 1, 0}},
+      {"one letter", "a", {0}},
+      // Positions 20..6 (1 to 15 letters and the ".") share one letter
+      // fewer than their length with the next; positions 1..5 share all 16.
+      {"twenty letters a", std::string(20, 'a'), {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,
+                                                  10, 11, 12, 13, 14, 15, 16, 16, 16, 16}},
+  };
+  for (const Case& c : cases) {
+    const Indexed indexed = indexText(c.text);
+    const int n = indexed.instance->n;
+    std::vector<int> shared;
+    for (int k = 1; k <= n; ++k) shared.push_back(indexed.prefixes->length[k]);
+    EXPECT_EQ(shared, c.shared) << c.name;
+  }
+}
+
+// Texts of a few bytes (the "." and the fill bytes 0 and 255 among them),
+// long repeats, and one of the greatest length.
+std::vector<std::string> sampleTexts(std::mt19937& random) {
+  const std::string_view alphabet("abc.\0\xff", 6);
+  std::vector<std::string> texts;
+  for (int round = 0; round < 60; ++round) {
+    const int length = std::uniform_int_distribution<int>(1, 300)(random);
+    texts.push_back(randomBytes(random, length, round % 3 ? alphabet.substr(0, 3) : alphabet));
+  }
+  texts.push_back(std::string(5000, 'a'));
+  texts.push_back(randomBytes(random, 40, "ab") + std::string(3000, 'b') + "ab");
+  texts.push_back(randomBytes(random, kMaxTextLength, "ab"));
+  return texts;
+}
+
+// Each run of each length is found at the position of its first entry,
+// from the key's own bytes; a prefix that an entry shares with the entry
+// above is found at the first entry of the run they are both in.
+TEST(PrefixRunIndex, FindsEveryRunOfTheTextAtItsFirstEntry) {
+  std::mt19937 random(5);
+  for (const std::string& text : sampleTexts(random)) {
+    const Indexed indexed = indexText(text);
+    const LoadedInstance& instance = *indexed.instance;
+    const int n = instance.n;
+    for (int k = 1; k <= n; ++k) {
+      for (int length = 1; length <= kMaxWordLength; ++length) {
+        int first = k;
+        while (indexed.prefixes->length[first] >= length) --first;
+        const int32_t found = indexed.index->find(prefixOfKey(indexed.keys->at(k), length));
+        ASSERT_EQ(found, instance.positions[first]) << "n = " << n << ", length " << length;
+      }
+    }
+  }
+}
+
+// For words of every kind, present or not, the index gives the position at
+// the first entry of the run that findOccurrenceRange finds on the store (0
+// when there is none), and the halving searches set the bit at every
+// position of that run. They search in groups; a last group part full is
+// searched too.
+TEST(PrefixRunIndex, FindsTheRunOfTheSearchOnTheStore) {
+  std::mt19937 random(11);
+  const std::string_view alphabet("abc.\0\xff", 6);
+  for (const std::string& text : sampleTexts(random)) {
+    Indexed indexed = indexText(text);
+    LoadedInstance& instance = *indexed.instance;
+    std::array<uint16_t, kTableEntries> expected{};
+    HalvingSearches searches(instance.positionTable(), *indexed.keys, instance.n,
+                             instance.occurrenceMasks());
+    for (int w = 0; w < 203; ++w) {
+      const std::string word = randomWord(random, instance, alphabet);
+      // Words through the stop into the word area are not for these searches.
+      if (instance.n >= kWordPosition - kMaxWordLength + 1 && word.find('.') != std::string::npos) {
+        continue;
+      }
+      std::memcpy(instance.store.bytes.data() + kWordPosition, word.data(), word.size());
+      const OccurrenceRange range = findOccurrenceRange(
+          instance.store, instance.n, instance.positionTable(), static_cast<int>(word.size()));
+      for (int32_t k = range.lo + 1; k < range.hi; ++k) {
+        expected[instance.positions[k]] |= static_cast<uint16_t>(1u << (word.size() - 1));
+      }
+      const int32_t first = range.empty() ? 0 : instance.positions[range.lo + 1];
+      const WordBytes bytes = wordOf(word);
+      ASSERT_EQ(indexed.index->find(bytes), first)
+          << "n = " << instance.n << ", word of " << word.size() << " bytes";
+      searches.add(bytes);
+    }
+    searches.finish();
+    ASSERT_EQ(instance.masks, expected) << "n = " << instance.n;
+  }
+}
+
+// The estimate that the dictionary pass chooses its search by stays near
+// the count of runs on texts of some length; on a text of one letter, whose runs
+// lie in its first 16 entries, it is off by more but stays small.
+TEST(EstimateRuns, StaysNearTheCountOfRuns) {
+  std::mt19937 random(23);
+  struct Case {
+    const char* name;
+    std::string text;
+    double within;  // share of the count
+  };
+  const Case cases[] = {
+      {"random a and b", randomBytes(random, kMaxTextLength, "ab"), 0.02},
+      {"random letters", randomBytes(random, 20000, "abcdefghijklmnopqrstuvwxyz"), 0.02},
+      {"one letter", std::string(5000, 'a'), 0.5},
+  };
+  for (const Case& c : cases) {
+    const Indexed indexed = indexText(c.text);
+    const double runs = static_cast<double>(runsOf(indexed));
+    const double estimate = static_cast<double>(estimateRuns(*indexed.keys, indexed.instance->n));
+    EXPECT_NEAR(estimate, runs, runs * c.within) << c.name;
+  }
+}
+
+// The index is rebuilt in place: a second text's runs replace the first's.
+TEST(PrefixRunIndex, ForgetsTheRunsOfAnEarlierText) {
+  auto prefixes = std::make_unique<NeighbourPrefixes>();
+  auto index = std::make_unique<PrefixRunIndex>();
+  auto first = makeInstance(std::string(3000, 'x') + "abc");
+  ASSERT_TRUE(test::buildIndex(*first));
+  measureNeighbourPrefixes(first->keys, first->n, *prefixes);
+  index->build(first->store, first->positionTable(), first->keys, first->n, *prefixes);
+  ASSERT_NE(index->find(wordOf("abc")), 0);
+
+  auto second = makeInstance("ab");
+  ASSERT_TRUE(test::buildIndex(*second));
+  measureNeighbourPrefixes(second->keys, second->n, *prefixes);
+  index->build(second->store, second->positionTable(), second->keys, second->n, *prefixes);
+  EXPECT_EQ(index->find(wordOf("abc")), 0);
+  EXPECT_EQ(index->find(wordOf("xxx")), 0);
+  EXPECT_EQ(index->find(wordOf("ab")), 1);
+  EXPECT_EQ(index->find(wordOf("b")), 2);
+}
+
+// A run noted at its first entry ends up set at every position of the run,
+// and nowhere else; bits already in the masks stay.
+TEST(SpreadRunStarts, SetsEachNotedRunAtAllItsPositions) {
+  std::mt19937 random(3);
+  for (const std::string& text : sampleTexts(random)) {
+    Indexed indexed = indexText(text);
+    LoadedInstance& instance = *indexed.instance;
+    const int n = instance.n;
+    auto starts = std::make_unique<RunStarts>();
+    std::array<uint16_t, kTableEntries> expected{};
+    instance.masks[1] = expected[1] = 0x8000;
+    for (int note = 0; note < 40; ++note) {
+      const int length = std::uniform_int_distribution<int>(1, kMaxWordLength)(random);
+      int first = std::uniform_int_distribution<int>(1, n)(random);
+      while (indexed.prefixes->length[first] >= length) --first;
+      starts->bits[instance.positions[first]] |= static_cast<uint16_t>(1u << (length - 1));
+      for (int k = first; k <= n && (k == first || indexed.prefixes->length[k] >= length); ++k) {
+        expected[instance.positions[k]] |= static_cast<uint16_t>(1u << (length - 1));
+      }
+    }
+    spreadRunStarts(n, instance.positionTable(), *indexed.prefixes, *starts,
+                    instance.occurrenceMasks());
+    ASSERT_EQ(instance.masks, expected) << "n = " << n;
+  }
+}
+
+}  // namespace
+}  // namespace segcheck
