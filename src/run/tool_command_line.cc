@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "segcheck/version.h"
 #include "textio/byte_display.h"
@@ -122,11 +123,15 @@ std::optional<int> answerCommandLine(const ToolDescription& tool,
 }
 
 std::optional<int> answerSoleRequest(const ToolDescription& tool, int argc,
-                                     const char* const* argv) {
-  if (argc != 2) return std::nullopt;
-  const ParsedCommandLine commandLine = parseToolCommandLine(argc, argv, {});
-  if (commandLine.request == StandardRequest::kNone) return std::nullopt;
-  return answerCommandLine(tool, commandLine);
+                                     const char* const* argv, int minimumArguments) {
+  if (argc == 2) {
+    const ParsedCommandLine commandLine = parseToolCommandLine(argc, argv, {});
+    if (commandLine.request != StandardRequest::kNone) return answerCommandLine(tool, commandLine);
+  }
+  const int given = argc - 1;
+  if (given >= minimumArguments) return std::nullopt;
+  return reportUsageError(tool, std::to_string(minimumArguments) + " arguments needed, " +
+                                    std::to_string(given) + " given");
 }
 
 }  // namespace segcheck

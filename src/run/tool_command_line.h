@@ -96,8 +96,9 @@ std::optional<int> answerCommandLine(const ToolDescription& tool,
 // For a program whose arguments are a judge's (the adapters, the Kattis input
 // validator): --help or --version is answered, as answerCommandLine does,
 // only when it is the one argument, so that no argument a judge passes is
-// ever taken for an option. nullopt: the program goes on with its arguments.
+// ever taken for an option; fewer than `minimumArguments` arguments is
+// reported as wrong usage. nullopt: the program goes on with its arguments.
 std::optional<int> answerSoleRequest(const ToolDescription& tool, int argc,
-                                     const char* const* argv);
+                                     const char* const* argv, int minimumArguments = 0);
 
 }  // namespace segcheck

@@ -1,9 +1,7 @@
 // segcheck-cms: the checker as a CMS comparator (judge_conventions.h).
 
 #include <optional>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "adapters/judge_conventions.h"
 #include "run/process_setup.h"
@@ -35,13 +33,8 @@ constexpr segcheck::ToolDescription kTool = {
 
 int main(int argc, char** argv) {
   segcheck::prepareProcess();
-  if (const std::optional<int> status = segcheck::answerSoleRequest(kTool, argc, argv)) {
+  if (const std::optional<int> status = segcheck::answerSoleRequest(kTool, argc, argv, 3)) {
     return *status;
   }
-  const std::vector<std::string> arguments = segcheck::programArguments(argc, argv);
-  if (arguments.size() < 3) {
-    return segcheck::reportUsageError(
-        kTool, "3 arguments needed, " + std::to_string(arguments.size()) + " given");
-  }
-  return segcheck::cmsComparator(arguments);
+  return segcheck::cmsComparator(segcheck::programArguments(argc, argv));
 }

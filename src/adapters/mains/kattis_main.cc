@@ -1,9 +1,7 @@
 // segcheck-kattis: the checker as a Kattis and DOMjudge output validator (judge_conventions.h).
 
 #include <optional>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "adapters/judge_conventions.h"
 #include "run/process_setup.h"
@@ -36,13 +34,8 @@ constexpr segcheck::ToolDescription kTool = {
 
 int main(int argc, char** argv) {
   segcheck::prepareProcess();
-  if (const std::optional<int> status = segcheck::answerSoleRequest(kTool, argc, argv)) {
+  if (const std::optional<int> status = segcheck::answerSoleRequest(kTool, argc, argv, 3)) {
     return *status;
   }
-  const std::vector<std::string> arguments = segcheck::programArguments(argc, argv);
-  if (arguments.size() < 3) {
-    return segcheck::reportUsageError(
-        kTool, "3 arguments needed, " + std::to_string(arguments.size()) + " given");
-  }
-  return segcheck::kattisValidator(arguments);
+  return segcheck::kattisValidator(segcheck::programArguments(argc, argv));
 }
