@@ -209,6 +209,14 @@ void PrefixRunIndex::build(const TextStore& store, PositionTable table, const So
   }
 }
 
+void gatherRunStarts(int16_t n, PositionTable table, const NeighbourPrefixes& prefixes,
+                     RunStarts& starts) {
+  // From the last entry down, so that a group's bits reach its first entry.
+  for (int k = n; k >= 2; --k) {
+    if (prefixes.length[k] == kMaxWordLength) starts.bits[table[k - 1]] |= starts.bits[table[k]];
+  }
+}
+
 void spreadRunStarts(int16_t n, PositionTable table, const NeighbourPrefixes& prefixes,
                      const RunStarts& starts, OccurrenceMasks masks) {
   uint32_t carried = 0;
