@@ -52,20 +52,26 @@ struct WordArea {
   }
 };
 
-void noteRun(int32_t position, int length) {
-  // Entry 0 takes the bits of words that do not occur; it is never spread.
-  gStarts.bits[position] |= static_cast<uint16_t>(1u << (length - 1));
-}
+// The index's lookups, as the pass takes them: each run found noted at the
+// position of its first entry.
+struct IndexLookups {
+  void add(const WordBytes& word) const {
+    // Entry 0 takes the bits of words that do not occur; it is never spread.
+    gStarts.bits[gIndex.find(word)] |= static_cast<uint16_t>(1u << (word.length - 1));
+  }
+  void finish() const {}
+};
 
 // kVisit: whether there is a visitor; the checker's own run has none, and
-// then its loop over the words carries no test for one. n is at least 1.
-template <bool kVisit, RunSearch kSearch>
+// then its loop over the words carries no test for one. `searches` finds
+// the words that the store itself need not see (IndexLookups or
+// HalvingSearches). n is at least 1.
+template <bool kVisit, typename Searches>
 DictionaryPass markAll(TextReader& reader, TextStore& store, int16_t n, PositionTable table,
                        SortedKeys& keys, OccurrenceMasks masks, const StackGuard& guard,
-                       const DictionaryWordVisitor& visit) {
+                       Searches& searches, const DictionaryWordVisitor& visit) {
   const bool reachesWordArea = n >= kFirstKeyIntoWordArea;
   WordArea area = WordArea::of(store);
-  HalvingSearches searches(table, keys, n, masks);
   DictionaryPass pass;
   readDictionaryWords(reader, [&](std::string_view word) {
     ++pass.words;
@@ -88,23 +94,19 @@ DictionaryPass markAll(TextReader& reader, TextStore& store, int16_t n, Position
       markOccurrences(store, n, table, masks, word);
       return;
     }
-    if constexpr (kSearch == RunSearch::kIndex) {
-      noteRun(gIndex.find(bytes), length);
-    } else {
-      searches.add(bytes);
-    }
+    searches.add(bytes);
   });
   searches.finish();
   area.storeIn(store);
   return pass;
 }
 
-template <RunSearch kSearch>
+template <typename Searches>
 DictionaryPass markWith(TextReader& reader, TextStore& store, int16_t n, PositionTable table,
                         SortedKeys& keys, OccurrenceMasks masks, const StackGuard& guard,
-                        const DictionaryWordVisitor& visit) {
-  return visit ? markAll<true, kSearch>(reader, store, n, table, keys, masks, guard, visit)
-               : markAll<false, kSearch>(reader, store, n, table, keys, masks, guard, visit);
+                        Searches& searches, const DictionaryWordVisitor& visit) {
+  return visit ? markAll<true>(reader, store, n, table, keys, masks, guard, searches, visit)
+               : markAll<false>(reader, store, n, table, keys, masks, guard, searches, visit);
 }
 
 // With no text nothing is placed or marked (as markOccurrences does for
@@ -154,8 +156,9 @@ DictionaryPass markByIndex(TextReader& reader, TextStore& store, int16_t n, Posi
   std::fill_n(gStarts.bits.begin(), n + 1, uint16_t{0});
   gIndex.build(store, table, keys, n, gPrefixes);
   const bool partitionOrderBefore = keys.partitionOrder;
+  IndexLookups lookups;
   const DictionaryPass pass =
-      markWith<RunSearch::kIndex>(reader, store, n, table, keys, masks, guard, visit);
+      markWith(reader, store, n, table, keys, masks, guard, lookups, visit);
   // The runs were noted at their first entries in the order of the build.
   if (keys.partitionOrder != partitionOrderBefore) gatherRunStarts(n, table, gPrefixes, gStarts);
   spreadRunStarts(n, table, gPrefixes, gStarts, masks);
@@ -171,7 +174,8 @@ DictionaryPass markDictionaryBy(RunSearch search, TextReader& reader, TextStore&
   if (search == RunSearch::kIndex) {
     return markByIndex(reader, store, n, table, keys, masks, guard, visit);
   }
-  return markWith<RunSearch::kHalving>(reader, store, n, table, keys, masks, guard, visit);
+  HalvingSearches searches(table, keys, n, masks);
+  return markWith(reader, store, n, table, keys, masks, guard, searches, visit);
 }
 
 DictionaryPass markDictionary(TextReader& reader, TextStore& store, int16_t n, PositionTable table,

@@ -45,9 +45,12 @@ long estimateRuns(const SortedKeys& keys, int16_t n) {
   return runs;
 }
 
-HalvingSearches::HalvingSearches(PositionTable table, const SortedKeys& keys, int16_t n,
+HalvingSearches::HalvingSearches(PositionTable table, SortedKeys& keys, int16_t n,
                                  OccurrenceMasks masks)
     : table_(table), keys_(keys), n_(n), masks_(masks) {
+  // A probe from below reaches at most n plus the second step, (n+1)/2.
+  const int lastProbe = n + 1 + (n + 1) / 2;
+  for (int k = n + 1; k <= lastProbe; ++k) keys.keys()[k] = {~uint64_t{0}, ~uint64_t{0}};
   for (int32_t step = n;; step = (step + 1) / 2) {
     steps_[stepCount_++] = step;
     if (step == 1) break;

@@ -126,8 +126,9 @@ class HalvingSearches {
   static constexpr int kLongSideBySide = 6;
 
   // n at least 1; `table` and `keys` sorted, as buildPositionIndex leaves
-  // them (or sortPositionsExactly, also between words).
-  HalvingSearches(PositionTable table, const SortedKeys& keys, int16_t n, OccurrenceMasks masks);
+  // them (or sortPositionsExactly, also between words). Writes the all-ones
+  // keys behind entry n that its probes reach.
+  HalvingSearches(PositionTable table, SortedKeys& keys, int16_t n, OccurrenceMasks masks);
   void add(const WordBytes& word);
   // Searches the words still waiting.
   void finish();

@@ -563,13 +563,6 @@ bool mostlyRepeatsAShortPiece(const TextStore& store, int n) {
   return false;
 }
 
-// The all-ones keys behind entry n that a probe of the search can reach.
-void fillKeysBehind(Key* key, int n) {
-  // A probe from below reaches at most n plus the second step, (n+1)/2.
-  const int lastProbe = n + 1 + (n + 1) / 2;
-  for (int k = n + 1; k <= lastProbe; ++k) key[k] = {~uint64_t{0}, ~uint64_t{0}};
-}
-
 // The sort key of `position` as the build sees it: with the word area all
 // zeros, whatever words have been placed there since.
 Key keyBeforeAnyWord(const TextStore& store, int position) {
@@ -598,7 +591,6 @@ bool partitionSort(const TextStore& store, int16_t n, PositionTable table, Key* 
 bool buildPositionIndex(const TextStore& store, int16_t n, PositionTable table, SortedKeys& keys,
                         const StackGuard& guard) {
   Key* key = keys.keys();
-  fillKeysBehind(key, n);
   keys.partitionOrder = n < kShortestRankedText || mostlyRepeatsAShortPiece(store, n);
   if (keys.partitionOrder) return partitionSort(store, n, table, key, guard);
   if (guard.exhausted()) return false;

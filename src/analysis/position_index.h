@@ -35,13 +35,13 @@ class StackGuard {
 // The sort keys of PositionTable entries in table order, each as two
 // big-endian numbers (bytes 0 to 7 and 8 to 15 of the key), so that numeric
 // order is key order and a search probe needs no trip through the table and
-// the store. Around entries 1..n lie keys that no word passes, so that the
-// probes of the halving search that fall outside 1..n (down to about -n/2
-// and up to about 1.5 n) need no bounds test: entries 0 and below hold 0
-// (never after a word), entries n+1 and above all ones (never before one).
-// The zeros are the ones of static storage and are never written; of the
-// ones only those that a search of this n can reach are written, so a short
-// text touches little of the arrays.
+// the store. Around entries 1..n lie room for keys that no word passes, so
+// that the probes of a halving search that fall outside 1..n (down to about
+// -n/2 and up to about 1.5 n) need no bounds test: entries 0 and below hold
+// 0 (never after a word), the zeros of static storage, never written;
+// entries n+1 and above are left to such a search, which writes all ones
+// there (never before a word) as far as it reaches. The index's build
+// writes entries 1..n only, so a short text touches little of the arrays.
 struct SortedKeys {
   // How far a probe reaches outside 1..n: half the longest text, rounded up.
   static constexpr int kMargin = (kMaxTextLength + 1) / 2 + 1;
@@ -69,9 +69,9 @@ struct SortedKeys {
 };
 
 // Sets entries 1..n of `table` to the positions 1..n sorted by their sort
-// keys, and entries 1..n of `keys` to those keys in table order, the all-ones
-// keys behind them as SortedKeys describes. `keys` must hold zeros below
-// entry 1 (as when first obtained; nothing writes them), and the store the
+// keys, and entries 1..n of `keys` to those keys in table order; nothing
+// else of `keys` but partitionOrder. `keys` must hold zeros below entry 1
+// (as when first obtained; nothing writes them), and the store the
 // text as loadText leaves it (the full stop at n+1, zeros behind it, the word
 // area still all zeros).
 //

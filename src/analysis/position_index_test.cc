@@ -176,7 +176,8 @@ void expectSortedIndex(const Indexed& index, const std::string& what) {
 }
 
 // Each key is the 16 bytes of its entry's position as the sort saw them, and
-// around 1..n lie the zeros and the all-ones keys that no probe passes.
+// around 1..n the keys are untouched: zeros, as when obtained (the all-ones
+// keys behind are the halving search's to write).
 void expectKeysOfTheTable(const Indexed& index, const std::string& what) {
   const SortedKeys& keys = index.keys;
   for (int k = 1; k <= index.n; ++k) {
@@ -190,8 +191,8 @@ void expectKeysOfTheTable(const Indexed& index, const std::string& what) {
   for (int k = SortedKeys::kFirst; k <= 0; ++k) {
     ASSERT_EQ(keys.at(k).high | keys.at(k).low, 0u) << what << ": entry " << k;
   }
-  for (int k = index.n + 1; k <= index.n + 1 + (index.n + 1) / 2; ++k) {
-    ASSERT_EQ(keys.at(k).high & keys.at(k).low, ~uint64_t{0}) << what << ": entry " << k;
+  for (int k = index.n + 1; k <= SortedKeys::kLast; ++k) {
+    ASSERT_EQ(keys.at(k).high | keys.at(k).low, 0u) << what << ": entry " << k;
   }
 }
 
