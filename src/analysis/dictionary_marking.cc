@@ -157,8 +157,7 @@ DictionaryPass markByIndex(TextReader& reader, TextStore& store, int16_t n, Posi
   gIndex.build(store, table, keys, n, gPrefixes);
   const bool partitionOrderBefore = keys.partitionOrder;
   IndexLookups lookups;
-  const DictionaryPass pass =
-      markWith(reader, store, n, table, keys, masks, guard, lookups, visit);
+  const DictionaryPass pass = markWith(reader, store, n, table, keys, masks, guard, lookups, visit);
   // The runs were noted at their first entries in the order of the build.
   if (keys.partitionOrder != partitionOrderBefore) gatherRunStarts(n, table, gPrefixes, gStarts);
   spreadRunStarts(n, table, gPrefixes, gStarts, masks);

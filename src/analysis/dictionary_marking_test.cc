@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "analysis/dictionary_search.h"
 #include "analysis/instance_reading.h"
 #include "analysis/occurrence_marking.h"
 #include "analysis/position_index.h"
-#include "analysis/dictionary_search.h"
 #include "analysis/text_store.h"
 #include "support/process.h"
 #include "support/sort_model.h"
@@ -65,8 +65,8 @@ Marked markFile(const std::string& path, Way way) {
   instance.n = load.textLength;
   const StackGuard guard;
   if (way == Way::kWordByWord) {
-    EXPECT_TRUE(test::buildPositionIndex(instance.store, instance.n, instance.positionTable(),
-                                         guard));
+    EXPECT_TRUE(
+        test::buildPositionIndex(instance.store, instance.n, instance.positionTable(), guard));
   } else {
     EXPECT_TRUE(buildPositionIndex(instance.store, instance.n, instance.positionTable(),
                                    instance.keys, guard));
@@ -84,10 +84,10 @@ Marked markFile(const std::string& path, Way way) {
     }
     case Way::kIndex:
     case Way::kHalving: {
-      const DictionaryPass pass = markDictionaryBy(
-          way == Way::kIndex ? RunSearch::kIndex : RunSearch::kHalving, reader, instance.store,
-          instance.n, instance.positionTable(), instance.keys, instance.occurrenceMasks(),
-          guard, keep);
+      const DictionaryPass pass =
+          markDictionaryBy(way == Way::kIndex ? RunSearch::kIndex : RunSearch::kHalving, reader,
+                           instance.store, instance.n, instance.positionTable(), instance.keys,
+                           instance.occurrenceMasks(), guard, keep);
       EXPECT_FALSE(pass.stackExhausted);
       marked.counted = pass.words;
       break;

@@ -177,8 +177,9 @@ class PrefixRunIndex {
              const NeighbourPrefixes& prefixes);
 
   // The position of the first entry of the word's run in the table's order
-  // at the build, 0 when the word does not occur. A word holding a "." must not be looked up when the text
-  // reaches the word area: its search meets that area (occurrence_marking.h).
+  // at the build, 0 when the word does not occur. A word holding a "." must
+  // not be looked up when the text reaches the word area: its search meets
+  // that area (occurrence_marking.h).
   int32_t find(const WordBytes& word) const;
 
  private:

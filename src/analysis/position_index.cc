@@ -344,12 +344,13 @@ bool sortRange(Entries entries, const StackGuard& guard, int lo, int hi) {
   return true;
 }
 
-// The sort of most texts, equal keys in an order of its own. The keys of a text are its 16-byte pieces, so they are ranked by
-// doubling: from the order and the ranks of the first h bytes at every
-// position, the pairs (rank at p, rank at p+o), o <= h, give those of the
-// first h+o bytes, sorted by one stable pass of counting by the first rank
-// over the positions in order of the second, which is the order already
-// known, shifted by o. The first h bytes are ranked by counting too, each
+// The sort of most texts, equal keys in an order of its own. The keys of a
+// text are its 16-byte pieces, so they are ranked by doubling: from the
+// order and the ranks of the first h bytes at every position, the pairs
+// (rank at p, rank at p+o), o <= h, give those of the first h+o bytes,
+// sorted by one stable pass of counting by the first rank over the
+// positions in order of the second, which is the order already known,
+// shifted by o. The first h bytes are ranked by counting too, each
 // byte replaced by its place among the bytes that occur, so that h bytes make
 // one number below 2^15: 7 bytes of a text of letters a and b (then 2
 // doublings), 3 of letters a to z (3 at most), 2 of English with capitals and
@@ -572,7 +573,8 @@ Key keyBeforeAnyWord(const TextStore& store, int position) {
   // Keep the leading textBytes (2 to 15) bytes of the 16: they sit in the
   // high end.
   using Wide = unsigned __int128;
-  const Wide kept = ((Wide{key.high} << 64) | key.low) & (~Wide{0} << (8 * (kMaxWordLength - textBytes)));
+  const Wide kept =
+      ((Wide{key.high} << 64) | key.low) & (~Wide{0} << (8 * (kMaxWordLength - textBytes)));
   return {static_cast<uint64_t>(kept >> 64), static_cast<uint64_t>(kept)};
 }
 
