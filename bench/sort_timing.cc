@@ -3,9 +3,10 @@
 // RUNS times. "cold" is the first run of the process, on tables and keys
 // that no one has touched yet, so it pays the first touch of their pages as
 // the checker does; "warm" is the median of the other runs. LENGTH, when
-// given, keeps the first LENGTH bytes of the text: texts below 32,036 bytes
-// take the ranking sort, longer ones the partition sort. Not part of the
-// product.
+// given, keeps the first LENGTH bytes of the text. Texts of 256 bytes and
+// more are ranked unless they mostly repeat a piece of at most 4 bytes; the
+// exact sort that the dictionary pass may run later is not timed. Not part of
+// the product.
 //
 // Usage: sort_timing RUNS INSTANCE [LENGTH]
 #include <algorithm>

@@ -25,12 +25,15 @@ PrefixRunIndex gIndex;
 // through the text's closing "." into that area, so only a word holding a
 // "." needs the search on the store itself; its halving search over the
 // partition sort's order may then find entries that do not begin with it,
-// and which ones depends on the order of equal keys. Such a word is marked
-// by markOccurrences in its place among the words, so that its test for a
-// run marked before sees what it sees word by word: every entry of its
-// range shares the word's bytes up to the text's "." (they lie between two
-// keys that do), so no word without a "." has a run there, and the marks
-// of those words, whenever they are set, never meet it.
+// and which ones depends on the order of equal keys. So before the first
+// such word the table is put in that order (sortPositionsExactly), and the
+// word is marked by markOccurrences in its place among the words, so that
+// its test for a run marked before sees what it sees word by word: every
+// entry of its range shares the word's bytes up to the text's "." (they lie
+// between two keys that do), so no word without a "." has a run there, and
+// the marks of those words, whenever they are set, never meet it. The other
+// words find the same runs in either order: a run holds whole groups of
+// equal keys.
 constexpr int kFirstKeyIntoWordArea = kWordPosition - kMaxWordLength + 1;
 
 // The word area as placing each word in turn leaves it: every byte from the
@@ -49,22 +52,29 @@ struct WordArea {
   }
 };
 
-void noteRun(int32_t position, int length) {
-  // Entry 0 takes the bits of words that do not occur; it is never spread.
-  gStarts.bits[position] |= static_cast<uint16_t>(1u << (length - 1));
-}
+// The index's lookups, as the pass takes them: each run found noted at the
+// position of its first entry.
+struct IndexLookups {
+  void add(const WordBytes& word) const {
+    // Entry 0 takes the bits of words that do not occur; it is never spread.
+    gStarts.bits[gIndex.find(word)] |= static_cast<uint16_t>(1u << (word.length - 1));
+  }
+  void finish() const {}
+};
 
 // kVisit: whether there is a visitor; the checker's own run has none, and
-// then its loop over the words carries no test for one. n is at least 1.
-template <bool kVisit, RunSearch kSearch>
-long markAll(TextReader& reader, TextStore& store, int16_t n, PositionTable table,
-             const SortedKeys& keys, OccurrenceMasks masks, const DictionaryWordVisitor& visit) {
+// then its loop over the words carries no test for one. `searches` finds
+// the words that the store itself need not see (IndexLookups or
+// HalvingSearches). n is at least 1.
+template <bool kVisit, typename Searches>
+DictionaryPass markAll(TextReader& reader, TextStore& store, int16_t n, PositionTable table,
+                       SortedKeys& keys, OccurrenceMasks masks, const StackGuard& guard,
+                       Searches& searches, const DictionaryWordVisitor& visit) {
   const bool reachesWordArea = n >= kFirstKeyIntoWordArea;
   WordArea area = WordArea::of(store);
-  HalvingSearches searches(table, keys, n, masks);
-  long words = 0;
+  DictionaryPass pass;
   readDictionaryWords(reader, [&](std::string_view word) {
-    ++words;
+    ++pass.words;
     if constexpr (kVisit) visit(word);
     // Words longer than 16 bytes have no bit and are never placed.
     if (word.size() - 1 >= kMaxWordLength) return;
@@ -72,38 +82,42 @@ long markAll(TextReader& reader, TextStore& store, int16_t n, PositionTable tabl
     const WordBytes bytes = wordWithSlack(word.data(), length);
     area.place(bytes);
     if (reachesWordArea && holdsFullStop(bytes)) {
+      // Once the stack is found used up the run stops, and the masks mean
+      // nothing: the other words go on as they are, these are left out.
+      if (pass.stackExhausted) return;
+      if (!sortPositionsExactly(store, n, table, keys, guard)) {
+        pass.stackExhausted = true;
+        return;
+      }
       // The word area is written as the word is searched; the area's
       // other bytes are put right at the end.
       markOccurrences(store, n, table, masks, word);
       return;
     }
-    if constexpr (kSearch == RunSearch::kIndex) {
-      noteRun(gIndex.find(bytes), length);
-    } else {
-      searches.add(bytes);
-    }
+    searches.add(bytes);
   });
   searches.finish();
   area.storeIn(store);
-  return words;
+  return pass;
 }
 
-template <RunSearch kSearch>
-long markWith(TextReader& reader, TextStore& store, int16_t n, PositionTable table,
-              const SortedKeys& keys, OccurrenceMasks masks, const DictionaryWordVisitor& visit) {
-  return visit ? markAll<true, kSearch>(reader, store, n, table, keys, masks, visit)
-               : markAll<false, kSearch>(reader, store, n, table, keys, masks, visit);
+template <typename Searches>
+DictionaryPass markWith(TextReader& reader, TextStore& store, int16_t n, PositionTable table,
+                        SortedKeys& keys, OccurrenceMasks masks, const StackGuard& guard,
+                        Searches& searches, const DictionaryWordVisitor& visit) {
+  return visit ? markAll<true>(reader, store, n, table, keys, masks, guard, searches, visit)
+               : markAll<false>(reader, store, n, table, keys, masks, guard, searches, visit);
 }
 
 // With no text nothing is placed or marked (as markOccurrences does for
 // n = 0); the words are only read.
-long readOnly(TextReader& reader, const DictionaryWordVisitor& visit) {
-  long words = 0;
+DictionaryPass readOnly(TextReader& reader, const DictionaryWordVisitor& visit) {
+  DictionaryPass pass;
   readDictionaryWords(reader, [&](std::string_view word) {
-    ++words;
+    ++pass.words;
     if (visit) visit(word);
   });
-  return words;
+  return pass;
 }
 
 // The instance file's size in bytes, or -1 when it cannot be told (the
@@ -135,32 +149,39 @@ RunSearch searchFor(long long bytes, const SortedKeys& keys, int16_t n) {
 
 // The pass with the index: each run found noted at its first position,
 // spread over the run at the end. n at least 1.
-long markByIndex(TextReader& reader, TextStore& store, int16_t n, PositionTable table,
-                 const SortedKeys& keys, OccurrenceMasks masks,
-                 const DictionaryWordVisitor& visit) {
+DictionaryPass markByIndex(TextReader& reader, TextStore& store, int16_t n, PositionTable table,
+                           SortedKeys& keys, OccurrenceMasks masks, const StackGuard& guard,
+                           const DictionaryWordVisitor& visit) {
   measureNeighbourPrefixes(keys, n, gPrefixes);
   std::fill_n(gStarts.bits.begin(), n + 1, uint16_t{0});
   gIndex.build(store, table, keys, n, gPrefixes);
-  const long words = markWith<RunSearch::kIndex>(reader, store, n, table, keys, masks, visit);
+  const bool partitionOrderBefore = keys.partitionOrder;
+  IndexLookups lookups;
+  const DictionaryPass pass = markWith(reader, store, n, table, keys, masks, guard, lookups, visit);
+  // The runs were noted at their first entries in the order of the build.
+  if (keys.partitionOrder != partitionOrderBefore) gatherRunStarts(n, table, gPrefixes, gStarts);
   spreadRunStarts(n, table, gPrefixes, gStarts, masks);
-  return words;
+  return pass;
 }
 
 }  // namespace
 
-long markDictionaryBy(RunSearch search, TextReader& reader, TextStore& store, int16_t n,
-                      PositionTable table, const SortedKeys& keys, OccurrenceMasks masks,
-                      const DictionaryWordVisitor& visit) {
+DictionaryPass markDictionaryBy(RunSearch search, TextReader& reader, TextStore& store, int16_t n,
+                                PositionTable table, SortedKeys& keys, OccurrenceMasks masks,
+                                const StackGuard& guard, const DictionaryWordVisitor& visit) {
   if (n < 1) return readOnly(reader, visit);
-  if (search == RunSearch::kIndex) return markByIndex(reader, store, n, table, keys, masks, visit);
-  return markWith<RunSearch::kHalving>(reader, store, n, table, keys, masks, visit);
+  if (search == RunSearch::kIndex) {
+    return markByIndex(reader, store, n, table, keys, masks, guard, visit);
+  }
+  HalvingSearches searches(table, keys, n, masks);
+  return markWith(reader, store, n, table, keys, masks, guard, searches, visit);
 }
 
-long markDictionary(TextReader& reader, TextStore& store, int16_t n, PositionTable table,
-                    const SortedKeys& keys, OccurrenceMasks masks,
-                    const DictionaryWordVisitor& visit) {
+DictionaryPass markDictionary(TextReader& reader, TextStore& store, int16_t n, PositionTable table,
+                              SortedKeys& keys, OccurrenceMasks masks, const StackGuard& guard,
+                              const DictionaryWordVisitor& visit) {
   const RunSearch search = searchFor(instanceBytes(reader), keys, n);
-  return markDictionaryBy(search, reader, store, n, table, keys, masks, visit);
+  return markDictionaryBy(search, reader, store, n, table, keys, masks, guard, visit);
 }
 
 }  // namespace segcheck

@@ -19,15 +19,26 @@ namespace segcheck {
 // view is valid only during the call.
 using DictionaryWordVisitor = std::function<void(std::string_view word)>;
 
+// What a pass gives: the number of words read, and whether the sort that
+// it may run (below) found the stack used up.
+struct DictionaryPass {
+  long words = 0;
+  bool stackExhausted = false;
+};
+
 // Reads every word with readDictionaryWord and marks it in `masks`; the
 // masks and the word area of `store` end as markOccurrences leaves them
-// when called for each word in turn. `table` and `keys` must be as
-// buildPositionIndex left them for this store. Stops at the end of the
-// dictionary or at a reader failure: the caller tests reader.errorCode().
-// Returns the number of words read. The state it works in is fixed and
+// when called for each word in turn on the table of the partition sort.
+// `table` and `keys` must be as buildPositionIndex left them for this store.
+// Where that order can be seen (a word holding a "." on a text of n 32,036
+// and more), the pass first puts them in that order with
+// sortPositionsExactly, once; otherwise it leaves them as they are. When
+// that sort reports the stack exhausted, the remaining words are still
+// read, and the masks mean nothing: the caller stops the run. Stops at the end of the dictionary or
+// at a reader failure: the caller tests reader.errorCode(). The state it works in is fixed and
 // shared by all calls (one pass at a time).
-long markDictionary(TextReader& reader, TextStore& store, int16_t n, PositionTable table,
-                    const SortedKeys& keys, OccurrenceMasks masks,
-                    const DictionaryWordVisitor& visit = {});
+DictionaryPass markDictionary(TextReader& reader, TextStore& store, int16_t n, PositionTable table,
+                              SortedKeys& keys, OccurrenceMasks masks, const StackGuard& guard,
+                              const DictionaryWordVisitor& visit = {});
 
 }  // namespace segcheck

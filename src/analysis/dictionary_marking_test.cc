@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "analysis/dictionary_search.h"
 #include "analysis/instance_reading.h"
 #include "analysis/occurrence_marking.h"
 #include "analysis/position_index.h"
-#include "analysis/dictionary_search.h"
 #include "analysis/text_store.h"
 #include "support/process.h"
+#include "support/sort_model.h"
 #include "textio/text_reader.h"
 #include "tools/instance_loading.h"
 
@@ -26,7 +27,14 @@ struct Marked {
   LoadedInstancePtr instance = newLoadedInstance();
   std::vector<std::string> words;
   long counted = 0;
+  // Entries 1..n of the position table as the index was built.
+  std::vector<int16_t> built;
 };
+
+std::vector<int16_t> entriesOf(const LoadedInstance& instance) {
+  return std::vector<int16_t>(instance.positions.begin() + 1,
+                              instance.positions.begin() + 1 + instance.n);
+}
 
 enum class Way { kChosen, kIndex, kHalving, kWordByWord };
 
@@ -45,7 +53,8 @@ const char* nameOf(Way way) {
 }
 
 // Loads and indexes the text as the checker does, then marks the dictionary
-// the given way.
+// the given way; word by word on the table of the plain partition sort, the
+// order whose equal keys a search on the store can tell apart.
 Marked markFile(const std::string& path, Way way) {
   Marked marked;
   LoadedInstance& instance = *marked.instance;
@@ -55,20 +64,34 @@ Marked markFile(const std::string& path, Way way) {
   EXPECT_EQ(load.status, LoadStatus::kLoaded);
   instance.n = load.textLength;
   const StackGuard guard;
-  EXPECT_TRUE(buildPositionIndex(instance.store, instance.n, instance.positionTable(),
-                                 instance.keys, guard));
+  if (way == Way::kWordByWord) {
+    EXPECT_TRUE(
+        test::buildPositionIndex(instance.store, instance.n, instance.positionTable(), guard));
+  } else {
+    EXPECT_TRUE(buildPositionIndex(instance.store, instance.n, instance.positionTable(),
+                                   instance.keys, guard));
+  }
+  marked.built = entriesOf(instance);
   const auto keep = [&](std::string_view word) { marked.words.emplace_back(word); };
   switch (way) {
-    case Way::kChosen:
-      marked.counted = markDictionary(reader, instance.store, instance.n, instance.positionTable(),
-                                      instance.keys, instance.occurrenceMasks(), keep);
+    case Way::kChosen: {
+      const DictionaryPass pass =
+          markDictionary(reader, instance.store, instance.n, instance.positionTable(),
+                         instance.keys, instance.occurrenceMasks(), guard, keep);
+      EXPECT_FALSE(pass.stackExhausted);
+      marked.counted = pass.words;
       break;
+    }
     case Way::kIndex:
-    case Way::kHalving:
-      marked.counted = markDictionaryBy(
-          way == Way::kIndex ? RunSearch::kIndex : RunSearch::kHalving, reader, instance.store,
-          instance.n, instance.positionTable(), instance.keys, instance.occurrenceMasks(), keep);
+    case Way::kHalving: {
+      const DictionaryPass pass =
+          markDictionaryBy(way == Way::kIndex ? RunSearch::kIndex : RunSearch::kHalving, reader,
+                           instance.store, instance.n, instance.positionTable(), instance.keys,
+                           instance.occurrenceMasks(), guard, keep);
+      EXPECT_FALSE(pass.stackExhausted);
+      marked.counted = pass.words;
       break;
+    }
     case Way::kWordByWord:
       readDictionaryWords(reader, [&](std::string_view word) {
         keep(word);
@@ -88,13 +111,24 @@ std::string instanceFile(std::string_view text, const std::vector<std::string>& 
   return bytes;
 }
 
+constexpr int kShortestTextIntoWordArea = kWordPosition - kMaxWordLength + 1;
+
+// Whether a word as delivered is placed and holds a ".".
+bool throughTheStop(const std::string& word) {
+  return word.size() <= kMaxWordLength && word.find('.') != std::string::npos;
+}
+
 // Every way gives the masks, the word area and the words of word-by-word
-// marking.
+// marking on the partition sort's table. The pass leaves the table as the
+// index was built, unless the text reaches the word area and a word holds a
+// ".": then it is the partition sort's.
 void expectAsWordByWord(std::string_view text, const std::vector<std::string>& dictionary,
                         const std::string& what) {
   test::ScratchDir dir;
   const std::string path = dir.write("instance.txt", instanceFile(text, dictionary));
   const Marked plain = markFile(path, Way::kWordByWord);
+  const bool seesTheOrder = plain.instance->n >= kShortestTextIntoWordArea &&
+                            std::any_of(plain.words.begin(), plain.words.end(), throughTheStop);
   for (const Way way : {Way::kChosen, Way::kIndex, Way::kHalving}) {
     const Marked marked = markFile(path, way);
     ASSERT_EQ(marked.instance->n, plain.instance->n) << what;
@@ -103,6 +137,8 @@ void expectAsWordByWord(std::string_view text, const std::vector<std::string>& d
     ASSERT_EQ(marked.instance->masks, plain.instance->masks) << what << ", " << nameOf(way);
     ASSERT_EQ(marked.instance->store.bytes, plain.instance->store.bytes)
         << what << ", " << nameOf(way) << ": the store differs";
+    ASSERT_EQ(entriesOf(*marked.instance), seesTheOrder ? plain.built : marked.built)
+        << what << ", " << nameOf(way) << ": the table after the pass";
   }
 }
 
@@ -214,6 +250,66 @@ TEST(MarkDictionary, MarksTheWordThroughTheStopAsTheSearchOnTheStoreDoes) {
   EXPECT_EQ(instance.masks[1], 0x8001);
   EXPECT_EQ(instance.masks[32049], 0x8001);
   EXPECT_EQ(instance.masks[2], 0);
+}
+
+// A text like the one above, its middle random letters b and c, so that
+// the index is built by ranking, in an order of equal keys other than the
+// partition sort's. With no word through the stop that order is never seen,
+// and the pass leaves the table as it was built.
+TEST(MarkDictionary, LeavesTheTableAsBuiltWhereNoWordSeesItsOrder) {
+  std::mt19937 random(3);
+  const std::string text =
+      std::string("a.") + std::string(14, '\0') + randomBytes(random, 32032, "bc") + "a";
+  const std::vector<std::string> dictionary = {"a", "b", "ab", "bcba", "a.a.a.a.a.a.a.a.a"};
+  expectAsWordByWord(text, dictionary, "no word through the stop");
+  test::ScratchDir dir;
+  const std::string path = dir.write("instance.txt", instanceFile(text, dictionary));
+  const Marked plain = markFile(path, Way::kWordByWord);
+  for (const Way way : {Way::kChosen, Way::kIndex, Way::kHalving}) {
+    const Marked marked = markFile(path, way);
+    ASSERT_NE(marked.built, plain.built) << nameOf(way);
+    EXPECT_EQ(entriesOf(*marked.instance), marked.built) << nameOf(way);
+    EXPECT_FALSE(marked.instance->keys.partitionOrder) << nameOf(way);
+    EXPECT_EQ(marked.instance->masks[1], 0x0001) << nameOf(way);
+    EXPECT_EQ(marked.instance->masks[32049], 0x0001) << nameOf(way);
+  }
+}
+
+// The sort before the first word through the stop checks the guard; the
+// pass then tells that the stack ran out. Without such a word nothing is
+// sorted and the guard is never asked.
+TEST(MarkDictionary, TellsWhenTheSortBeforeAWordThroughTheStopRunsOutOfStack) {
+  std::mt19937 random(5);
+  const std::string text = randomBytes(random, kMaxTextLength, "ab");
+  const StackGuard tiny(1);
+  struct Case {
+    const char* name;
+    std::vector<std::string> dictionary;
+    bool exhausted;
+  };
+  const Case cases[] = {
+      {"a word through the stop", {"a", text.substr(kMaxTextLength - 2) + ".", "b"}, true},
+      {"no such word", {"a", "b", "ab.abababababababab"}, false},
+  };
+  for (const Case& c : cases) {
+    test::ScratchDir dir;
+    const std::string path = dir.write("instance.txt", instanceFile(text, c.dictionary));
+    for (const RunSearch search : {RunSearch::kIndex, RunSearch::kHalving}) {
+      LoadedInstancePtr instance = newLoadedInstance();
+      TextReader reader;
+      reader.openForReading(path);
+      ASSERT_EQ(loadText(reader, instance->store).status, LoadStatus::kLoaded);
+      instance->n = kMaxTextLength;
+      const StackGuard guard;
+      ASSERT_TRUE(buildPositionIndex(instance->store, instance->n, instance->positionTable(),
+                                     instance->keys, guard));
+      const DictionaryPass pass =
+          markDictionaryBy(search, reader, instance->store, instance->n, instance->positionTable(),
+                           instance->keys, instance->occurrenceMasks(), tiny);
+      EXPECT_EQ(pass.stackExhausted, c.exhausted) << c.name;
+      EXPECT_EQ(pass.words, 3) << c.name;
+    }
+  }
 }
 
 TEST(MarkDictionary, ReadsTheWordsOfAnEmptyTextAndMarksNothing) {

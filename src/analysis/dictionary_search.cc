@@ -45,9 +45,12 @@ long estimateRuns(const SortedKeys& keys, int16_t n) {
   return runs;
 }
 
-HalvingSearches::HalvingSearches(PositionTable table, const SortedKeys& keys, int16_t n,
+HalvingSearches::HalvingSearches(PositionTable table, SortedKeys& keys, int16_t n,
                                  OccurrenceMasks masks)
     : table_(table), keys_(keys), n_(n), masks_(masks) {
+  // A probe from below reaches at most n plus the second step, (n+1)/2.
+  const int lastProbe = n + 1 + (n + 1) / 2;
+  for (int k = n + 1; k <= lastProbe; ++k) keys.keys()[k] = {~uint64_t{0}, ~uint64_t{0}};
   for (int32_t step = n;; step = (step + 1) / 2) {
     steps_[stepCount_++] = step;
     if (step == 1) break;
@@ -206,6 +209,14 @@ void PrefixRunIndex::build(const TextStore& store, PositionTable table, const So
       const uint64_t second = __builtin_bswap64(keys.at(k).low) & keep.second;
       insert(probeFor(first, second, length), length, table[k]);
     }
+  }
+}
+
+void gatherRunStarts(int16_t n, PositionTable table, const NeighbourPrefixes& prefixes,
+                     RunStarts& starts) {
+  // From the last entry down, so that a group's bits reach its first entry.
+  for (int k = n; k >= 2; --k) {
+    if (prefixes.length[k] == kMaxWordLength) starts.bits[table[k - 1]] |= starts.bits[table[k]];
   }
 }
 

@@ -125,8 +125,10 @@ class HalvingSearches {
   static constexpr int kShortSideBySide = 4;
   static constexpr int kLongSideBySide = 6;
 
-  // n at least 1; `table` and `keys` as buildPositionIndex leaves them.
-  HalvingSearches(PositionTable table, const SortedKeys& keys, int16_t n, OccurrenceMasks masks);
+  // n at least 1; `table` and `keys` sorted, as buildPositionIndex leaves
+  // them (or sortPositionsExactly, also between words). Writes the all-ones
+  // keys behind entry n that its probes reach.
+  HalvingSearches(PositionTable table, SortedKeys& keys, int16_t n, OccurrenceMasks masks);
   void add(const WordBytes& word);
   // Searches the words still waiting.
   void finish();
@@ -174,9 +176,10 @@ class PrefixRunIndex {
   void build(const TextStore& store, PositionTable table, const SortedKeys& keys, int16_t n,
              const NeighbourPrefixes& prefixes);
 
-  // The position of the first entry of the word's run, 0 when the word does
-  // not occur. A word holding a "." must not be looked up when the text
-  // reaches the word area: its search meets that area (occurrence_marking.h).
+  // The position of the first entry of the word's run in the table's order
+  // at the build, 0 when the word does not occur. A word holding a "." must
+  // not be looked up when the text reaches the word area: its search meets
+  // that area (occurrence_marking.h).
   int32_t find(const WordBytes& word) const;
 
  private:
@@ -208,6 +211,14 @@ class PrefixRunIndex {
   std::array<int16_t, kTableEntries> byShared_;
 };
 
+// Where the equal keys of the table have been put in another order since
+// the runs were noted (sortPositionsExactly), a run's noted position may
+// stand anywhere among the entries of the run's first key: gathers the bits
+// noted in each group of equal keys at the group's first entry, where
+// spreadRunStarts takes them.
+void gatherRunStarts(int16_t n, PositionTable table, const NeighbourPrefixes& prefixes,
+                     RunStarts& starts);
+
 // Sets in `masks` the bit of every run noted in `starts` at every position
 // of the run: for entries 1..n in table order, a bit goes on from entry k-1
 // to entry k while the two keys share at least as many bytes as its length.
@@ -222,9 +233,9 @@ enum class RunSearch {
 
 // markDictionary with the given search (markDictionary chooses by the
 // instance file's size).
-long markDictionaryBy(RunSearch search, TextReader& reader, TextStore& store, int16_t n,
-                      PositionTable table, const SortedKeys& keys, OccurrenceMasks masks,
-                      const DictionaryWordVisitor& visit = {});
+DictionaryPass markDictionaryBy(RunSearch search, TextReader& reader, TextStore& store, int16_t n,
+                                PositionTable table, SortedKeys& keys, OccurrenceMasks masks,
+                                const StackGuard& guard, const DictionaryWordVisitor& visit = {});
 
 // Implementation details follow: these run once per dictionary word.
 

@@ -23,7 +23,7 @@ using test::makeInstance;
 // leaves them, the neighbours' shared lengths and the runs.
 struct Indexed {
   LoadedInstancePtr instance;
-  const SortedKeys* keys = nullptr;
+  SortedKeys* keys = nullptr;
   std::unique_ptr<NeighbourPrefixes> prefixes = std::make_unique<NeighbourPrefixes>();
   std::unique_ptr<PrefixRunIndex> index = std::make_unique<PrefixRunIndex>();
 };

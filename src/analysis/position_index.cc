@@ -12,12 +12,6 @@ namespace {
 
 constexpr int kWordBytes = 8;
 
-// From this text length on, the keys of the last positions run into the word
-// area: there the order of equal keys can be seen, and the partition sort
-// decides it.
-constexpr int kShortestTextIntoWordArea = kWordPosition - kMaxWordLength + 1;
-static_assert(kShortestTextIntoWordArea == 32036);
-
 // Below this length the partition sort is as fast as ranking, and needs no
 // scratch whose pages the first run would touch: on 128 bytes of English it
 // took 10 us cold against 14, on 256 bytes both took about 20 us, on 512
@@ -63,7 +57,9 @@ int16_t comparePrefixes(const TextStore& store, int16_t a, int16_t b, int16_t co
   return compareByWords(store.at(a), store.at(b), count);
 }
 
-StackGuard::StackGuard(std::size_t budgetBytes)
+// Not inlined either, so that the base lies below the whole frame of whoever
+// makes the guard, its locals (a reader's buffer) included.
+__attribute__((noinline)) StackGuard::StackGuard(std::size_t budgetBytes)
     : base_(static_cast<const char*>(__builtin_frame_address(0))), budget_(budgetBytes) {}
 
 // Not inlined, so the frame measured is one below the caller's, never above.
@@ -348,13 +344,13 @@ bool sortRange(Entries entries, const StackGuard& guard, int lo, int hi) {
   return true;
 }
 
-// The sort of the shorter texts, whose order of equal keys no search can
-// see. The keys of a text are its 16-byte pieces, so they are ranked by
-// doubling: from the order and the ranks of the first h bytes at every
-// position, the pairs (rank at p, rank at p+o), o <= h, give those of the
-// first h+o bytes, sorted by one stable pass of counting by the first rank
-// over the positions in order of the second, which is the order already
-// known, shifted by o. The first h bytes are ranked by counting too, each
+// The sort of most texts, equal keys in an order of its own. The keys of a
+// text are its 16-byte pieces, so they are ranked by doubling: from the
+// order and the ranks of the first h bytes at every position, the pairs
+// (rank at p, rank at p+o), o <= h, give those of the first h+o bytes,
+// sorted by one stable pass of counting by the first rank over the
+// positions in order of the second, which is the order already known,
+// shifted by o. The first h bytes are ranked by counting too, each
 // byte replaced by its place among the bytes that occur, so that h bytes make
 // one number below 2^15: 7 bytes of a text of letters a and b (then 2
 // doublings), 3 of letters a to z (3 at most), 2 of English with capitals and
@@ -369,10 +365,10 @@ bool sortRange(Entries entries, const StackGuard& guard, int lo, int hi) {
 // as the text reaches.
 class DoublingSort {
  public:
-  // Sorts positions 1..n (n < kShortestTextIntoWordArea) into table entries
-  // 1..n by the bytes of the store; entries n+1 and n+2 serve on the way and
-  // are left 0. The store must hold zeros from n+2 to n+17, as loadText
-  // leaves it.
+  // Sorts positions 1..n into table entries 1..n by the bytes of the store;
+  // entries n+1 and n+2 serve on the way and are left 0. The store must hold
+  // zeros from n+2 to n+17, as loadText leaves it (with the word area still
+  // all zeros).
   static void sort(const TextStore& store, int n, int16_t* table) {
     const int count = n + 2;
     // The order, positions in ascending order of rank: in entries 1..count of
@@ -395,8 +391,8 @@ class DoublingSort {
   }
 
  private:
-  // Positions 1..n+2 are ranked, n+2 <= 32,037; indices and ranks fit 16 bits.
-  static constexpr int kMostPositions = kShortestTextIntoWordArea + 1;
+  // Positions 1..n+2 are ranked, n+2 <= 32,051; indices and ranks fit 16 bits.
+  static constexpr int kMostPositions = kMaxTextLength + 2;
   // The first ranks are numbers below this; their counts fit the buffers.
   static constexpr int kDigits = 1 << 15;
   static constexpr int kBufferEntries = std::max(kDigits, kMostPositions + 1 + kMaxWordLength);
@@ -568,36 +564,48 @@ bool mostlyRepeatsAShortPiece(const TextStore& store, int n) {
   return false;
 }
 
-// The all-ones keys behind entry n that a probe of the search can reach.
-void fillKeysBehind(Key* key, int n) {
-  // A probe from below reaches at most n plus the second step, (n+1)/2.
-  const int lastProbe = n + 1 + (n + 1) / 2;
-  for (int k = n + 1; k <= lastProbe; ++k) key[k] = {~uint64_t{0}, ~uint64_t{0}};
+// The sort key of `position` as the build sees it: with the word area all
+// zeros, whatever words have been placed there since.
+Key keyBeforeAnyWord(const TextStore& store, int position) {
+  Key key{loadBigEndian(store.at(position)), loadBigEndian(store.at(position + kWordBytes))};
+  const int textBytes = kWordPosition - position;
+  if (textBytes >= kMaxWordLength) return key;
+  // Keep the leading textBytes (2 to 15) bytes of the 16: they sit in the
+  // high end.
+  using Wide = unsigned __int128;
+  const Wide kept =
+      ((Wide{key.high} << 64) | key.low) & (~Wide{0} << (8 * (kMaxWordLength - textBytes)));
+  return {static_cast<uint64_t>(kept >> 64), static_cast<uint64_t>(kept)};
+}
+
+// The partition sort over the table 1, 2, ..., n.
+bool partitionSort(const TextStore& store, int16_t n, PositionTable table, Key* key,
+                   const StackGuard& guard) {
+  for (int16_t p = 1; p <= n; ++p) {
+    table[p] = p;
+    key[p] = keyBeforeAnyWord(store, p);
+  }
+  return sortRange(Entries{key, table.data()}, guard, 1, n);
 }
 
 }  // namespace
 
-void loadSortKey(const TextStore& store, int position, uint64_t& high, uint64_t& low) {
-  high = loadBigEndian(store.at(position));
-  low = loadBigEndian(store.at(position + kWordBytes));
-}
-
 bool buildPositionIndex(const TextStore& store, int16_t n, PositionTable table, SortedKeys& keys,
                         const StackGuard& guard) {
   Key* key = keys.keys();
-  if (n < kShortestRankedText || n >= kShortestTextIntoWordArea ||
-      mostlyRepeatsAShortPiece(store, n)) {
-    for (int16_t p = 1; p <= n; ++p) {
-      table[p] = p;
-      loadSortKey(store, p, key[p].high, key[p].low);
-    }
-    fillKeysBehind(key, n);
-    return sortRange(Entries{key, table.data()}, guard, 1, n);
-  }
+  keys.partitionOrder = n < kShortestRankedText || mostlyRepeatsAShortPiece(store, n);
+  if (keys.partitionOrder) return partitionSort(store, n, table, key, guard);
   if (guard.exhausted()) return false;
   DoublingSort::sort(store, n, table.data());
-  for (int k = 1; k <= n; ++k) loadSortKey(store, table[k], key[k].high, key[k].low);
-  fillKeysBehind(key, n);
+  for (int k = 1; k <= n; ++k) key[k] = keyBeforeAnyWord(store, table[k]);
+  return true;
+}
+
+bool sortPositionsExactly(const TextStore& store, int16_t n, PositionTable table, SortedKeys& keys,
+                          const StackGuard& guard) {
+  if (keys.partitionOrder) return true;
+  if (!partitionSort(store, n, table, keys.keys(), guard)) return false;
+  keys.partitionOrder = true;
   return true;
 }
 

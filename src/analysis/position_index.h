@@ -35,13 +35,13 @@ class StackGuard {
 // The sort keys of PositionTable entries in table order, each as two
 // big-endian numbers (bytes 0 to 7 and 8 to 15 of the key), so that numeric
 // order is key order and a search probe needs no trip through the table and
-// the store. Around entries 1..n lie keys that no word passes, so that the
-// probes of the halving search that fall outside 1..n (down to about -n/2
-// and up to about 1.5 n) need no bounds test: entries 0 and below hold 0
-// (never after a word), entries n+1 and above all ones (never before one).
-// The zeros are the ones of static storage and are never written; of the
-// ones only those that a search of this n can reach are written, so a short
-// text touches little of the arrays.
+// the store. Around entries 1..n lie room for keys that no word passes, so
+// that the probes of a halving search that fall outside 1..n (down to about
+// -n/2 and up to about 1.5 n) need no bounds test: entries 0 and below hold
+// 0 (never after a word), the zeros of static storage, never written;
+// entries n+1 and above are left to such a search, which writes all ones
+// there (never before a word) as far as it reaches. The index's build
+// writes entries 1..n only, so a short text touches little of the arrays.
 struct SortedKeys {
   // How far a probe reaches outside 1..n: half the longest text, rounded up.
   static constexpr int kMargin = (kMaxTextLength + 1) / 2 + 1;
@@ -63,35 +63,47 @@ struct SortedKeys {
   const Key& at(int entry) const { return keys()[entry]; }
 
   std::array<Key, kEntries> entries{};
+  // Whether entries 1..n stand exactly as the partition sort leaves them,
+  // equal keys included (see sortPositionsExactly).
+  bool partitionOrder = false;
 };
 
-// The 16-byte key at `position` of the store as read now.
-void loadSortKey(const TextStore& store, int position, uint64_t& high, uint64_t& low);
-
 // Sets entries 1..n of `table` to the positions 1..n sorted by their sort
-// keys, and entries 1..n of `keys` to those keys in table order, the all-ones
-// keys behind them as SortedKeys describes. `keys` must hold zeros below
-// entry 1 (as when first obtained; nothing writes them), and the store the
-// text as loadText leaves it (the full stop at n+1, zeros behind it).
+// keys, and entries 1..n of `keys` to those keys in table order; nothing
+// else of `keys` but partitionOrder. `keys` must hold zeros below entry 1
+// (as when first obtained; nothing writes them), and the store the
+// text as loadText leaves it (the full stop at n+1, zeros behind it, the word
+// area still all zeros).
 //
-// Where the keys of the last positions reach into the word area (n of
-// 32,036 and more), the order of equal keys can be seen: the sort saw zeros
-// there, a search of the store sees the word. For those texts the table
-// comes out exactly as the partition sort with the middle entry's position
-// as pivot, both scans stopping at a key equal to the pivot's, leaves it,
-// equal keys included. Each part of a partition that is sorted by a nested
-// call is at most half of its caller's range, so the calls nest at most
-// log2(n)+2 deep; each checks the guard first, and the build returns false
-// (the table then partly sorted) when it reports the stack exhausted. The
-// same sort takes texts below 256 bytes, and a text that for the most part
-// repeats a piece of at most 4 bytes (one letter, abab...), whose keys are
-// nearly all among a few.
+// Equal keys stand in any order, and keys.partitionOrder tells whether it is
+// the partition sort's. That order can be seen only where the keys of the
+// last positions reach into the word area (n of 32,036 and more): the sort
+// saw zeros there, a search of the store sees the word under test. Whoever
+// searches the store there first calls sortPositionsExactly.
 //
-// Other texts are sorted without recursion, by ranking their keys (equal
-// keys then stand in any order); the guard is checked once, and the build
-// returns false when it reports the stack exhausted. The ranking works in
-// static scratch of fixed size (192 KiB): one build at a time.
+// Texts below 256 bytes, and a text that for the most part repeats a piece
+// of at most 4 bytes (one letter, abab...), whose keys are nearly all among
+// a few, are sorted by the partition sort itself (below); partitionOrder is
+// then true. Other texts are sorted without recursion, by ranking their keys
+// (equal keys then in an order of its own); the guard is checked
+// once, and the build returns false when it reports the stack exhausted. The
+// ranking works in static scratch of fixed size (192 KiB): one build at a
+// time.
 bool buildPositionIndex(const TextStore& store, int16_t n, PositionTable table, SortedKeys& keys,
                         const StackGuard& guard);
+
+// Puts entries 1..n of `table` and `keys`, as buildPositionIndex left them,
+// exactly in the order that the partition sort with the middle entry's
+// position as pivot, both scans stopping at a key equal to the pivot's,
+// gives from the table 1, 2, ..., n, equal keys included; the keys follow
+// the table, those around 1..n stay. The keys are those that the build saw:
+// the word area counts as zeros, whatever it holds now. Does nothing when
+// keys.partitionOrder is already true, and sets it. Each part of a
+// partition that is sorted by a nested call is at most half of its caller's
+// range, so the calls nest at most log2(n)+2 deep; each checks the guard
+// first, and the sort returns false (the table then partly sorted) when it
+// reports the stack exhausted.
+bool sortPositionsExactly(const TextStore& store, int16_t n, PositionTable table, SortedKeys& keys,
+                          const StackGuard& guard);
 
 }  // namespace segcheck

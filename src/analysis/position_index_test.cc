@@ -21,7 +21,7 @@ namespace {
 using test::compareBytes;
 
 // From this length on the keys of the last positions reach into the word
-// area, and the table must be the model's, equal keys included.
+// area, where a search on the store can tell equal keys apart.
 constexpr int kShortestTextIntoWordArea = kWordPosition - kMaxWordLength + 1;
 static_assert(kShortestTextIntoWordArea == 32036);
 
@@ -176,7 +176,8 @@ void expectSortedIndex(const Indexed& index, const std::string& what) {
 }
 
 // Each key is the 16 bytes of its entry's position as the sort saw them, and
-// around 1..n lie the zeros and the all-ones keys that no probe passes.
+// around 1..n the keys are untouched: zeros, as when obtained (the all-ones
+// keys behind are the halving search's to write).
 void expectKeysOfTheTable(const Indexed& index, const std::string& what) {
   const SortedKeys& keys = index.keys;
   for (int k = 1; k <= index.n; ++k) {
@@ -190,8 +191,8 @@ void expectKeysOfTheTable(const Indexed& index, const std::string& what) {
   for (int k = SortedKeys::kFirst; k <= 0; ++k) {
     ASSERT_EQ(keys.at(k).high | keys.at(k).low, 0u) << what << ": entry " << k;
   }
-  for (int k = index.n + 1; k <= index.n + 1 + (index.n + 1) / 2; ++k) {
-    ASSERT_EQ(keys.at(k).high & keys.at(k).low, ~uint64_t{0}) << what << ": entry " << k;
+  for (int k = index.n + 1; k <= SortedKeys::kLast; ++k) {
+    ASSERT_EQ(keys.at(k).high | keys.at(k).low, 0u) << what << ": entry " << k;
   }
 }
 
@@ -221,25 +222,44 @@ void expectTheModelsKeysAndRuns(const Indexed& index, const Indexed& model,
   }
 }
 
+// Nothing is written outside entries 1..n.
+void expectNothingBehindTheEntries(const Indexed& index, const std::string& what) {
+  ASSERT_EQ(index.positions[0], 0) << what;
+  for (std::size_t k = index.n + 1; k < index.positions.size(); ++k) {
+    ASSERT_EQ(index.positions[k], 0) << what << ": entry " << k;
+  }
+}
+
+// Bytes that a word might leave in the word area.
+void placeWordBytes(Indexed& index, uint8_t fill) {
+  std::fill_n(index.store.bytes.begin() + kWordPosition, kMaxWordLength, fill);
+}
+
 // The checker's sort against the model: sorted, a permutation, the keys of
-// its entries; the model's keys in the model's order, and where the keys of
-// the last positions reach into the word area the very table of the model,
-// equal keys included.
+// its entries, the model's keys in the model's order, and the flag telling
+// whether equal keys stand as the model put them. Then the exact sort, with
+// bytes in the word area that it must take as zeros: the very table of the
+// model, equal keys included, with its keys.
 void expectAsTheModel(std::string_view text, const std::string& what) {
   auto index = indexed(text);
   auto model = modelIndexed(text);
   expectSortedIndex(*index, what);
   expectKeysOfTheTable(*index, what);
-  // Nothing is written outside entries 1..n.
-  ASSERT_EQ(index->positions[0], 0) << what;
-  for (std::size_t k = index->n + 1; k < index->positions.size(); ++k) {
-    ASSERT_EQ(index->positions[k], 0) << what << ": entry " << k;
-  }
-  if (index->n >= kShortestTextIntoWordArea) {
+  expectNothingBehindTheEntries(*index, what);
+  expectTheModelsKeysAndRuns(*index, *model, what);
+  if (index->keys.partitionOrder) {
     ASSERT_EQ(index->sorted(), model->sorted()) << what;
-  } else {
-    expectTheModelsKeysAndRuns(*index, *model, what);
   }
+
+  placeWordBytes(*index, 'a');
+  const StackGuard guard;
+  ASSERT_TRUE(sortPositionsExactly(index->store, index->n, index->table(), index->keys, guard))
+      << what;
+  placeWordBytes(*index, 0);
+  ASSERT_TRUE(index->keys.partitionOrder) << what;
+  ASSERT_EQ(index->sorted(), model->sorted()) << what << ", sorted exactly";
+  expectKeysOfTheTable(*index, what + ", sorted exactly");
+  expectNothingBehindTheEntries(*index, what + ", sorted exactly");
 }
 
 // Texts made of a few pieces repeated: long stretches of equal keys, and the
@@ -350,12 +370,16 @@ TEST(BuildPositionIndex, SortsTheLongestTextsExactlyAsTheModel) {
 // and 32,049 are both a, "." and zeros when the index is built, but once the
 // word a.a.a.a.a.a.a.a. stands in the word area, a search of the store finds
 // it at 32,049 only, and at 1 too where the model's sort puts 32,049 before
-// 1. The checker's table must be the model's.
-TEST(BuildPositionIndex, KeepsTheModelsOrderOfEqualKeysThatRunIntoTheWordArea) {
+// 1. The exact sort gives the model's table, even with the word in place.
+TEST(SortPositionsExactly, KeepsTheModelsOrderOfEqualKeysThatRunIntoTheWordArea) {
   std::string text = std::string("a.") + std::string(14, '\0') + std::string(32032, 'b') + "a";
   ASSERT_EQ(text.size(), 32049u);
   auto index = indexed(text);
   auto model = modelIndexed(text);
+  const std::string_view word = "a.a.a.a.a.a.a.a.";
+  std::copy(word.begin(), word.end(), index->store.bytes.begin() + kWordPosition);
+  const StackGuard guard;
+  ASSERT_TRUE(sortPositionsExactly(index->store, index->n, index->table(), index->keys, guard));
   ASSERT_EQ(index->sorted(), model->sorted());
   const std::vector<int16_t> sorted = index->sorted();
   const auto first = std::find(sorted.begin(), sorted.end(), int16_t{1});
@@ -369,10 +393,23 @@ TEST(BuildPositionIndex, StopsWhenTheGuardReportsTheStackUsedUp) {
   const StackGuard tiny(1);
   EXPECT_FALSE(buildPositionIndex(index->store, index->n, index->table(), index->keys, tiny));
   EXPECT_FALSE(test::buildPositionIndex(index->store, index->n, index->table(), tiny));
-  // A text whose keys reach into the word area takes the partition sort.
+  // The longest texts are ranked too; their exact sort nests.
   auto longest = loaded(randomText(random, kMaxTextLength, "abc"));
   EXPECT_FALSE(
       buildPositionIndex(longest->store, longest->n, longest->table(), longest->keys, tiny));
+  const StackGuard guard;
+  ASSERT_TRUE(
+      buildPositionIndex(longest->store, longest->n, longest->table(), longest->keys, guard));
+  EXPECT_FALSE(
+      sortPositionsExactly(longest->store, longest->n, longest->table(), longest->keys, tiny));
+  EXPECT_FALSE(longest->keys.partitionOrder);
+  // A table already in the partition's order needs no sort.
+  auto repeated = loaded(std::string(kMaxTextLength, 'a'));
+  ASSERT_TRUE(
+      buildPositionIndex(repeated->store, repeated->n, repeated->table(), repeated->keys, guard));
+  EXPECT_TRUE(repeated->keys.partitionOrder);
+  EXPECT_TRUE(
+      sortPositionsExactly(repeated->store, repeated->n, repeated->table(), repeated->keys, tiny));
 }
 
 TEST(StackGuard, IsNotExhaustedWhereItWasMade) {

@@ -111,7 +111,11 @@ int16_t loadInstanceText(TextReader& reader) {
   if (!buildPositionIndex(gStore, n, tables.positions(), gKeys, guard)) {
     runtimeErrorStop(kStackExhausted, "the sort of the text positions ran out of stack");
   }
-  markDictionary(reader, gStore, n, tables.positions(), gKeys, tables.masks());
+  const DictionaryPass pass =
+      markDictionary(reader, gStore, n, tables.positions(), gKeys, tables.masks(), guard);
+  if (pass.stackExhausted) {
+    runtimeErrorStop(kStackExhausted, "the sort of the text positions ran out of stack");
+  }
   stopOnFailure(reader, "read instance file");
   reader.close();
   stopOnFailure(reader, "close instance file");

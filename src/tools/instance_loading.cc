@@ -1,6 +1,8 @@
 #include "tools/instance_loading.h"
 
 #include <cstdlib>
+#include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -33,12 +35,23 @@ ToolError loadFailure(const TextReader& reader, LoadStatus status) {
   return {};
 }
 
+constexpr std::string_view kSortOutOfStack = "the sort of the text positions ran out of stack";
+
 // Its own frame, so that the stack budget is measured from here as the
-// checker measures it from its run sequence.
-bool indexPositions(LoadedInstance& instance) {
+// checker measures it from its run sequence; the pass may sort the table
+// again (markDictionary).
+ToolError indexAndMark(TextReader& reader, LoadedInstance& instance, const WordVisitor& visit) {
   const StackGuard guard;
-  return buildPositionIndex(instance.store, instance.n, instance.positionTable(), instance.keys,
-                            guard);
+  if (!buildPositionIndex(instance.store, instance.n, instance.positionTable(), instance.keys,
+                          guard)) {
+    return {kStackExhausted, std::string(kSortOutOfStack)};
+  }
+  const DictionaryPass pass =
+      markDictionary(reader, instance.store, instance.n, instance.positionTable(), instance.keys,
+                     instance.occurrenceMasks(), guard, visit);
+  instance.dictionaryWords = pass.words;
+  if (pass.stackExhausted) return {kStackExhausted, std::string(kSortOutOfStack)};
+  return {};
 }
 
 }  // namespace
@@ -64,12 +77,7 @@ ToolError loadInstance(std::string_view path, LoadedInstance& instance, const Wo
   if (load.status != LoadStatus::kLoaded) return loadFailure(reader, load.status);
   instance.n = load.textLength;
 
-  if (!indexPositions(instance)) {
-    return {kStackExhausted, "the sort of the text positions ran out of stack"};
-  }
-  instance.dictionaryWords =
-      markDictionary(reader, instance.store, instance.n, instance.positionTable(), instance.keys,
-                     instance.occurrenceMasks(), visit);
+  if (ToolError failure = indexAndMark(reader, instance, visit)) return failure;
   if (reader.errorCode() != 0) return readerFailure(reader, "read instance file");
   reader.close();
   if (reader.errorCode() != 0) return readerFailure(reader, "close instance file");
