@@ -13,6 +13,7 @@
 #include "analysis/occurrence_marking.h"
 #include "analysis/position_index.h"
 #include "analysis/text_store.h"
+#include "support/loaded_text.h"
 #include "support/process.h"
 #include "support/sort_model.h"
 #include "textio/text_reader.h"
@@ -142,13 +143,6 @@ void expectAsWordByWord(std::string_view text, const std::vector<std::string>& d
   }
 }
 
-std::string randomBytes(std::mt19937& random, int length, std::string_view alphabet) {
-  std::uniform_int_distribution<int> pick(0, static_cast<int>(alphabet.size()) - 1);
-  std::string bytes(static_cast<std::size_t>(length), ' ');
-  for (char& c : bytes) c = alphabet[pick(random)];
-  return bytes;
-}
-
 // Most words are pieces of the text, some run through its end, the rest
 // are random; a few are too long to be found, some are listed again.
 std::vector<std::string> randomDictionary(std::mt19937& random, const std::string& text,
@@ -168,7 +162,7 @@ std::vector<std::string> randomDictionary(std::mt19937& random, const std::strin
     } else if (kind == 4 && !words.empty()) {
       words.push_back(words[random() % words.size()]);
     } else {
-      words.push_back(randomBytes(random, length, alphabet));
+      words.push_back(test::randomBytes(random, length, alphabet));
     }
   }
   return words;
@@ -179,7 +173,7 @@ TEST(MarkDictionary, GivesTheMasksOfWordByWordMarking) {
   std::mt19937 random(2024);
   for (int round = 0; round < 40; ++round) {
     const int length = std::uniform_int_distribution<int>(1, 400)(random);
-    const std::string text = randomBytes(random, length, round % 3 ? "abc" : "ab");
+    const std::string text = test::randomBytes(random, length, round % 3 ? "abc" : "ab");
     const std::vector<std::string> dictionary = randomDictionary(random, text, "abc.", 300);
     expectAsWordByWord(text, dictionary, "round " + std::to_string(round));
   }
@@ -208,7 +202,7 @@ TEST(MarkDictionary, FollowsTheWordAreaBehindTheLongestTexts) {
   std::mt19937 random(31);
   for (const int n : {kMaxTextLength, kMaxTextLength - 3, kWordPosition - kMaxWordLength + 1,
                       kWordPosition - kMaxWordLength}) {
-    const std::string text = randomBytes(random, n, "ab");
+    const std::string text = test::randomBytes(random, n, "ab");
     std::vector<std::string> dictionary = randomDictionary(random, text, "ab.", 300);
     // Words through the stop that meet their own first bytes in the word
     // area, as a search on the store sees them there.
@@ -259,7 +253,7 @@ TEST(MarkDictionary, MarksTheWordThroughTheStopAsTheSearchOnTheStoreDoes) {
 TEST(MarkDictionary, LeavesTheTableAsBuiltWhereNoWordSeesItsOrder) {
   std::mt19937 random(3);
   const std::string text =
-      std::string("a.") + std::string(14, '\0') + randomBytes(random, 32032, "bc") + "a";
+      std::string("a.") + std::string(14, '\0') + test::randomBytes(random, 32032, "bc") + "a";
   const std::vector<std::string> dictionary = {"a", "b", "ab", "bcba", "a.a.a.a.a.a.a.a.a"};
   expectAsWordByWord(text, dictionary, "no word through the stop");
   test::ScratchDir dir;
@@ -280,7 +274,7 @@ TEST(MarkDictionary, LeavesTheTableAsBuiltWhereNoWordSeesItsOrder) {
 // sorted and the guard is never asked.
 TEST(MarkDictionary, TellsWhenTheSortBeforeAWordThroughTheStopRunsOutOfStack) {
   std::mt19937 random(5);
-  const std::string text = randomBytes(random, kMaxTextLength, "ab");
+  const std::string text = test::randomBytes(random, kMaxTextLength, "ab");
   const StackGuard tiny(1);
   struct Case {
     const char* name;
@@ -329,9 +323,9 @@ TEST(MarkDictionary, ReadsTheWordsOfAnEmptyTextAndMarksNothing) {
 // by an earlier one.
 TEST(MarkDictionary, StartsAfreshForEachInstance) {
   std::mt19937 random(17);
-  const std::string first = randomBytes(random, 5000, "abc");
+  const std::string first = test::randomBytes(random, 5000, "abc");
   expectAsWordByWord(first, randomDictionary(random, first, "abc", 500), "first");
-  const std::string second = randomBytes(random, 300, "ab");
+  const std::string second = test::randomBytes(random, 300, "ab");
   expectAsWordByWord(second, randomDictionary(random, second, "ab", 500), "second");
 }
 

@@ -72,25 +72,6 @@ WordBytes wordOf(const std::string& word) {
   return wordWithSlack(withSlack.data(), static_cast<int>(word.size()));
 }
 
-std::string randomBytes(std::mt19937& random, int length, std::string_view alphabet) {
-  std::uniform_int_distribution<int> pick(0, static_cast<int>(alphabet.size()) - 1);
-  std::string bytes(static_cast<std::size_t>(length), ' ');
-  for (char& c : bytes) c = alphabet[pick(random)];
-  return bytes;
-}
-
-// A word that often occurs: a piece of the store from a text position on,
-// possibly running over the "." and the zeros behind the text.
-std::string randomWord(std::mt19937& random, const LoadedInstance& instance,
-                       std::string_view alphabet) {
-  const int length = std::uniform_int_distribution<int>(1, kMaxWordLength)(random);
-  if (random() % 3 == 0 || instance.n == 0) return randomBytes(random, length, alphabet);
-  const int start = std::uniform_int_distribution<int>(1, instance.n)(random);
-  std::string word(static_cast<std::size_t>(length), ' ');
-  for (int k = 0; k < length; ++k) word[k] = static_cast<char>(instance.store[start + k]);
-  return word;
-}
-
 TEST(WordBytes, KeepsTheWordsOwnBytesOnly) {
   for (int length = 1; length <= kMaxWordLength; ++length) {
     const std::string word = std::string("abcdefghijklmnop").substr(0, length);
@@ -156,11 +137,11 @@ std::vector<std::string> sampleTexts(std::mt19937& random) {
   std::vector<std::string> texts;
   for (int round = 0; round < 60; ++round) {
     const int length = std::uniform_int_distribution<int>(1, 300)(random);
-    texts.push_back(randomBytes(random, length, round % 3 ? alphabet.substr(0, 3) : alphabet));
+    texts.push_back(test::randomBytes(random, length, round % 3 ? alphabet.substr(0, 3) : alphabet));
   }
   texts.push_back(std::string(5000, 'a'));
-  texts.push_back(randomBytes(random, 40, "ab") + std::string(3000, 'b') + "ab");
-  texts.push_back(randomBytes(random, kMaxTextLength, "ab"));
+  texts.push_back(test::randomBytes(random, 40, "ab") + std::string(3000, 'b') + "ab");
+  texts.push_back(test::randomBytes(random, kMaxTextLength, "ab"));
   return texts;
 }
 
@@ -199,7 +180,7 @@ TEST(PrefixRunIndex, FindsTheRunOfTheSearchOnTheStore) {
     HalvingSearches searches(instance.positionTable(), *indexed.keys, instance.n,
                              instance.occurrenceMasks());
     for (int w = 0; w < 203; ++w) {
-      const std::string word = randomWord(random, instance, alphabet);
+      const std::string word = test::randomWord(random, instance, alphabet);
       // Words through the stop into the word area are not for these searches.
       if (instance.n >= kWordPosition - kMaxWordLength + 1 && word.find('.') != std::string::npos) {
         continue;
@@ -232,8 +213,8 @@ TEST(EstimateRuns, StaysNearTheCountOfRuns) {
     double within;  // share of the count
   };
   const Case cases[] = {
-      {"random a and b", randomBytes(random, kMaxTextLength, "ab"), 0.02},
-      {"random letters", randomBytes(random, 20000, "abcdefghijklmnopqrstuvwxyz"), 0.02},
+      {"random a and b", test::randomBytes(random, kMaxTextLength, "ab"), 0.02},
+      {"random letters", test::randomBytes(random, 20000, "abcdefghijklmnopqrstuvwxyz"), 0.02},
       {"one letter", std::string(5000, 'a'), 0.5},
   };
   for (const Case& c : cases) {

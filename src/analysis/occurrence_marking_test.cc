@@ -102,34 +102,15 @@ TEST(MarkOccurrences, MarksNothingInAnEmptyText) {
                           [](uint16_t m) { return m == 0; }));
 }
 
-std::string randomBytes(std::mt19937& random, int length, std::string_view alphabet) {
-  std::uniform_int_distribution<int> pick(0, static_cast<int>(alphabet.size()) - 1);
-  std::string bytes(length, ' ');
-  for (char& c : bytes) c = alphabet[pick(random)];
-  return bytes;
-}
-
-// A word that often occurs: a piece of the store from a text position on,
-// possibly running over the "." and the zeros behind the text.
-std::string randomWord(std::mt19937& random, const LoadedInstance& instance,
-                       std::string_view alphabet) {
-  const int length = std::uniform_int_distribution<int>(1, kMaxWordLength)(random);
-  if (random() % 3 == 0 || instance.n == 0) return randomBytes(random, length, alphabet);
-  const int start = std::uniform_int_distribution<int>(1, instance.n)(random);
-  std::string word(length, ' ');
-  for (int k = 0; k < length; ++k) word[k] = static_cast<char>(instance.store[start + k]);
-  return word;
-}
-
 TEST(FindOccurrenceRange, FindsExactlyThePositionsAPlainScanFinds) {
   std::mt19937 random(42);
   const std::string_view alphabet("abc.\0\xff", 6);
   for (int round = 0; round < 300; ++round) {
     const int length = std::uniform_int_distribution<int>(1, 60)(random);
-    auto instance = makeInstance(randomBytes(random, length, round % 4 ? alphabet : "ab"));
+    auto instance = makeInstance(test::randomBytes(random, length, round % 4 ? alphabet : "ab"));
     ASSERT_TRUE(test::buildIndex(*instance));
     for (int w = 0; w < 20; ++w) {
-      const std::string word = randomWord(random, *instance, alphabet);
+      const std::string word = test::randomWord(random, *instance, alphabet);
       std::copy(word.begin(), word.end(), instance->store.bytes.begin() + kWordPosition);
       const OccurrenceRange range =
           findOccurrenceRange(instance->store, instance->n, instance->positionTable(), word.size());
@@ -149,14 +130,14 @@ TEST(MarkOccurrences, GivesTheMasksOfAPlainScanWhateverTheWordOrder) {
   const std::string_view alphabet("abc.\0\xff", 6);
   for (int round = 0; round < 100; ++round) {
     const int length = std::uniform_int_distribution<int>(1, 60)(random);
-    auto instance = makeInstance(randomBytes(random, length, alphabet.substr(0, 3)));
+    auto instance = makeInstance(test::randomBytes(random, length, alphabet.substr(0, 3)));
     ASSERT_TRUE(test::buildIndex(*instance));
     std::vector<std::string> dictionary;
-    for (int w = 0; w < 30; ++w) dictionary.push_back(randomWord(random, *instance, alphabet));
+    for (int w = 0; w < 30; ++w) dictionary.push_back(test::randomWord(random, *instance, alphabet));
     // Repeats and a word too long to have a bit.
     dictionary.push_back(dictionary[0]);
     dictionary.push_back(dictionary[5]);
-    dictionary.push_back(randomBytes(random, kMaxWordLength + 1, "a"));
+    dictionary.push_back(test::randomBytes(random, kMaxWordLength + 1, "a"));
 
     std::array<uint16_t, kTableEntries> expected{};
     for (const std::string& word : dictionary) {

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <random>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -50,6 +52,27 @@ inline std::vector<int16_t> scanOccurrences(const LoadedInstance& instance, std:
     if (equal) found.push_back(static_cast<int16_t>(p));
   }
   return found;
+}
+
+// `length` bytes drawn from `alphabet`.
+inline std::string randomBytes(std::mt19937& random, int length, std::string_view alphabet) {
+  std::uniform_int_distribution<int> pick(0, static_cast<int>(alphabet.size()) - 1);
+  std::string bytes(static_cast<std::size_t>(length), ' ');
+  for (char& c : bytes) c = alphabet[pick(random)];
+  return bytes;
+}
+
+// A word that often occurs: a piece of the store from a text position on,
+// possibly running over the "." and the zeros behind the text; else random
+// bytes from `alphabet`.
+inline std::string randomWord(std::mt19937& random, const LoadedInstance& instance,
+                              std::string_view alphabet) {
+  const int length = std::uniform_int_distribution<int>(1, kMaxWordLength)(random);
+  if (random() % 3 == 0 || instance.n == 0) return randomBytes(random, length, alphabet);
+  const int start = std::uniform_int_distribution<int>(1, instance.n)(random);
+  std::string word(static_cast<std::size_t>(length), ' ');
+  for (int k = 0; k < length; ++k) word[k] = static_cast<char>(instance.store[start + k]);
+  return word;
 }
 
 }  // namespace segcheck::test
