@@ -173,17 +173,19 @@ void TextReader::readShortLines(Take&& take) {
     const uint8_t* window = block_ + at;
     uint64_t ends = plainLineEnds(lineBitsIn64(window));
     if (ends == 0) break;
+    // Past the last line's CR and one LF directly behind it, as skipLine
+    // leaves it; a blank of another kind is left for endAfterBlanks. Known
+    // before the lines are served, so that the next window need not wait
+    // for them.
+    const unsigned last = 63 - static_cast<unsigned>(std::countl_zero(ends));
+    at += last + 1 + static_cast<unsigned>(window[last + 1] == kLineFeed);
     unsigned begin = 0;  // where the next line begins in the window
-    unsigned stop;
     do {
-      stop = static_cast<unsigned>(std::countr_zero(ends));
+      const unsigned stop = static_cast<unsigned>(std::countr_zero(ends));
       take(std::string_view(reinterpret_cast<const char*>(window + begin), stop - begin));
       begin = stop + 2;
       ends &= ends - 1;
     } while (ends != 0);
-    // Past the last line's CR and one LF directly behind it, as skipLine
-    // leaves it; a blank of another kind is left for endAfterBlanks.
-    at += stop + 1 + static_cast<unsigned>(window[stop + 1] == kLineFeed);
   }
   // Near the end of what is read ahead, 16 bytes at a time.
   while (fetched_ - at >= 17) {
