@@ -120,14 +120,10 @@ DictionaryPass readOnly(TextReader& reader, const DictionaryWordVisitor& visit) 
   return pass;
 }
 
-// The instance file's size in bytes, or -1 when it cannot be told (the
-// standard input, a pipe, a device). A hint only: it chooses between two
-// exact searches.
+// The instance file's size in bytes, or -1 when it cannot be told (a pipe,
+// a device). A hint only: it chooses between two exact searches.
 long long instanceBytes(const TextReader& reader) {
-  struct stat info;
-  if (reader.name().empty() || stat(reader.name().c_str(), &info) != 0) return -1;
-  if (!S_ISREG(info.st_mode)) return -1;
-  return static_cast<long long>(info.st_size);
+  return reader.sizeInBytes();
 }
 
 // The index when it pays for its build on an instance file of `bytes`

@@ -214,6 +214,141 @@ TEST(ReadDictionaryWords, DeliversTheWordsOfReadDictionaryWord) {
   }
 }
 
+// The dictionary's words by their rules alone, one byte at a time over the
+// bytes behind line 1: blanks (bytes up to 32 but 26) and empty lines
+// before a word skipped; the word the rest of its line up to the CR, at most
+// 255 bytes, trailing blanks kept; the rest of the line dropped through its
+// CR and one LF directly behind it; a 26 or the end of the data ends it all.
+std::vector<std::string> wordsByTheRules(const std::string& dictionary) {
+  const auto byteAt = [&dictionary](std::size_t at) {
+    return static_cast<uint8_t>(dictionary[at]);
+  };
+  const std::size_t size = dictionary.size();
+  std::vector<std::string> words;
+  std::size_t at = 0;
+  for (;;) {
+    while (at < size && byteAt(at) <= 32 && byteAt(at) != kEofMark) ++at;
+    if (at == size || byteAt(at) == kEofMark) return words;
+    std::string word;
+    while (at < size && byteAt(at) != '\r' && byteAt(at) != kEofMark &&
+           word.size() < static_cast<std::size_t>(kChunkLength)) {
+      word += dictionary[at++];
+    }
+    words.push_back(word);
+    while (at < size && byteAt(at) != '\r' && byteAt(at) != kEofMark) ++at;
+    if (at < size && byteAt(at) == '\r') {
+      ++at;
+      if (at < size && byteAt(at) == '\n') ++at;
+    }
+  }
+}
+
+// One random dictionary line, mostly a short word and CR LF as in a real
+// dictionary, else any of the oddities the rules must bear: blanks before
+// and inside and behind the word, empty and blank lines, a CR alone or
+// followed by another blank, LF alone, CR CR LF, a 26, lines about the
+// reader's 16- and 64-byte steps long, and lines beyond a chunk.
+std::string randomLine(std::mt19937& random, bool with26) {
+  const auto letters = [&random](std::size_t count) {
+    std::string bytes;
+    for (std::size_t k = 0; k < count; ++k) bytes += static_cast<char>('a' + random() % 3);
+    if (count > 0 && random() % 8 == 0) bytes[random() % count] = "\xff\x80!~"[random() % 4];
+    return bytes;
+  };
+  std::string line;
+  switch (random() % 16) {
+    case 0:
+      line =
+          std::string(1 + random() % 3, " \t\n\r\x0b\0"[random() % 6]) + letters(1 + random() % 8);
+      break;
+    case 1:
+      line = letters(1 + random() % 5) + std::string(1 + random() % 2, " \t\n\0"[random() % 4]) +
+             letters(random() % 5);
+      break;
+    case 2:
+      line = letters(14 + random() % 6);
+      break;
+    case 3:
+      line = letters(58 + random() % 10);
+      break;
+    case 4:
+      line = letters(random() % 8 == 0 ? 250 + random() % 10 : 256 + random() % 300);
+      break;
+    case 5:
+      line = "";
+      break;
+    default:
+      line = letters(1 + random() % 12);
+      break;
+  }
+  switch (random() % 32) {
+    case 0:
+      return line + "\r";
+    case 1:
+      return line + "\r\r";
+    case 2:
+      return line + "\r\t";
+    case 3:
+      return line + "\n";
+    case 4:
+      return line + "\r\r\n";
+    case 5:
+      return line + "\r\n\r\n";
+    case 6:
+      return line + " \r\n";
+    case 7:
+      return with26 ? line + "\x1a" : line + "\r\n";
+    default:
+      return line + "\r\n";
+  }
+}
+
+// The runs of short words deliver exactly the words of the rules, on
+// random dictionaries of three blocks and more, with lines that end on and
+// about each block boundary and files that end without a line end.
+TEST(ReadDictionaryWords, DeliversTheWordsOfTheRulesOnRandomFiles) {
+  std::mt19937 random(2026);
+  const std::size_t block = TextReader::kBlockSize;
+  std::size_t delivered = 0;
+  for (int round = 0; round < 24; ++round) {
+    // Some rounds meet a 26 wherever it falls, the others run to their end.
+    const bool with26 = round % 4 == 3;
+    std::string dictionary;
+    // The word that ends at each of the first block boundaries, one to 20
+    // bytes long, has its CR at a chosen place about it: the file's line 1
+    // ("t." CR LF) lies before the dictionary.
+    const std::size_t crOffset = static_cast<std::size_t>(round % 7);
+    for (std::size_t boundary = block; boundary <= 3 * block; boundary += block) {
+      const std::size_t crAt = boundary + crOffset - 3 - 4;
+      const std::size_t length = 1 + random() % 20;
+      while (dictionary.size() + 600 < crAt) dictionary += randomLine(random, with26);
+      while (dictionary.size() + 4 <= crAt - length) dictionary += "ab\r\n";
+      dictionary += std::string(crAt - dictionary.size(), 'w') + "\r\n";
+    }
+    for (int k = random() % 40; k > 0; --k) dictionary += randomLine(random, with26);
+    // The last line, without a line end or with a part of one.
+    dictionary +=
+        std::string(random() % 5, 'e') + std::string("\0\r \n", 4).substr(0, random() % 5);
+
+    const std::string bytes = "t.\r\n" + dictionary;
+    const std::vector<std::string> expected = wordsByTheRules(dictionary);
+    const test::ScratchDir dir;
+    auto reader = std::make_unique<TextReader>();
+    reader->openForReading(dir.write("in.txt", bytes));
+    auto store = std::make_unique<TextStore>();
+    ASSERT_EQ(loadText(*reader, *store).status, LoadStatus::kLoaded);
+    std::vector<std::string> words;
+    readDictionaryWords(*reader, [&words](std::string_view word) { words.emplace_back(word); });
+    EXPECT_EQ(reader->errorCode(), 0) << "round " << round;
+    ASSERT_EQ(words.size(), expected.size()) << "round " << round;
+    for (std::size_t k = 0; k < words.size(); ++k) {
+      ASSERT_EQ(words[k], expected[k]) << "round " << round << " word " << k;
+    }
+    delivered += words.size();
+  }
+  EXPECT_GT(delivered, 50000u);
+}
+
 TEST(ReadDictionaryWord, ReportsTheEndWhenTheReaderFailed) {
   TextReader reader;  // never opened
   std::string_view word = "unchanged";

@@ -50,34 +50,53 @@ inline LineBits16 lineBitsIn16(const uint8_t* bytes) {
   return {returns | bitsOf(kEofMark), returns, bitsOf(kLineFeed)};
 }
 
-// The same over 64 bytes, and beside them `lows`: the bytes of 32 and less
-// (blanks and the 26), none of which can begin a word.
+// The line bytes among the 64 from `bytes`, one bit per byte (bit k for
+// byte k): CRs in `returns`, and in `lows` the bytes of 32 and less (the
+// blanks, CR and LF among them, and the 26); `holdsEofMark` tells whether
+// a 26 is among them. Reads all 64.
 struct LineBits64 {
-  uint64_t stops;
   uint64_t returns;
-  uint64_t feeds;
   uint64_t lows;
+  bool holdsEofMark;
 };
 
 inline LineBits64 lineBitsIn64(const uint8_t* bytes) {
-  LineBits64 bits{0, 0, 0, 0};
+  LineBits64 bits{0, 0, false};
   const __m128i space = _mm_set1_epi8(32);
+  __m128i eofs = _mm_setzero_si128();
   for (int part = 0; part < 4; ++part) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
     const auto bitsOf = [](__m128i equal, int at) {
       return static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(equal))) << at;
     };
     const int at = 16 * part;
-    const __m128i returns =
-        _mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(kCarriageReturn)));
-    const __m128i eofs = _mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(kEofMark)));
-    bits.returns |= bitsOf(returns, at);
-    bits.stops |= bitsOf(_mm_or_si128(returns, eofs), at);
-    bits.feeds |= bitsOf(_mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(kLineFeed))), at);
+    bits.returns |=
+        bitsOf(_mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(kCarriageReturn))), at);
     // Unsigned byte <= 32: the larger of it and 32 is 32.
     bits.lows |= bitsOf(_mm_cmpeq_epi8(_mm_max_epu8(block, space), space), at);
+    eofs = _mm_or_si128(eofs, _mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(kEofMark))));
   }
+  bits.holdsEofMark = _mm_movemask_epi8(eofs) != 0;
   return bits;
+}
+
+// Of 64 bytes that begin with a line whose first byte is above 32, the CRs
+// of the lines that can be served one after another from there, one bit
+// each: a line is served when its CR lies among the 64 bytes, and each line
+// after the first begins two bytes behind the CR before it, behind one
+// blank other than CR (as a rule the LF) and at a byte above 32. The first
+// line that is not so ends the run. None when a 26 is among the 64 bytes:
+// the data end there, and the lines before it are read the long way.
+inline uint64_t plainLineEnds(const LineBits64& bits) {
+  // Bit k: byte k+1 is a blank other than CR (which would end a line of its
+  // own) and byte k+2 is above 32. (For the last two bytes it is not known,
+  // and not needed: no CR of the 64 lies behind them.)
+  const uint64_t lineBehind = ((bits.lows & ~bits.returns) >> 1) & ~(bits.lows >> 2);
+  // Bit k: a line that reaches byte k is not served.
+  const uint64_t breaks = (bits.returns & ~lineBehind) << 1;
+  // Below the first break; all of them when there is none.
+  const uint64_t ends = bits.returns & ((breaks & (~breaks + 1)) - 1);
+  return bits.holdsEofMark ? 0 : ends;
 }
 
 // Where the first CR or 26 lies among `count` bytes; `count` when neither.

@@ -143,4 +143,10 @@ bool isCharacterDevice(int handle) {
   return fstat(handle, &info) == 0 && S_ISCHR(info.st_mode);
 }
 
+long long regularFileSize(int handle) {
+  struct stat info;
+  if (fstat(handle, &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+  return static_cast<long long>(info.st_size);
+}
+
 }  // namespace segcheck

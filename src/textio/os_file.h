@@ -56,4 +56,8 @@ OsStatus closeHandle(int handle);
 // Whether the handle is a character device (a terminal, /dev/null, ...).
 bool isCharacterDevice(int handle);
 
+// The size in bytes of the regular file behind the handle; -1 when the
+// handle is no regular file (a pipe, a device) or cannot be asked.
+long long regularFileSize(int handle);
+
 }  // namespace segcheck

@@ -138,6 +138,10 @@ bool TextReader::skipBlanksThroughBlocks() {
   return true;
 }
 
+long long TextReader::sizeInBytes() const {
+  return open_ ? regularFileSize(handle_) : -1;
+}
+
 void TextReader::close() {
   if (!open_) {
     if (errorCode_ == 0) errorCode_ = kFileNotOpen;

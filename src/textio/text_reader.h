@@ -92,15 +92,16 @@ class TextReader {
 
   // Serves the short lines that lie read ahead, one after another, for as
   // long as they come: while the next byte is above 32 and the line's CR and
-  // the byte behind it are read ahead, within the next 64 bytes (within 17
+  // the byte behind it are read ahead, within the next 65 bytes (within 17
   // near the end of what is read ahead), calls take(line) with the bytes
   // before the CR and moves past the CR and one LF directly behind it. For
   // each line that is what endAfterBlanks(), readChunk(kChunkLength) and
   // skipLine() would give and leave. Stops, with nothing of that line
-  // consumed, at the first line that does not fit. The view is valid during
-  // the call, and kChunkSlack bytes from its start may be read; `take` must
-  // not use this reader. (Bytes read ahead exist only while the reader is
-  // open with no code pending.)
+  // consumed, at the first line that does not fit or holds a 26, and may
+  // stop before any line (the others are read the long way). The view is
+  // valid during the call, and kChunkSlack bytes from its start may be read;
+  // `take` must not use this reader. (Bytes read ahead exist only while the
+  // reader is open with no code pending.)
   template <typename Take>
   void readShortLines(Take&& take);
 
@@ -114,6 +115,10 @@ class TextReader {
   // byte. (A stored byte is always served from the read-ahead block, after
   // the fetch that found it, which cleared the flag.)
   bool atEndOfData() const { return atEnd_; }
+
+  // The size in bytes of the file being read, whole, when it is a regular
+  // file; -1 when it is not (a pipe, a device) or the reader is closed.
+  long long sizeInBytes() const;
 
   uint16_t errorCode() const { return errorCode_; }
   // The errno behind the last operating-system failure, 0 if none.
@@ -160,38 +165,27 @@ class TextReader {
 template <typename Take>
 void TextReader::readShortLines(Take&& take) {
   // The position is held in a register across lines. 64 bytes at a time
-  // while they are read ahead: the stops, LFs and low bytes of the window are
-  // found together, so that one line waits for the previous one only through
-  // a shift and a bit count.
+  // while they and the byte behind them are read ahead: the lines' CRs are
+  // found together, so that one line waits for the previous one only
+  // through a bit count. Each window begins where the last one's lines end.
   std::size_t at = consumed_;
-  bool going = true;
-  while (going && fetched_ - at >= 64) {
+  while (fetched_ - at > 64 && block_[at] > 32) {
     const uint8_t* window = block_ + at;
-    const LineBits64 bits = lineBitsIn64(window);
-    unsigned begin = 0;  // where the next line begins in the window; below 64
-    for (;;) {
-      if (((bits.lows >> begin) & 1) != 0) {
-        going = false;
-        break;
-      }
-      const uint64_t ahead = bits.stops >> begin;
-      const unsigned stop =
-          begin + (ahead == 0 ? 64 : static_cast<unsigned>(std::countr_zero(ahead)));
-      // The line, its stop and the byte behind it must lie in the window;
-      // a line that begins the window and does not goes the long way.
-      if (stop + 1 >= 64) {
-        going = begin != 0;
-        break;
-      }
-      if (((bits.returns >> stop) & 1) == 0) {
-        going = false;
-        break;
-      }
+    uint64_t ends = plainLineEnds(lineBitsIn64(window));
+    if (ends == 0) break;
+    // Past the last line's CR and one LF directly behind it, as skipLine
+    // leaves it; a blank of another kind is left for endAfterBlanks. Known
+    // before the lines are served, so that the next window need not wait
+    // for them.
+    const unsigned last = 63 - static_cast<unsigned>(std::countl_zero(ends));
+    at += last + 1 + static_cast<unsigned>(window[last + 1] == kLineFeed);
+    unsigned begin = 0;  // where the next line begins in the window
+    do {
+      const unsigned stop = static_cast<unsigned>(std::countr_zero(ends));
       take(std::string_view(reinterpret_cast<const char*>(window + begin), stop - begin));
-      begin = stop + 1 + static_cast<unsigned>((bits.feeds >> (stop + 1)) & 1);
-      if (begin >= 64) break;
-    }
-    at += begin;
+      begin = stop + 2;
+      ends &= ends - 1;
+    } while (ends != 0);
   }
   // Near the end of what is read ahead, 16 bytes at a time.
   while (fetched_ - at >= 17) {

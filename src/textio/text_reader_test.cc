@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -373,6 +374,37 @@ TEST(TextReaderTest, StandardInputReadFromWhereItStandsAndNotClosed) {
   reader.close();
   EXPECT_EQ(reader.errorCode(), 0);
   EXPECT_TRUE(test::isOpenHandle(input.readEnd));
+}
+
+// The size is asked of the handle being read, not of the name: a file
+// renamed or replaced after the open still tells its own size.
+TEST(TextReaderTest, SizeInBytesOfARegularFileOnly) {
+  ScratchDir dir;
+  const std::string path = dir.file("sized");
+  writeFile(path, std::string(70000, 'x') + "\r\n");
+  TextReader reader;
+  EXPECT_EQ(reader.sizeInBytes(), -1);  // never opened
+  reader.openForReading(path);
+  ASSERT_EQ(reader.errorCode(), 0);
+  EXPECT_EQ(reader.readChunk(3), "xxx");
+  writeFile(dir.file("other"), "tiny");
+  ASSERT_EQ(rename(dir.file("other").c_str(), path.c_str()), 0);
+  EXPECT_EQ(reader.sizeInBytes(), 70002);
+  reader.close();
+  EXPECT_EQ(reader.sizeInBytes(), -1);
+
+  reader.openForReading("/dev/null");
+  ASSERT_EQ(reader.errorCode(), 0);
+  EXPECT_EQ(reader.sizeInBytes(), -1);
+
+  Pipe input;
+  input.put("abc\r\n");
+  input.closeWrite();
+  TextReader fromPipe(input.readEnd);
+  fromPipe.openForReading("");
+  ASSERT_EQ(fromPipe.errorCode(), 0);
+  EXPECT_EQ(fromPipe.sizeInBytes(), -1);
+  EXPECT_EQ(fromPipe.readChunk(kChunkLength), "abc");
 }
 
 TEST(TextReaderTest, ReopeningSwitchesFiles) {
