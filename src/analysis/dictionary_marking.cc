@@ -1,7 +1,6 @@
 #include "analysis/dictionary_marking.h"
 
 #include <emmintrin.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
