@@ -12,6 +12,7 @@
 #include "textio/text_bytes.h"
 #include "textio/text_writer.h"
 #include "tools/least_segmentation.h"
+#include "tools/whole_file.h"
 
 namespace segcheck {
 
@@ -23,12 +24,6 @@ std::string quoted(std::string_view bytes) {
   text += displayBytes(bytes);
   text += '\'';
   return text;
-}
-
-ToolError osFailure(OsStatus status, std::string_view what, std::string_view name) {
-  const std::string reason =
-      status.systemError != 0 ? describeSystemError(status.systemError) : std::string();
-  return {status.code, cannotMessage(what, displayBytes(name), reason)};
 }
 
 ToolError writerFailure(const TextWriter& writer, std::string_view what) {
@@ -224,30 +219,6 @@ std::string instanceBytes(std::string_view text, const std::vector<ShortWord>& w
   bytes.append(text).append(".\r\n");
   for (const ShortWord& word : words) bytes.append(word.view()).append("\r\n");
   return bytes;
-}
-
-ToolError readWholeFile(const std::string& path, std::string_view what, std::string& bytes) {
-  int handle = -1;
-  if (const OsStatus status = openExisting(path, handle); !status.ok()) {
-    return osFailure(status, "open " + std::string(what), path);
-  }
-  bytes.clear();
-  std::size_t received = 0;
-  do {
-    const std::size_t at = bytes.size();
-    bytes.resize(at + (1 << 16));
-    const OsStatus status =
-        readBlock(handle, reinterpret_cast<uint8_t*>(bytes.data()) + at, 1 << 16, received);
-    bytes.resize(at + received);
-    if (!status.ok()) {
-      closeHandle(handle);
-      return osFailure(status, "read " + std::string(what), path);
-    }
-  } while (received != 0);
-  if (const OsStatus status = closeHandle(handle); !status.ok()) {
-    return osFailure(status, "close " + std::string(what), path);
-  }
-  return {};
 }
 
 ToolError makeInstance(const MakeRequest& request, MadeInstance& made, int standardOutput) {

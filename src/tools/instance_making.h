@@ -52,9 +52,6 @@ std::string refuseText(std::string_view text);
 // The instance file's bytes: the text, ".", CR LF, then each word and CR LF.
 std::string instanceBytes(std::string_view text, const std::vector<ShortWord>& words);
 
-// The whole content of the file `path`; a failure names the file and says
-// it was the `what` ("text file", "word list").
-ToolError readWholeFile(const std::string& path, std::string_view what, std::string& bytes);
 
 // Does the work of one segmake call. File failures (a text or list that
 // cannot be read, an output that cannot be written) are the ToolError, a

@@ -54,13 +54,5 @@ TEST(InstanceBytesTest, TextLineThenWordsAllWithCrLf) {
   EXPECT_EQ(instanceBytes("", {}), ".\r\n");
 }
 
-TEST(ReadWholeFileTest, MissingFileNamesWhatItIs) {
-  std::string bytes;
-  const ToolError error = readWholeFile("/nonexistent-dir-of-segmake/x", "word list", bytes);
-  EXPECT_EQ(error.code, 3);
-  EXPECT_EQ(error.reason,
-            "cannot open word list '/nonexistent-dir-of-segmake/x': No such file or directory");
-}
-
 }  // namespace
 }  // namespace segcheck

@@ -1,10 +1,6 @@
 #include "tools/instance_validator.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <unordered_map>
 
@@ -16,6 +12,7 @@
 #include "textio/text_bytes.h"
 #include "tools/least_segmentation.h"
 #include "tools/text_cleaning.h"
+#include "tools/whole_file.h"
 
 namespace segcheck {
 namespace {
@@ -62,26 +59,6 @@ std::string describeLongWord(std::string_view word) {
   }
   return "word of " + plural(word.size(), "byte", "bytes") + " " + shown(word) +
          " is longer than 16 bytes: segcheck never finds it";
-}
-
-ToolError readWholeFile(std::string_view path, std::string& bytes) {
-  const std::string name(path);
-  const int handle = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (handle < 0) return {kFileNotFound, cannotMessage("read", name, describeSystemError(errno))};
-  char block[1 << 16];
-  for (;;) {
-    const ssize_t got = ::read(handle, block, sizeof block);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      const int error = errno;
-      ::close(handle);
-      return {kReadFault, cannotMessage("read", name, describeSystemError(error))};
-    }
-    if (got == 0) break;
-    bytes.append(block, static_cast<std::size_t>(got));
-  }
-  ::close(handle);
-  return {};
 }
 
 // One dictionary word as the scan finds it, mirroring readDictionaryWord.
@@ -554,7 +531,7 @@ ToolError validateInstance(std::string_view path, ValidationReport& report,
   if (load && !contentRefused) return load;
   // Read again for the positions; the checker's reader keeps none.
   std::string bytes;
-  if (ToolError error = readWholeFile(path, bytes)) return error;
+  if (ToolError error = readWholeFile(std::string(path), "", bytes)) return error;
 
   report = ValidationReport{};
   report.lineStarts = lineStartsOf(bytes);

@@ -17,6 +17,7 @@
 #include "textio/failure_text.h"
 #include "tools/instance_validator.h"
 #include "tools/solver.h"
+#include "tools/whole_file.h"
 
 namespace segcheck {
 
@@ -73,7 +74,7 @@ std::vector<std::string> answerOf(const SourceInstance& instance, std::string& a
   if (judgement.kind != Judgement::Kind::kAccepted) {
     return {displayBytes(instance.name + ".ans") + ": " + judgement.message};
   }
-  if (const ToolError error = readFileBytes(instance.answerPath, answer)) return {error.reason};
+  if (const ToolError error = readWholeFile(instance.answerPath, "", answer)) return {error.reason};
   return {};
 }
 
@@ -216,7 +217,7 @@ void addCmsTree(const PackageRequest& request, const std::vector<Test>& tests, s
 bool readBinary(const PackageRequest& request, const std::string& name, std::string& bytes,
                 std::vector<std::string>& problems, PackageSummary& summary) {
   const std::string path = request.binaryFolder + "/" + name;
-  if (const ToolError error = readFileBytes(path, bytes)) {
+  if (const ToolError error = readWholeFile(path, "", bytes)) {
     problems.push_back(error.reason + " (segpack takes " + name +
                        " from its own folder, or from --bin DIR)");
     return false;
@@ -299,7 +300,7 @@ ToolError buildPackage(const PackageRequest& request, const PackageProgress& pro
     bool made = false;
     if (found.empty()) found = answerOf(instance, test.answer, made);
     if (found.empty()) {
-      if (ToolError error = readFileBytes(instance.instancePath, test.instance)) {
+      if (ToolError error = readWholeFile(instance.instancePath, "", test.instance)) {
         found.push_back(error.reason);
       }
     }
@@ -320,7 +321,7 @@ ToolError buildPackage(const PackageRequest& request, const PackageProgress& pro
     readBinary(request, "segcheck-cms", first, problems, summary);
     if (request.statementFile.empty()) {
       second = std::string(kStatementStubPdf);
-    } else if (ToolError error = readFileBytes(request.statementFile, second)) {
+    } else if (ToolError error = readWholeFile(request.statementFile, "", second)) {
       problems.push_back(error.reason);
     }
   }

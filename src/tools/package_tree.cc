@@ -101,25 +101,4 @@ ToolError writePackageFolder(const PackageTree& tree, const std::string& output)
   return error;
 }
 
-ToolError readFileBytes(const std::string& path, std::string& bytes) {
-  int handle = -1;
-  const OsStatus opened = openExisting(path, handle);
-  if (!opened.ok()) return systemFailure(opened.code, "open", path, opened.systemError);
-  bytes.clear();
-  char block[1 << 16];
-  for (;;) {
-    const ssize_t got = ::read(handle, block, sizeof block);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      const int error = errno;
-      ::close(handle);
-      return systemFailure(kReadFault, "read", path, error);
-    }
-    if (got == 0) break;
-    bytes.append(block, static_cast<std::size_t>(got));
-  }
-  ::close(handle);
-  return {};
-}
-
 }  // namespace segcheck

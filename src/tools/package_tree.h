@@ -42,7 +42,5 @@ inline constexpr unsigned kFolderMode = 0755;
 // explicitly (0644, 0755), whatever the umask.
 ToolError writePackageFolder(const PackageTree& tree, const std::string& output);
 
-// The whole content of a file.
-ToolError readFileBytes(const std::string& path, std::string& bytes);
 
 }  // namespace segcheck

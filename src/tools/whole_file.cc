@@ -1,0 +1,50 @@
+#include "tools/whole_file.h"
+
+#include <cstdint>
+
+#include "textio/byte_display.h"
+#include "textio/failure_text.h"
+#include "textio/os_file.h"
+
+namespace segcheck {
+
+namespace {
+
+constexpr std::size_t kBlock = 1 << 16;
+
+ToolError failure(OsStatus status, std::string_view verb, std::string_view what,
+                  const std::string& path) {
+  std::string action(verb);
+  if (!what.empty()) action.append(" ").append(what);
+  const std::string reason =
+      status.systemError != 0 ? describeSystemError(status.systemError) : std::string();
+  return {status.code, cannotMessage(action, displayBytes(path), reason)};
+}
+
+}  // namespace
+
+ToolError readWholeFile(const std::string& path, std::string_view what, std::string& bytes) {
+  int handle = -1;
+  if (const OsStatus status = openExisting(path, handle); !status.ok()) {
+    return failure(status, "open", what, path);
+  }
+  bytes.clear();
+  std::size_t received = 0;
+  do {
+    const std::size_t at = bytes.size();
+    bytes.resize(at + kBlock);
+    const OsStatus status =
+        readBlock(handle, reinterpret_cast<uint8_t*>(bytes.data()) + at, kBlock, received);
+    bytes.resize(at + received);
+    if (!status.ok()) {
+      closeHandle(handle);
+      return failure(status, "read", what, path);
+    }
+  } while (received != 0);
+  if (const OsStatus status = closeHandle(handle); !status.ok()) {
+    return failure(status, "close", what, path);
+  }
+  return {};
+}
+
+}  // namespace segcheck
