@@ -3,6 +3,7 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "analysis/dictionary_search.h"
@@ -52,13 +53,44 @@ struct WordArea {
 };
 
 // The index's lookups, as the pass takes them: each run found noted at the
-// position of its first entry.
-struct IndexLookups {
-  void add(const WordBytes& word) const {
-    // Entry 0 takes the bits of words that do not occur; it is never spread.
-    gStarts.bits[gIndex.find(word)] |= static_cast<uint16_t>(1u << (word.length - 1));
+// position of its first entry. A word is looked up kAhead words after it
+// is read, its home bucket asked for when it is read, so that the buckets
+// of the words between are on their way while one word's lookup waits
+// (ab-4m, 4 M words: 10 % less time than looking each word up at once).
+// The notes are read only after the last word, so their order does not
+// matter; finish() takes the words still waiting.
+class IndexLookups {
+ public:
+  static constexpr unsigned kAhead = 4;
+
+  void add(const WordBytes& word) {
+    const PrefixRunIndex::Probe probe = gIndex.probeFor(word);
+    gIndex.prefetch(probe);
+    Pending& slot = pending_[added_ % kAhead];
+    if (added_ >= kAhead) note(slot);
+    slot = {word, probe};
+    ++added_;
   }
-  void finish() const {}
+  void finish() {
+    const uint64_t waiting = added_ < kAhead ? added_ : kAhead;
+    for (uint64_t k = added_ - waiting; k < added_; ++k) note(pending_[k % kAhead]);
+    added_ = 0;
+  }
+
+ private:
+  struct Pending {
+    WordBytes word;
+    PrefixRunIndex::Probe probe;
+  };
+  static void note(const Pending& pending) {
+    // Entry 0 takes the bits of words that do not occur; it is never spread.
+    gStarts.bits[gIndex.find(pending.word, pending.probe)] |=
+        static_cast<uint16_t>(1u << (pending.word.length - 1));
+  }
+
+  Pending pending_[kAhead];
+  // Words added since the pass began (64 bits: never wraps).
+  uint64_t added_ = 0;
 };
 
 // kVisit: whether there is a visitor; the checker's own run has none, and
