@@ -3,7 +3,6 @@
 #include <emmintrin.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <string>
 
 #include "analysis/dictionary_search.h"
@@ -53,28 +52,26 @@ struct WordArea {
 };
 
 // The index's lookups, as the pass takes them: each run found noted at the
-// position of its first entry. A word is looked up kAhead words after it
-// is read, its home bucket asked for when it is read, so that the buckets
-// of the words between are on their way while one word's lookup waits
-// (ab-4m, 4 M words: 10 % less time than looking each word up at once).
-// The notes are read only after the last word, so their order does not
-// matter; finish() takes the words still waiting.
+// position of its first entry. Words are looked up kBatch at a time, each
+// word's home bucket asked for as it is read, so that the buckets of a
+// batch are on their way together (ab-4m, 4 M words: about 15 % less time
+// than looking each word up as it is read; a ring that looked each word up
+// four words later saved about 10 %). The notes are read only after the
+// last word, so their order does not matter; finish() looks up the words
+// of a last, partly filled batch.
 class IndexLookups {
  public:
-  static constexpr unsigned kAhead = 4;
+  static constexpr unsigned kBatch = 8;
 
   void add(const WordBytes& word) {
     const PrefixRunIndex::Probe probe = gIndex.probeFor(word);
     gIndex.prefetch(probe);
-    Pending& slot = pending_[added_ % kAhead];
-    if (added_ >= kAhead) note(slot);
-    slot = {word, probe};
-    ++added_;
+    pending_[count_++] = {word, probe};
+    if (count_ == kBatch) finish();
   }
   void finish() {
-    const uint64_t waiting = added_ < kAhead ? added_ : kAhead;
-    for (uint64_t k = added_ - waiting; k < added_; ++k) note(pending_[k % kAhead]);
-    added_ = 0;
+    for (unsigned k = 0; k < count_; ++k) note(pending_[k]);
+    count_ = 0;
   }
 
  private:
@@ -88,9 +85,8 @@ class IndexLookups {
         static_cast<uint16_t>(1u << (pending.word.length - 1));
   }
 
-  Pending pending_[kAhead];
-  // Words added since the pass began (64 bits: never wraps).
-  uint64_t added_ = 0;
+  Pending pending_[kBatch];
+  unsigned count_ = 0;  // words waiting in pending_
 };
 
 // kVisit: whether there is a visitor; the checker's own run has none, and

@@ -319,9 +319,9 @@ TEST(MarkDictionary, ReadsTheWordsOfAnEmptyTextAndMarksNothing) {
   }
 }
 
-// The index's pass looks a word up a few words after it is read: the last
-// words of the dictionary wait until it ends. Dictionaries of every size up
-// to a few times that distance, each word found in the text or not.
+// The index's pass looks words up in batches: the words of a last, partly
+// filled batch wait until the dictionary ends. Dictionaries of every size up
+// to twice a batch, each word found in the text or not.
 TEST(MarkDictionary, MarksTheLastWordsOfEveryShortDictionary) {
   const std::string text = "abcabcaabbccbacba";
   const std::vector<std::string> words = {"cab", "b",  "x",   "abc", "cc", "aab", "bac",  "ba",
