@@ -180,12 +180,6 @@ class PrefixRunIndex {
   void build(const TextStore& store, PositionTable table, const SortedKeys& keys, int16_t n,
              const NeighbourPrefixes& prefixes);
 
-  // The position of the first entry of the word's run in the table's order
-  // at the build, 0 when the word does not occur. A word holding a "." must
-  // not be looked up when the text reaches the word area: its search meets
-  // that area (occurrence_marking.h).
-  int32_t find(const WordBytes& word) const;
-
   // Where a word's run would stand: its home bucket and its fingerprint.
   struct Probe {
     uint32_t bucket;
@@ -197,7 +191,11 @@ class PrefixRunIndex {
   void prefetch(const Probe& probe) const {
     _mm_prefetch(reinterpret_cast<const char*>(&buckets_[probe.bucket]), _MM_HINT_T0);
   }
-  // find, with the word's probe.
+
+  // The position of the first entry of the word's run in the table's order
+  // at the build, 0 when the word does not occur; `probe` is the word's
+  // probeFor. A word holding a "." must not be looked up when the text
+  // reaches the word area: its search meets that area (occurrence_marking.h).
   int32_t find(const WordBytes& word, const Probe& probe) const;
 
  private:
@@ -284,10 +282,6 @@ inline PrefixRunIndex::Probe PrefixRunIndex::probeFor(uint64_t first, uint64_t s
   const uint32_t place = static_cast<uint32_t>(((hash >> 32) * table.count) >> 32);
   const uint8_t fingerprint = static_cast<uint8_t>(hash);
   return {table.first + place, static_cast<uint8_t>(fingerprint + (fingerprint == 0))};
-}
-
-inline int32_t PrefixRunIndex::find(const WordBytes& word) const {
-  return find(word, probeFor(word));
 }
 
 inline int32_t PrefixRunIndex::find(const WordBytes& word, const Probe& probe) const {
