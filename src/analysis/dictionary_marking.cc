@@ -52,13 +52,41 @@ struct WordArea {
 };
 
 // The index's lookups, as the pass takes them: each run found noted at the
-// position of its first entry.
-struct IndexLookups {
-  void add(const WordBytes& word) const {
-    // Entry 0 takes the bits of words that do not occur; it is never spread.
-    gStarts.bits[gIndex.find(word)] |= static_cast<uint16_t>(1u << (word.length - 1));
+// position of its first entry. Words are looked up kBatch at a time, each
+// word's home bucket asked for as it is read, so that the buckets of a
+// batch are on their way together (ab-4m, 4 M words: about 15 % less time
+// than looking each word up as it is read; a ring that looked each word up
+// four words later saved about 10 %). The notes are read only after the
+// last word, so their order does not matter; finish() looks up the words
+// of a last, partly filled batch.
+class IndexLookups {
+ public:
+  static constexpr unsigned kBatch = 8;
+
+  void add(const WordBytes& word) {
+    const PrefixRunIndex::Probe probe = gIndex.probeFor(word);
+    gIndex.prefetch(probe);
+    pending_[count_++] = {word, probe};
+    if (count_ == kBatch) finish();
   }
-  void finish() const {}
+  void finish() {
+    for (unsigned k = 0; k < count_; ++k) note(pending_[k]);
+    count_ = 0;
+  }
+
+ private:
+  struct Pending {
+    WordBytes word;
+    PrefixRunIndex::Probe probe;
+  };
+  static void note(const Pending& pending) {
+    // Entry 0 takes the bits of words that do not occur; it is never spread.
+    gStarts.bits[gIndex.find(pending.word, pending.probe)] |=
+        static_cast<uint16_t>(1u << (pending.word.length - 1));
+  }
+
+  Pending pending_[kBatch];
+  unsigned count_ = 0;  // words waiting in pending_
 };
 
 // kVisit: whether there is a visitor; the checker's own run has none, and

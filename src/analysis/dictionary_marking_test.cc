@@ -319,6 +319,23 @@ TEST(MarkDictionary, ReadsTheWordsOfAnEmptyTextAndMarksNothing) {
   }
 }
 
+// The index's pass looks words up in batches: the words of a last, partly
+// filled batch wait until the dictionary ends. Dictionaries of every size up
+// to twice a batch, each word found in the text or not.
+TEST(MarkDictionary, MarksTheLastWordsOfEveryShortDictionary) {
+  const std::string text = "abcabcaabbccbacba";
+  const std::vector<std::string> words = {"cab", "b",  "x",   "abc", "cc", "aab", "bac",  "ba",
+                                          "ab",  "bb", "cbb", "c",   "a",  "bca", "cba.", "acb"};
+  for (std::size_t count = 0; count <= words.size(); ++count) {
+    const std::vector<std::string> dictionary(words.begin(), words.begin() + count);
+    expectAsWordByWord(text, dictionary, std::to_string(count) + " words");
+    // Only the last word occurs: it is the one still waiting at the end.
+    std::vector<std::string> lastFound(count, "x");
+    if (count > 0) lastFound.back() = words[count - 1];
+    expectAsWordByWord(text, lastFound, std::to_string(count) + " words, the last found");
+  }
+}
+
 // The pass's state is reused: a later pass on another text is not disturbed
 // by an earlier one.
 TEST(MarkDictionary, StartsAfreshForEachInstance) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 namespace segcheck {
 namespace {
@@ -170,10 +171,11 @@ void HalvingSearches::searchLong() {
 
 void PrefixRunIndex::insert(const Probe& probe, int length, int16_t position) {
   uint32_t bucket = probe.bucket;
-  while (filled_[bucket] == kSlots) bucket = nextBucket(length, bucket);
-  const int slot = filled_[bucket]++;
-  fingerprints_[bucket * kSlots + slot] = probe.fingerprint;
-  positions_[bucket * kSlots + slot] = position;
+  while (buckets_[bucket].filled == kSlots) bucket = nextBucket(length, bucket);
+  Bucket& at = buckets_[bucket];
+  const int slot = at.filled++;
+  at.fingerprints[slot] = probe.fingerprint;
+  at.positions[slot] = position;
 }
 
 void PrefixRunIndex::build(const TextStore& store, PositionTable table, const SortedKeys& keys,
@@ -196,8 +198,7 @@ void PrefixRunIndex::build(const TextStore& store, PositionTable table, const So
     tables_[length] = {static_cast<uint32_t>(buckets), static_cast<uint32_t>(count)};
     buckets += count;
   }
-  std::fill_n(fingerprints_.begin(), buckets * kSlots, uint8_t{0});
-  std::fill_n(filled_.begin(), buckets, uint8_t{0});
+  std::memset(buckets_.data(), 0, buckets * sizeof(Bucket));
   // One length at a time, so that the inserts stay within one table.
   for (int length = 1; length <= kMaxWordLength; ++length) {
     const LeadingHalves keep = leadingHalves(length);

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <emmintrin.h>
+#include <xmmintrin.h>
 
 #include <array>
 #include <bit>
@@ -152,20 +153,23 @@ class HalvingSearches {
 };
 
 // Every run of the text, for each length 1 to 16, in a table of its own: a
-// hash table of buckets of 16 one-byte fingerprints, compared at once, with
-// the position of each run's first entry beside them. A lookup compares the
-// word with the text at a candidate's position, so a found run is exact.
-// Fixed storage for the most runs any text has (256 + 15 * 32,049: about
-// 2.3 MB); a build touches and clears only as much as the text's runs need
-// (1.26 MB for the English text's 268,600 runs, 0.36 MB for random a and b).
+// hash table of buckets of 21 one-byte fingerprints, compared at once, with
+// the position of each run's first entry beside them in the same 64-byte
+// line, so that a lookup waits for one line of the table, not two. A lookup
+// compares the word with the text at a candidate's position, so a found run
+// is exact. Fixed storage for the most runs any text has (256 + 15 * 32,049:
+// about 2.4 MB); a build touches and clears only as much as the text's runs
+// need (1.32 MB for the English text's 268,600 runs, 0.37 MB for random a
+// and b).
 class PrefixRunIndex {
  public:
-  static constexpr int kSlots = 16;
+  static constexpr int kSlots = 21;
   // Buckets per length: runs / kMeanRuns + 1, so at least one slot is free
-  // in every table. With 10 runs to a bucket of 16 few buckets fill up, and
-  // a lookup seldom goes on to the next one: at 12.8 the absent words of an
-  // English dictionary took twice as long (17.6 against 8.7 ns a word).
-  static constexpr long kMeanRuns = 10;
+  // in every table. 13 runs to a bucket of 21 is the load of 10 to 16, at
+  // which few buckets fill up and a lookup seldom goes on to the next one;
+  // at 12.8 to 16 the absent words of an English dictionary took twice as
+  // long (17.6 against 8.7 ns a word).
+  static constexpr long kMeanRuns = 13;
   static constexpr long kMaxRuns = 256 + 15L * kMaxTextLength;
   static constexpr long kMaxBuckets = kMaxRuns / kMeanRuns + kMaxWordLength;
 
@@ -176,24 +180,30 @@ class PrefixRunIndex {
   void build(const TextStore& store, PositionTable table, const SortedKeys& keys, int16_t n,
              const NeighbourPrefixes& prefixes);
 
-  // The position of the first entry of the word's run in the table's order
-  // at the build, 0 when the word does not occur. A word holding a "." must
-  // not be looked up when the text reaches the word area: its search meets
-  // that area (occurrence_marking.h).
-  int32_t find(const WordBytes& word) const;
-
- private:
   // Where a word's run would stand: its home bucket and its fingerprint.
   struct Probe {
     uint32_t bucket;
     uint8_t fingerprint;
   };
+  Probe probeFor(const WordBytes& word) const;
+  // Asks for the probe's home bucket to be brought into the cache, for a
+  // find some words later.
+  void prefetch(const Probe& probe) const {
+    _mm_prefetch(reinterpret_cast<const char*>(&buckets_[probe.bucket]), _MM_HINT_T0);
+  }
+
+  // The position of the first entry of the word's run in the table's order
+  // at the build, 0 when the word does not occur; `probe` is the word's
+  // probeFor. A word holding a "." must not be looked up when the text
+  // reaches the word area: its search meets that area (occurrence_marking.h).
+  int32_t find(const WordBytes& word, const Probe& probe) const;
+
+ private:
   struct Table {
     uint32_t first;  // first bucket
     uint32_t count;  // buckets
   };
-  Probe probeFor(const WordBytes& word) const;
-  // The same for a word given as the two halves of its block.
+  // The same as probeFor for a word given as the two halves of its block.
   Probe probeFor(uint64_t first, uint64_t second, int length) const;
   void insert(const Probe& probe, int length, int16_t position);
   uint32_t nextBucket(int length, uint32_t bucket) const {
@@ -201,12 +211,18 @@ class PrefixRunIndex {
     return bucket + 1 == table.first + table.count ? table.first : bucket + 1;
   }
 
+  // One line: the fingerprints, then how many slots are filled, then the
+  // positions. Fingerprint 0 marks a free slot; slots fill from the first on.
+  struct alignas(64) Bucket {
+    uint8_t fingerprints[kSlots];
+    uint8_t filled;
+    int16_t positions[kSlots];
+  };
+  static_assert(sizeof(Bucket) == 64);
+
   const uint8_t* text_ = nullptr;
   std::array<Table, kMaxWordLength + 1> tables_{};
-  // Fingerprint 0 marks a free slot; slots fill from the first on.
-  alignas(64) std::array<uint8_t, kMaxBuckets * kSlots> fingerprints_;
-  alignas(64) std::array<int16_t, kMaxBuckets * kSlots> positions_;
-  std::array<uint8_t, kMaxBuckets> filled_;
+  std::array<Bucket, kMaxBuckets> buckets_;
   // The build's list of entries by shared prefix.
   std::array<int16_t, kTableEntries> byShared_;
 };
@@ -268,16 +284,22 @@ inline PrefixRunIndex::Probe PrefixRunIndex::probeFor(uint64_t first, uint64_t s
   return {table.first + place, static_cast<uint8_t>(fingerprint + (fingerprint == 0))};
 }
 
-inline int32_t PrefixRunIndex::find(const WordBytes& word) const {
-  const Probe probe = probeFor(word);
+inline int32_t PrefixRunIndex::find(const WordBytes& word, const Probe& probe) const {
   const __m128i keep = leadingBytes(word.length);
   const __m128i wanted = _mm_set1_epi8(static_cast<char>(probe.fingerprint));
+  constexpr unsigned kSlotBits = (1u << kSlots) - 1;
   for (uint32_t bucket = probe.bucket;;) {
-    const __m128i block =
-        _mm_load_si128(reinterpret_cast<const __m128i*>(fingerprints_.data() + bucket * kSlots));
-    for (unsigned match = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, wanted)));
-         match != 0; match &= match - 1) {
-      const int16_t position = positions_[bucket * kSlots + std::countr_zero(match)];
+    const Bucket& at = buckets_[bucket];
+    // Slots 0 to 15, then 16 to 20 with the bytes behind them (masked off).
+    const __m128i low = _mm_load_si128(reinterpret_cast<const __m128i*>(at.fingerprints));
+    const __m128i high = _mm_load_si128(reinterpret_cast<const __m128i*>(at.fingerprints + 16));
+    const auto slotsEqual = [&](__m128i value) {
+      return (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, value))) |
+              static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, value))) << 16) &
+             kSlotBits;
+    };
+    for (unsigned match = slotsEqual(wanted); match != 0; match &= match - 1) {
+      const int16_t position = at.positions[std::countr_zero(match)];
       const __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text_ + position));
       if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(text, keep), word.bytes)) == 0xFFFF) {
         return position;
@@ -285,7 +307,7 @@ inline int32_t PrefixRunIndex::find(const WordBytes& word) const {
     }
     // Runs go to the first bucket from their own with a free slot, and
     // slots are never freed: a free slot here means the word has no run.
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_setzero_si128())) != 0) return 0;
+    if (at.filled < kSlots) return 0;
     bucket = nextBucket(word.length, bucket);
   }
 }

@@ -19,6 +19,11 @@ namespace {
 
 using test::makeInstance;
 
+// One word looked up as the dictionary pass does, its probe first.
+int32_t lookUp(const PrefixRunIndex& index, const WordBytes& word) {
+  return index.find(word, index.probeFor(word));
+}
+
 // An instance with its index: the table and keys as buildPositionIndex
 // leaves them, the neighbours' shared lengths and the runs.
 struct Indexed {
@@ -158,7 +163,7 @@ TEST(PrefixRunIndex, FindsEveryRunOfTheTextAtItsFirstEntry) {
       for (int length = 1; length <= kMaxWordLength; ++length) {
         int first = k;
         while (indexed.prefixes->length[first] >= length) --first;
-        const int32_t found = indexed.index->find(prefixOfKey(indexed.keys->at(k), length));
+        const int32_t found = lookUp(*indexed.index, prefixOfKey(indexed.keys->at(k), length));
         ASSERT_EQ(found, instance.positions[first]) << "n = " << n << ", length " << length;
       }
     }
@@ -193,7 +198,7 @@ TEST(PrefixRunIndex, FindsTheRunOfTheSearchOnTheStore) {
       }
       const int32_t first = range.empty() ? 0 : instance.positions[range.lo + 1];
       const WordBytes bytes = wordOf(word);
-      ASSERT_EQ(indexed.index->find(bytes), first)
+      ASSERT_EQ(lookUp(*indexed.index, bytes), first)
           << "n = " << instance.n << ", word of " << word.size() << " bytes";
       searches.add(bytes);
     }
@@ -233,16 +238,16 @@ TEST(PrefixRunIndex, ForgetsTheRunsOfAnEarlierText) {
   ASSERT_TRUE(test::buildIndex(*first));
   measureNeighbourPrefixes(first->keys, first->n, *prefixes);
   index->build(first->store, first->positionTable(), first->keys, first->n, *prefixes);
-  ASSERT_NE(index->find(wordOf("abc")), 0);
+  ASSERT_NE(lookUp(*index, wordOf("abc")), 0);
 
   auto second = makeInstance("ab");
   ASSERT_TRUE(test::buildIndex(*second));
   measureNeighbourPrefixes(second->keys, second->n, *prefixes);
   index->build(second->store, second->positionTable(), second->keys, second->n, *prefixes);
-  EXPECT_EQ(index->find(wordOf("abc")), 0);
-  EXPECT_EQ(index->find(wordOf("xxx")), 0);
-  EXPECT_EQ(index->find(wordOf("ab")), 1);
-  EXPECT_EQ(index->find(wordOf("b")), 2);
+  EXPECT_EQ(lookUp(*index, wordOf("abc")), 0);
+  EXPECT_EQ(lookUp(*index, wordOf("xxx")), 0);
+  EXPECT_EQ(lookUp(*index, wordOf("ab")), 1);
+  EXPECT_EQ(lookUp(*index, wordOf("b")), 2);
 }
 
 // A run noted at its first entry ends up set at every position of the run,
