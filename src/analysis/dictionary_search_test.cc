@@ -142,7 +142,8 @@ std::vector<std::string> sampleTexts(std::mt19937& random) {
   std::vector<std::string> texts;
   for (int round = 0; round < 60; ++round) {
     const int length = std::uniform_int_distribution<int>(1, 300)(random);
-    texts.push_back(test::randomBytes(random, length, round % 3 ? alphabet.substr(0, 3) : alphabet));
+    texts.push_back(
+        test::randomBytes(random, length, round % 3 ? alphabet.substr(0, 3) : alphabet));
   }
   texts.push_back(std::string(5000, 'a'));
   texts.push_back(test::randomBytes(random, 40, "ab") + std::string(3000, 'b') + "ab");

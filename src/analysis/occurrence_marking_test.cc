@@ -133,7 +133,8 @@ TEST(MarkOccurrences, GivesTheMasksOfAPlainScanWhateverTheWordOrder) {
     auto instance = makeInstance(test::randomBytes(random, length, alphabet.substr(0, 3)));
     ASSERT_TRUE(test::buildIndex(*instance));
     std::vector<std::string> dictionary;
-    for (int w = 0; w < 30; ++w) dictionary.push_back(test::randomWord(random, *instance, alphabet));
+    for (int w = 0; w < 30; ++w)
+      dictionary.push_back(test::randomWord(random, *instance, alphabet));
     // Repeats and a word too long to have a bit.
     dictionary.push_back(dictionary[0]);
     dictionary.push_back(dictionary[5]);

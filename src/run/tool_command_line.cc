@@ -122,8 +122,8 @@ std::optional<int> answerCommandLine(const ToolDescription& tool,
   return 1;
 }
 
-std::optional<int> answerSoleRequest(const ToolDescription& tool, int argc,
-                                     const char* const* argv, int minimumArguments) {
+std::optional<int> answerSoleRequest(const ToolDescription& tool, int argc, const char* const* argv,
+                                     int minimumArguments) {
   if (argc == 2) {
     const ParsedCommandLine commandLine = parseToolCommandLine(argc, argv, {});
     if (commandLine.request != StandardRequest::kNone) return answerCommandLine(tool, commandLine);

@@ -98,7 +98,7 @@ std::optional<int> answerCommandLine(const ToolDescription& tool,
 // only when it is the one argument, so that no argument a judge passes is
 // ever taken for an option; fewer than `minimumArguments` arguments is
 // reported as wrong usage. nullopt: the program goes on with its arguments.
-std::optional<int> answerSoleRequest(const ToolDescription& tool, int argc,
-                                     const char* const* argv, int minimumArguments = 0);
+std::optional<int> answerSoleRequest(const ToolDescription& tool, int argc, const char* const* argv,
+                                     int minimumArguments = 0);
 
 }  // namespace segcheck

@@ -52,7 +52,6 @@ std::string refuseText(std::string_view text);
 // The instance file's bytes: the text, ".", CR LF, then each word and CR LF.
 std::string instanceBytes(std::string_view text, const std::vector<ShortWord>& words);
 
-
 // Does the work of one segmake call. File failures (a text or list that
 // cannot be read, an output that cannot be written) are the ToolError, a
 // refused text is `made.refusal`; in both cases no output is created,

@@ -42,5 +42,4 @@ inline constexpr unsigned kFolderMode = 0755;
 // explicitly (0644, 0755), whatever the umask.
 ToolError writePackageFolder(const PackageTree& tree, const std::string& output);
 
-
 }  // namespace segcheck

@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-
 #include "support/checker_case.h"
 #include "support/process.h"
 #include "textio/byte_display.h"

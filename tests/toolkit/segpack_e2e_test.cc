@@ -237,7 +237,8 @@ TEST(SegpackKattis, PackagedValidatorsJudgeThePackagedTests) {
       runProcess("/bin/sh", {"-c", "exec \"$0\" --flag < \"$1\"", inputValidator + "/run",
                              package + "/data/secret/zapada.in"});
   EXPECT_EQ(fromFile.exitStatus, kKattisInputValid) << fromFile.standardOutput;
-  EXPECT_NE(fromFile.standardOutput.find("standard input: text 16 bytes (13 letters), 4 dictionary lines"),
+  EXPECT_NE(fromFile.standardOutput.find(
+                "standard input: text 16 bytes (13 letters), 4 dictionary lines"),
             std::string::npos)
       << fromFile.standardOutput;
 }
