@@ -2,11 +2,11 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "segcheck/version.h"
 #include "textio/byte_display.h"
+#include "textio/failure_text.h"
 
 namespace segcheck {
 
@@ -118,7 +118,7 @@ std::optional<int> answerCommandLine(const ToolDescription& tool,
   if (writeStandardOutput(text)) return 0;
   std::fprintf(stderr, "%.*s: cannot write standard output: %s\n",
                static_cast<int>(tool.name.size()), tool.name.data(),
-               std::strerror(errno != 0 ? errno : EIO));
+               describeSystemError(errno != 0 ? errno : EIO).c_str());
   return 1;
 }
 
