@@ -27,10 +27,12 @@ OsStatus writeFile(const std::string& path, std::string_view bytes) {
 }
 
 // "cannot write <what> '<name>': <reason>", shown for a judge.
-std::string cannotWrite(std::string_view what, const std::string& name, const OsStatus& status) {
+std::string cannotWrite(std::string_view what, const std::string& name, const OsStatus& status,
+                        ByteDisplay display = ByteDisplay::kUtf8) {
   return displayBytes(
       cannotMessage("write" + std::string(what.empty() ? "" : " ") + std::string(what), name,
-                    describeSystemError(status.systemError)));
+                    describeSystemError(status.systemError)),
+      display);
 }
 
 Submission submissionOf(const std::string& instance, const std::string& jury,
@@ -58,6 +60,13 @@ int kattisFailure(const std::string& feedback, const std::string& reason) {
   return kKattisJudgeError;
 }
 
+bool hasTeamFeedbackFlag(const std::vector<std::string>& arguments) {
+  for (std::size_t k = 3; k < arguments.size(); ++k) {
+    if (arguments[k] == kTeamFeedbackFlag) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int kattisValidator(const std::vector<std::string>& arguments) {
@@ -70,6 +79,12 @@ int kattisValidator(const std::vector<std::string>& arguments) {
       const std::string path = feedbackFile(feedback, "judgemessage.txt");
       const OsStatus written = writeFile(path, feedbackOf(judgement) + "\n");
       if (!written.ok()) return kattisFailure(feedback, cannotWrite("", path, written));
+      if (!hasTeamFeedbackFlag(arguments)) return kKattisRejected;
+      // Teams see the verdict's reason only: the place would tell them the
+      // jury's text.
+      const std::string team = feedbackFile(feedback, "teammessage.txt");
+      const OsStatus told = writeFile(team, judgement.message + "\n");
+      if (!told.ok()) return kattisFailure(feedback, cannotWrite("", team, told));
       return kKattisRejected;
     }
     case Judgement::Kind::kJudgeFailure:
@@ -205,8 +220,9 @@ int testlibExitStatus(TestlibOutcome outcome) {
 }
 
 int cmsComparator(const std::vector<std::string>& arguments) {
-  const Judgement judgement =
-      judgeSubmission(submissionOf(arguments[0], arguments[1], arguments[2]));
+  Submission submission = submissionOf(arguments[0], arguments[1], arguments[2]);
+  submission.display = ByteDisplay::kCms;
+  const Judgement judgement = judgeSubmission(submission);
   if (judgement.kind == Judgement::Kind::kJudgeFailure) {
     writeAll(kStandardError, "segcheck-cms: " + judgement.message + "\n");
     return kCmsJudgeError;
@@ -214,11 +230,18 @@ int cmsComparator(const std::vector<std::string>& arguments) {
   const bool accepted = judgement.kind == Judgement::Kind::kAccepted;
   const OsStatus scored = writeAll(kStandardOutput, accepted ? "1.0\n" : "0.0\n");
   if (!scored.ok()) {
-    writeAll(kStandardError, "segcheck-cms: " + cannotWrite("the score", "", scored) + "\n");
+    writeAll(kStandardError,
+             "segcheck-cms: " + cannotWrite("the score", "", scored, ByteDisplay::kCms) + "\n");
     return kCmsJudgeError;
   }
-  writeAll(kStandardError, accepted ? "translate:success\n" : feedbackOf(judgement) + "\n");
+  writeAll(kStandardError, accepted ? "translate:success\n" : cmsFeedback(judgement));
   return kCmsJudged;
+}
+
+std::string cmsFeedback(const Judgement& judgement) {
+  std::string told = judgement.message + "\n";
+  if (!judgement.place.empty()) told += std::string(kCmsAdminPrefix) + judgement.place + "\n";
+  return told;
 }
 
 std::vector<std::string> programArguments(int argc, const char* const* argv) {

@@ -13,19 +13,26 @@
 #include <string_view>
 #include <vector>
 
+#include "adapters/judging.h"
 #include "textio/exit_codes.h"
 
 namespace segcheck {
 
 // Kattis and DOMjudge output validator:
-//   segcheck-kattis INSTANCE JURY_ANSWER FEEDBACK_DIR [ignored ...] < output
+//   segcheck-kattis INSTANCE JURY_ANSWER FEEDBACK_DIR [FLAGS ...] < output
 // Accepted: 42, nothing written. Rejected: 43, the message and LF in
-// FEEDBACK_DIR/judgemessage.txt. Judge-side failure (a feedback file that
+// FEEDBACK_DIR/judgemessage.txt, with the place line under the message;
+// when a flag is kTeamFeedbackFlag, also FEEDBACK_DIR/teammessage.txt with
+// the message alone and LF. Other flags are ignored. Judge-side failure (a feedback file that
 // cannot be written included): 1, the reason and LF in
 // FEEDBACK_DIR/judgeerror.txt and, after "segcheck-kattis: ", on standard
 // error. The statuses are kKattis* (textio/exit_codes.h). Needs at least
 // the three arguments named (the caller reports fewer as wrong usage).
 int kattisValidator(const std::vector<std::string>& arguments);
+
+// The validator flag (problem.yaml's validator_flags) that asks
+// segcheck-kattis for teammessage.txt.
+inline constexpr std::string_view kTeamFeedbackFlag = "team_feedback";
 
 // testlib checker, in testlib's own argument convention:
 //   segcheck-testlib [--testset T] [--group G] INPUT OUTPUT ANSWER [REPORT [-appes|-APPES]]
@@ -81,11 +88,22 @@ int testlibExitStatus(TestlibOutcome outcome);
 
 // CMS comparator: segcheck-cms INPUT CORRECT_OUTPUT CONTESTANT_OUTPUT
 // Accepted: "1.0" LF on standard output, "translate:success" LF on standard
-// error, 0. Rejected: "0.0" LF, the message and LF, 0. Judge-side failure:
-// nothing on standard output, "segcheck-cms: " and the reason on standard
-// error, 1 (kCmsJudged and kCmsJudgeError). Needs the three arguments (the
-// caller reports fewer as wrong usage).
+// error, 0. Rejected: "0.0" LF on standard output, cmsFeedback on standard
+// error, 0. Judge-side failure: nothing on standard output, "segcheck-cms: "
+// and the reason on standard error, 1 (kCmsJudged and kCmsJudgeError).
+// Everything on standard error is shown with ByteDisplay::kCms, so CMS never
+// refuses a line of it. Needs the three arguments (the caller reports fewer
+// as wrong usage).
 int cmsComparator(const std::vector<std::string>& arguments);
+
+// CMS takes the first line of the comparator's standard error as the
+// contestant's message and every later line as a command; "ADMIN_MESSAGE: "
+// lines are shown to the admins, any other is dropped.
+inline constexpr std::string_view kCmsAdminPrefix = "ADMIN_MESSAGE: ";
+
+// A rejection as segcheck-cms tells it: the message and LF, then, when
+// there is a place, kCmsAdminPrefix, the place and LF.
+std::string cmsFeedback(const Judgement& judgement);
 
 // argv[1..argc-1].
 std::vector<std::string> programArguments(int argc, const char* const* argv);

@@ -56,14 +56,16 @@ Judgement judgementOf(Judgement::Kind kind, std::string message) {
   return judgement;
 }
 
-Judgement judgeFailure(const std::string& reason) {
-  return judgementOf(Judgement::Kind::kJudgeFailure, displayBytes(reason));
+Judgement judgeFailure(const std::string& reason, ByteDisplay display) {
+  return judgementOf(Judgement::Kind::kJudgeFailure, displayBytes(reason, display));
 }
 
 // A file of the submission that cannot be opened.
-Judgement openFailure(std::string_view what, const std::string& name, const OsStatus& status) {
+Judgement openFailure(std::string_view what, const std::string& name, const OsStatus& status,
+                      ByteDisplay display) {
   return judgeFailure(
-      cannotMessage("open " + std::string(what), name, describeSystemError(status.systemError)));
+      cannotMessage("open " + std::string(what), name, describeSystemError(status.systemError)),
+      display);
 }
 
 std::string quoted(const std::string& name) {
@@ -83,9 +85,10 @@ RunOutcome runOnce(int instance, int answer, int sink) {
 
 // The run-time error of a run, told with what was being judged.
 Judgement runFailure(const RunOutcome& outcome, const std::string& answer,
-                     const std::string& instanceName) {
+                     const std::string& instanceName, ByteDisplay display) {
   return judgeFailure("run-time error " + std::to_string(outcome.errorCode) + " judging " + answer +
-                      " on the instance " + quoted(instanceName) + ": " + outcome.errorReason);
+                          " on the instance " + quoted(instanceName) + ": " + outcome.errorReason,
+                      display);
 }
 
 std::string messageOf(const RunOutcome& outcome) {
@@ -99,14 +102,17 @@ std::optional<Judgement> juryFault(const Submission& submission, int instance, i
   const std::string jury = "the jury answer " + quoted(submission.juryAnswer);
   OwnedHandle answer;
   const OsStatus opened = answer.openExistingFile(submission.juryAnswer);
-  if (!opened.ok()) return openFailure("the jury answer", submission.juryAnswer, opened);
+  if (!opened.ok()) {
+    return openFailure("the jury answer", submission.juryAnswer, opened, submission.display);
+  }
   const RunOutcome outcome = runOnce(instance, answer.get(), sink);
   if (outcome.kind == RunOutcome::Kind::kRuntimeError) {
-    return runFailure(outcome, jury, submission.instance);
+    return runFailure(outcome, jury, submission.instance, submission.display);
   }
   if (outcome.accepted) return std::nullopt;
   return judgeFailure("the checker rejects " + jury + " on the instance " +
-                      quoted(submission.instance) + ": " + messageOf(outcome));
+                          quoted(submission.instance) + ": " + messageOf(outcome),
+                      submission.display);
 }
 
 Judgement contestantJudgement(const Submission& submission, int instance, int sink) {
@@ -125,11 +131,12 @@ Judgement contestantJudgement(const Submission& submission, int instance, int si
   }
   const RunOutcome outcome = runOnce(instance, answer, sink);
   if (outcome.kind == RunOutcome::Kind::kRuntimeError) {
-    return runFailure(outcome, contestant, submission.instance);
+    return runFailure(outcome, contestant, submission.instance, submission.display);
   }
   if (outcome.accepted) return judgementOf(Judgement::Kind::kAccepted, "");
-  Judgement rejected = judgementOf(Judgement::Kind::kRejected, displayBytes(messageOf(outcome)));
-  if (outcome.rejection) rejected.place = describePlace(*outcome.rejection);
+  Judgement rejected =
+      judgementOf(Judgement::Kind::kRejected, displayBytes(messageOf(outcome), submission.display));
+  if (outcome.rejection) rejected.place = describePlace(*outcome.rejection, submission.display);
   return rejected;
 }
 
@@ -140,11 +147,14 @@ Judgement judgeSubmission(const Submission& submission) {
   const OsStatus sinkOpened = sink.openSink();
   if (!sinkOpened.ok()) {
     return judgeFailure(cannotMessage("open " + std::string(kSinkName), "",
-                                      describeSystemError(sinkOpened.systemError)));
+                                      describeSystemError(sinkOpened.systemError)),
+                        submission.display);
   }
   OwnedHandle instance;
   const OsStatus instanceOpened = instance.openExistingFile(submission.instance);
-  if (!instanceOpened.ok()) return openFailure("the instance", submission.instance, instanceOpened);
+  if (!instanceOpened.ok()) {
+    return openFailure("the instance", submission.instance, instanceOpened, submission.display);
+  }
   if (auto fault = juryFault(submission, instance.get(), sink.get())) return *fault;
   return contestantJudgement(submission, instance.get(), sink.get());
 }

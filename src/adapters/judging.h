@@ -16,6 +16,8 @@
 #include <optional>
 #include <string>
 
+#include "textio/byte_display.h"
+
 namespace segcheck {
 
 struct Judgement {
@@ -23,7 +25,8 @@ struct Judgement {
   Kind kind = Kind::kJudgeFailure;
   // kRejected: the checker's message (its verdict line after "PCT=0 ").
   // kJudgeFailure: what is broken, naming the file. Empty for kAccepted.
-  // Already shown through displayBytes: no control byte, no invalid UTF-8.
+  // Already shown through displayBytes in the submission's display: no
+  // control byte, no invalid UTF-8.
   std::string message;
   // kRejected: where the checker rejected the output (describePlace, for a
   // second feedback line); empty when the fault has no place (the file
@@ -41,6 +44,9 @@ struct Submission {
   // stays open.
   std::optional<std::string> contestantOutput;
   int standardInput = 0;
+  // How the message, the place and a failure's reason show bytes (kCms for
+  // a CMS comparator's standard error).
+  ByteDisplay display = ByteDisplay::kUtf8;
 };
 
 // Judges the submission. A judge-side failure is: the instance or the jury

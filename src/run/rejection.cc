@@ -24,22 +24,27 @@ std::string quotedBytes(std::string_view bytes) {
   return joined({"\"", displayBytes(bytes), "\""});
 }
 
+// A 0-based offset as a person counts it, from 1.
+std::string shownPosition(int32_t offset) {
+  return std::to_string(static_cast<int64_t>(offset) + 1);
+}
+
 std::string quotedByte(uint8_t byte) {
   const char c = static_cast<char>(byte);
   return quotedBytes(std::string_view(&c, 1));
 }
 
-std::string excerptOf(const Rejection& rejection) {
+std::string excerptOf(const Rejection& rejection, ByteDisplay display) {
   std::string excerpt;
   if (rejection.cutBefore) excerpt += kEllipsis;
-  excerpt += displayBytes(rejection.before);
+  excerpt += displayBytes(rejection.before, display);
   excerpt += '|';
   if (!rejection.marked.empty()) {
-    excerpt += displayBytes(rejection.marked);
+    excerpt += displayBytes(rejection.marked, display);
     if (rejection.markCut) excerpt += kEllipsis;
     excerpt += '|';
   }
-  excerpt += displayBytes(rejection.after);
+  excerpt += displayBytes(rejection.after, display);
   if (rejection.cutAfter) excerpt += kEllipsis;
   return excerpt;
 }
@@ -50,7 +55,7 @@ std::string answerPlace(const Rejection& rejection) {
   using Fault = Rejection::Fault;
   std::string place =
       rejection.answerEnded ? "the output ended at answer byte " : "at answer byte ";
-  place += std::to_string(rejection.answerOffset);
+  place += shownPosition(rejection.answerOffset);
   switch (rejection.fault) {
     case Fault::kNoSolutionMark:
       return place;
@@ -64,9 +69,8 @@ std::string answerPlace(const Rejection& rejection) {
   }
 }
 
-}  // namespace
-
-std::string describePlace(const Rejection& rejection) {
+// The place without the counts of kNotLeast.
+std::string placeOnly(const Rejection& rejection, ByteDisplay display) {
   using Fault = Rejection::Fault;
   switch (rejection.fault) {
     case Fault::kNoAnswerFile:
@@ -78,8 +82,21 @@ std::string describePlace(const Rejection& rejection) {
     default:
       break;
   }
-  return joined({answerPlace(rejection), ", text byte ", std::to_string(rejection.textOffset), ": ",
-                 excerptOf(rejection)});
+  return joined({answerPlace(rejection), ", text byte ", shownPosition(rejection.textOffset), ": ",
+                 excerptOf(rejection, display)});
+}
+
+std::string countsOf(const Rejection& rejection) {
+  return joined({"the answer uses ", std::to_string(rejection.words), " words where ",
+                 std::to_string(rejection.least), " are enough"});
+}
+
+}  // namespace
+
+std::string describePlace(const Rejection& rejection, ByteDisplay display) {
+  std::string place = placeOnly(rejection, display);
+  if (rejection.fault == Rejection::Fault::kNotLeast) place += joined({"; ", countsOf(rejection)});
+  return place;
 }
 
 std::string describeFault(const Rejection& rejection) {
@@ -109,8 +126,7 @@ std::string describeFault(const Rejection& rejection) {
     case Fault::kWrongByte:
       break;
     case Fault::kNotLeast:
-      return joined({"the answer uses ", std::to_string(rejection.words), " words where ",
-                     std::to_string(rejection.least), " are enough"});
+      return countsOf(rejection);
   }
   if (rejection.pastText) {
     if (rejection.answerEnded) return "the answer ends without its closing \".\"";
@@ -126,7 +142,7 @@ std::string describeFault(const Rejection& rejection) {
 
 std::string rejectionLine(const Rejection& rejection) {
   std::string line = joined({"segcheck: rejected: ", describeFault(rejection)});
-  const std::string place = describePlace(rejection);
+  const std::string place = placeOnly(rejection, ByteDisplay::kUtf8);
   if (!place.empty()) line += joined({"; ", place});
   line += '\n';
   return line;

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "textio/byte_display.h"
+
 namespace segcheck {
 
 struct Rejection {
@@ -63,19 +65,23 @@ struct Rejection {
   bool markCut = false;
 };
 
-// The place in plain English, e.g. `at answer byte 1234 (word 57), text byte
-// 890: …thec|a|tsat…`, or `the output ended at answer byte 3 (word 2), text
-// byte 3: …abc|.|`; empty for kNoAnswerFile, which has no place. Bytes of
-// the text are shown through displayBytes.
-std::string describePlace(const Rejection& rejection);
+// The place in plain English, e.g. `at answer byte 1235 (word 57), text byte
+// 891: …thec|a|tsat…`, or `the output ended at answer byte 4 (word 2), text
+// byte 4: …abc|.|`; for kNotLeast `at answer byte 6 (after word 3), the
+// closing "."; the answer uses 3 words where 2 are enough`; empty for
+// kNoAnswerFile, which has no place. Byte positions count from 1, as
+// compilers and editors count (the offsets above are 0-based). Bytes of the
+// text are shown through displayBytes in the given display.
+std::string describePlace(const Rejection& rejection, ByteDisplay display = ByteDisplay::kUtf8);
 
 // What is wrong, in plain English, e.g. `the answer has "x" where the text
 // has "e"`. Bytes are shown through displayBytes.
 std::string describeFault(const Rejection& rejection);
 
 // The line segcheck writes on standard error on a rejection:
-// "segcheck: rejected: " + describeFault, then "; " + describePlace when
-// there is a place, then LF.
+// "segcheck: rejected: " + describeFault, then "; " + the place when there
+// is one (describePlace, less the counts of kNotLeast, which describeFault
+// has already told), then LF.
 std::string rejectionLine(const Rejection& rejection);
 
 }  // namespace segcheck

@@ -97,8 +97,8 @@ TEST(RunCheckerTest, OutcomeCarriesTheVerdictLine) {
   EXPECT_EQ(run.standardOutput, "PCT=0 Cuvantul : abc nu exista in dictionar\r\n");
   EXPECT_EQ(
       run.standardError,
-      "segcheck: rejected: the answer word \"abc\" is not a dictionary word; at answer byte 0 "
-      "(word 1), text byte 0: |abc|.\n");
+      "segcheck: rejected: the answer word \"abc\" is not a dictionary word; at answer byte 1 "
+      "(word 1), text byte 1: |abc|.\n");
   ASSERT_TRUE(run.outcome.rejection.has_value());
   EXPECT_EQ(run.outcome.rejection->fault, Rejection::Fault::kUnknownWord);
   EXPECT_EQ(run.outcome.rejection->answerWord, "abc");

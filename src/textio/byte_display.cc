@@ -48,10 +48,12 @@ std::size_t sequenceLength(std::string_view bytes) {
   return length;
 }
 
-// U+0080..U+009F: C2 80 to C2 9F.
-bool isC1Control(std::string_view sequence) {
+// U+0080..U+009F (C2 80 to C2 9F), and for CMS U+0080..U+00BF (C2 80 to
+// C2 BF).
+bool isEscapedSequence(std::string_view sequence, ByteDisplay display) {
+  const uint8_t highest = display == ByteDisplay::kCms ? 0xBF : 0x9F;
   return sequence.size() == 2 && static_cast<uint8_t>(sequence[0]) == 0xC2 &&
-         static_cast<uint8_t>(sequence[1]) <= 0x9F;
+         static_cast<uint8_t>(sequence[1]) <= highest;
 }
 
 void appendAscii(std::string& shown, uint8_t byte) {
@@ -73,6 +75,10 @@ void appendAscii(std::string& shown, uint8_t byte) {
 }  // namespace
 
 std::string displayBytes(std::string_view bytes) {
+  return displayBytes(bytes, ByteDisplay::kUtf8);
+}
+
+std::string displayBytes(std::string_view bytes, ByteDisplay display) {
   std::string shown;
   shown.reserve(bytes.size());
   while (!bytes.empty()) {
@@ -89,7 +95,7 @@ std::string displayBytes(std::string_view bytes) {
       continue;
     }
     const std::string_view sequence = bytes.substr(0, length);
-    if (isC1Control(sequence)) {
+    if (isEscapedSequence(sequence, display)) {
       for (const char b : sequence) appendHex(shown, static_cast<uint8_t>(b));
     } else {
       shown += sequence;

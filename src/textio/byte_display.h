@@ -21,4 +21,14 @@ namespace segcheck {
 // ASCII and UTF-8 letters, passes unchanged.
 std::string displayBytes(std::string_view bytes);
 
+// Where the shown bytes go. kCms is for a CMS comparator's standard error,
+// whose lines CMS refuses (and fails the evaluation) when one holds a code
+// point in U+0000..U+0008, U+000A..U+001F or U+007F..U+00BF: besides what
+// displayBytes escapes, the two bytes of each of U+00A0..U+00BF (the
+// Latin-1 signs, no-break space to inverted question mark) are escaped as
+// \xc2\xNN; letters from U+00C0 on pass unchanged.
+enum class ByteDisplay { kUtf8, kCms };
+
+std::string displayBytes(std::string_view bytes, ByteDisplay display);
+
 }  // namespace segcheck

@@ -58,5 +58,31 @@ TEST(DisplayBytesTest, EscapesWhatIsNotShownFaithfully) {
   }
 }
 
+// For CMS the Latin-1 signs U+00A0..U+00BF are escaped too; what the plain
+// display escapes stays escaped, and letters from U+00C0 on pass.
+const std::vector<DisplayCase> kCmsDisplayCases = {
+    {"section sign and guillemets",
+     "\xc2\xa7"
+     "1\xc2\xab",
+     "\\xc2\\xa71\\xc2\\xab"},
+    {"first and last Latin-1 sign", "\xc2\xa0\xc2\xbf", "\\xc2\\xa0\\xc2\\xbf"},
+    {"C1 controls", "\xc2\x80\xc2\x9f", "\\xc2\\x80\\xc2\\x9f"},
+    {"first letter after the signs", "\xc3\x80", "\xc3\x80"},
+    {"Romanian, CJK and a four-byte letter", "\xc4\x83\xc8\x99\xe4\xb8\xad\xf0\x9d\x94\xb8",
+     "\xc4\x83\xc8\x99\xe4\xb8\xad\xf0\x9d\x94\xb8"},
+    {"controls, DEL and a lone continuation byte", "\r\x1a\x7f\xa7", "\\r\\x1a\\x7f\\xa7"},
+};
+
+TEST(DisplayBytesTest, CmsModeAlsoEscapesTheLatin1Signs) {
+  for (const DisplayCase& c : kCmsDisplayCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(displayBytes(c.bytes, ByteDisplay::kCms), c.shown);
+  }
+  for (const DisplayCase& c : kDisplayCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(displayBytes(c.bytes, ByteDisplay::kUtf8), c.shown);
+  }
+}
+
 }  // namespace
 }  // namespace segcheck

@@ -47,13 +47,17 @@ struct Outcome {
   std::string place;
 };
 
-// The place in segcheck's line "segcheck: rejected: FAULT; PLACE".
+// The place the adapters give for segcheck's line "segcheck: rejected:
+// FAULT; PLACE": PLACE, and for too many words also FAULT, the counts.
 std::string placeOf(const std::string& rejectedLine) {
+  const std::string start = "segcheck: rejected: ";
   for (const std::string marker : {"; at answer byte ", "; the output ended at answer byte "}) {
     const std::size_t at = rejectedLine.find(marker);
     if (at == std::string::npos) continue;
     std::string place = rejectedLine.substr(at + 2);
     if (place.ends_with("\n")) place.pop_back();
+    const std::string fault = rejectedLine.substr(start.size(), at - start.size());
+    if (fault.starts_with("the answer uses ")) place += "; " + fault;
     return place;
   }
   return "";
@@ -197,7 +201,9 @@ void expectCmsAgrees(const Outcome& reference, const JudgedFiles& files, const S
     case Outcome::Kind::kRejected:
       EXPECT_EQ(run.exitStatus, 0);
       EXPECT_EQ(run.standardOutput, "0.0\n");
-      EXPECT_EQ(run.standardError, feedbackOf(reference) + "\n");
+      EXPECT_EQ(run.standardError,
+                segcheck::displayBytes(reference.message, ByteDisplay::kCms) + "\n" +
+                    (reference.place.empty() ? "" : "ADMIN_MESSAGE: " + reference.place + "\n"));
       break;
     case Outcome::Kind::kJudgeFailure:
       EXPECT_EQ(run.exitStatus, 1);

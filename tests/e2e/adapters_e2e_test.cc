@@ -71,75 +71,76 @@ struct Rejection {
 
 const std::vector<Rejection> kRejections = {
     {"not least", kAbc, kJury, "a b c.", "Numarul de cuvinte nu e minim ",
-     "at answer byte 5 (after word 3), the closing \".\""},
+     "at answer byte 6 (after word 3), the closing \".\"; the answer uses 3 words where 2 are "
+     "enough"},
     {"word not in dictionary", kAbc, kJury, "abc.", "Cuvantul : abc nu exista in dictionar",
-     "at answer byte 0 (word 1), text byte 0: |abc|."},
+     "at answer byte 1 (word 1), text byte 1: |abc|."},
     {"two spaces", kAbc, kJury, "a  bc.", "Mai multe spatii la rand sau spatiu la inceput",
-     "at answer byte 2 (after word 1), text byte 1: a|bc."},
+     "at answer byte 3 (after word 1), text byte 2: a|bc."},
     {"ends early", kAbc, kJury, "a.", "Sirul s-a terminat prea repede",
-     "at answer byte 1 (after word 1), text byte 1: a|bc."},
+     "at answer byte 2 (after word 1), text byte 2: a|bc."},
     {"word of 17 letters", kSeventeen, k16 + " a.", k16 + "a.", "Cuvant mai mare de 16 caractere",
-     "at answer byte 0 (word 1), text byte 0: |" + k16 + "a|."},
-    {"no solution", kXab, "0", "x ab.", "Pentru cazul dat nu exista solutie", "at answer byte 0"},
+     "at answer byte 1 (word 1), text byte 1: |" + k16 + "a|."},
+    {"no solution", kXab, "0", "x ab.", "Pentru cazul dat nu exista solutie", "at answer byte 1"},
     {"no solution, empty output", kXab, "0", "", "Pentru cazul dat nu exista solutie",
-     "the output ended at answer byte 0"},
+     "the output ended at answer byte 1"},
     {"wrong letter", kAbc, kJury, "A bc.", "Caracter incorect : \"A\" in loc de \"a\"",
-     "at answer byte 0 (word 1), text byte 0: |a|bc."},
+     "at answer byte 1 (word 1), text byte 1: |a|bc."},
     {"CR in the answer", kAbc, kJury, "a\r\nbc.", "Caracter incorect : \"\\r\" in loc de \"b\"",
-     "at answer byte 1 (word 1), text byte 1: a|b|c."},
+     "at answer byte 2 (word 1), text byte 2: a|b|c."},
     {"LF in the answer", kAbc, kJury, "a\nbc.", "Caracter incorect : \"\\n\" in loc de \"b\"",
-     "at answer byte 1 (word 1), text byte 1: a|b|c."},
+     "at answer byte 2 (word 1), text byte 2: a|b|c."},
     {"tab in the answer", kAbc, kJury, "a\tbc.", "Caracter incorect : \"\\t\" in loc de \"b\"",
-     "at answer byte 1 (word 1), text byte 1: a|b|c."},
+     "at answer byte 2 (word 1), text byte 2: a|b|c."},
     // A byte 26 stored in the answer is a byte like any other ...
     {"byte 26 in the answer", kAbc, kJury,
      "a\x1a"
      "bc.",
      "Caracter incorect : \"\\x1a\" in loc de \"b\"",
-     "at answer byte 1 (word 1), text byte 1: a|b|c."},
+     "at answer byte 2 (word 1), text byte 2: a|b|c."},
     // ... the 26 that stands for the answer's end says that the output ended.
     {"empty output", kAbc, kJury, "", "Caracter incorect : \"\\x1a\" in loc de \"a\"",
-     "the output ended at answer byte 0 (word 1), text byte 0: |a|bc."},
+     "the output ended at answer byte 1 (word 1), text byte 1: |a|bc."},
     {"output ended before the full stop", kAbc, kJury, "a bc",
      "Caracter incorect : \"\\x1a\" in loc de \".\"",
-     "the output ended at answer byte 4 (word 2), text byte 3: abc|.|"},
+     "the output ended at answer byte 5 (word 2), text byte 4: abc|.|"},
     {"byte 0", kAbc, kJury, std::string("a b\0.", 5),
      "Caracter incorect : \"\\x00\" in loc de \"c\"",
-     "at answer byte 3 (word 2), text byte 2: ab|c|."},
+     "at answer byte 4 (word 2), text byte 3: ab|c|."},
     {"byte 255", kAbc, kJury, "a b\xff.", "Caracter incorect : \"\\xff\" in loc de \"c\"",
-     "at answer byte 3 (word 2), text byte 2: ab|c|."},
+     "at answer byte 4 (word 2), text byte 3: ab|c|."},
     {"backslash", kAbc, kJury, "a b\\.", "Caracter incorect : \"\\\\\" in loc de \"c\"",
-     "at answer byte 3 (word 2), text byte 2: ab|c|."},
+     "at answer byte 4 (word 2), text byte 3: ab|c|."},
     {"DEL byte", kAbc, kJury, "a b\x7f.", "Caracter incorect : \"\\x7f\" in loc de \"c\"",
-     "at answer byte 3 (word 2), text byte 2: ab|c|."},
+     "at answer byte 4 (word 2), text byte 3: ab|c|."},
     // The text's own bytes are shown escaped as well, in both messages and
     // in the excerpt.
     {"text bytes above 127 in a word", lines({"\xe9\xe9.", "\xe9"}), "\xe9 \xe9.", "\xe9\xe9.",
      "Cuvantul : \\xe9\\xe9 nu exista in dictionar",
-     "at answer byte 0 (word 1), text byte 0: |\\xe9\\xe9|."},
+     "at answer byte 1 (word 1), text byte 1: |\\xe9\\xe9|."},
     {"text byte above 127 expected", lines({"\xe9\xe9.", "\xe9"}), "\xe9 \xe9.", "\xe9x",
      "Caracter incorect : \"x\" in loc de \"\\xe9\"",
-     "at answer byte 1 (word 1), text byte 1: \\xe9|\\xe9|."},
+     "at answer byte 2 (word 1), text byte 2: \\xe9|\\xe9|."},
     // Well-formed UTF-8 passes as it is ("\xc4\x83" is a-breve, "\xc8\x99"
     // s-comma); a letter's byte shown alone is not well-formed and is escaped,
     // while the excerpt marks the whole letter.
     {"UTF-8 letters in a word", lines({"\xc4\x83\xc8\x99.", "\xc4\x83", "\xc8\x99"}),
      "\xc4\x83 \xc8\x99.", "\xc4\x83\xc8\x99.",
      "Cuvantul : \xc4\x83\xc8\x99 nu exista in dictionar",
-     "at answer byte 0 (word 1), text byte 0: |\xc4\x83\xc8\x99|."},
+     "at answer byte 1 (word 1), text byte 1: |\xc4\x83\xc8\x99|."},
     {"first byte of a UTF-8 letter expected", lines({"\xc4\x83\xc8\x99.", "\xc4\x83", "\xc8\x99"}),
      "\xc4\x83 \xc8\x99.", "x", "Caracter incorect : \"x\" in loc de \"\\xc4\"",
-     "at answer byte 0 (word 1), text byte 0: |\xc4\x83|\xc8\x99."},
+     "at answer byte 1 (word 1), text byte 1: |\xc4\x83|\xc8\x99."},
     {"split letter: second byte of a UTF-8 letter expected",
      lines({"\xc4\x83\xc8\x99.", "\xc4\x83", "\xc8\x99"}), "\xc4\x83 \xc8\x99.", "\xc4x",
      "Caracter incorect : \"x\" in loc de \"\\x83\"",
-     "at answer byte 1 (word 1), text byte 1: |\xc4\x83|\xc8\x99."},
+     "at answer byte 2 (word 1), text byte 2: |\xc4\x83|\xc8\x99."},
     // Twelve bytes after the place end inside an a-breve: the excerpt takes
     // the whole letter.
     {"a letter at the excerpt's end",
      lines({"xx" + repeated("\xc4\x83", 7) + ".", "x", "\xc4\x83"}),
      "x x" + repeated(" \xc4\x83", 7) + ".", "y", "Caracter incorect : \"y\" in loc de \"x\"",
-     "at answer byte 0 (word 1), text byte 0: |x|x" + repeated("\xc4\x83", 6) + "\xe2\x80\xa6"},
+     "at answer byte 1 (word 1), text byte 1: |x|x" + repeated("\xc4\x83", 6) + "\xe2\x80\xa6"},
     // "z\xc4\x83pad\xc4\x83" is z-a-breve-pad-a-breve, "culeag\xc4\x83"
     // culeag-a-breve: twelve bytes back from the place fall inside the first
     // a-breve, so the excerpt begins after it.
@@ -149,7 +150,7 @@ const std::vector<Rejection> kRejections = {
             "z\xc4\x83pad\xc4\x83", "culeag\xc4\x83"}),
      "z\xc4\x83pad\xc4\x83 culeag\xc4\x83.", "z\xc4\x83pad\xc4\x83 culeaga.",
      "Caracter incorect : \"a\" in loc de \"\\xc4\"",
-     "at answer byte 15 (word 2), text byte 14: \xe2\x80\xa6pad\xc4\x83"
+     "at answer byte 16 (word 2), text byte 15: \xe2\x80\xa6pad\xc4\x83"
      "culeag|\xc4\x83|."},
 };
 
@@ -157,6 +158,12 @@ const std::vector<Rejection> kRejections = {
 // place line when there is one.
 std::string feedback(const Rejection& r) {
   return r.place.empty() ? r.message : r.message + "\n" + r.place;
+}
+
+// CMS shows the first line of standard error to the contestant and each
+// "ADMIN_MESSAGE: " line to the admins.
+std::string cmsFeedback(const Rejection& r) {
+  return r.place.empty() ? r.message + "\n" : r.message + "\nADMIN_MESSAGE: " + r.place + "\n";
 }
 
 std::vector<AdapterCase> rejectionCases() {
@@ -197,7 +204,7 @@ std::vector<AdapterCase> rejectionCases() {
                      .jury = r.jury,
                      .contestant = r.answer,
                      .standardOutput = "0.0\n",
-                     .standardError = feedback(r) + "\n"});
+                     .standardError = cmsFeedback(r)});
   }
   return cases;
 }
@@ -230,8 +237,8 @@ const std::vector<AdapterCase> kKattisCases = {
      .jury = kJury,
      .standardInput = "a b c.",
      .exitStatus = 43,
-     .judgeMessage = "Numarul de cuvinte nu e minim \nat answer byte 5 (after word 3), the closing "
-                     "\".\"\n"},
+     .judgeMessage = "Numarul de cuvinte nu e minim \nat answer byte 6 (after word 3), the closing "
+                     "\".\"; the answer uses 3 words where 2 are enough\n"},
     {.name = "feedback directory without trailing slash",
      .tool = kKattis,
      .arguments = {"{dir}/in.txt", "{dir}/jury.txt", "{dir}/feedback"},
@@ -240,7 +247,7 @@ const std::vector<AdapterCase> kKattisCases = {
      .standardInput = "abc.",
      .exitStatus = 43,
      .judgeMessage =
-         "Cuvantul : abc nu exista in dictionar\nat answer byte 0 (word 1), text byte 0: |abc|.\n"},
+         "Cuvantul : abc nu exista in dictionar\nat answer byte 1 (word 1), text byte 1: |abc|.\n"},
     {.name = "names with blanks used whole",
      .tool = kKattis,
      .arguments = {"{dir}/in put.txt", "{dir}/jury.txt", "{dir}/feedback/"},
@@ -328,9 +335,53 @@ const std::vector<AdapterCase> kKattisCases = {
      .standardInput = "a bc.",
      .exitStatus = 2,
      .standardError = "segcheck-kattis: 3 arguments needed, 2 given\n"
-                      "Usage: segcheck-kattis INSTANCE JURY_ANSWER FEEDBACK_DIR [ignored ...] < "
+                      "Usage: segcheck-kattis INSTANCE JURY_ANSWER FEEDBACK_DIR [FLAGS ...] < "
                       "OUTPUT\n"
                       "Try 'segcheck-kattis --help' for more information.\n"},
+    // An empty name would be the working directory; nothing is judged and
+    // nothing written anywhere.
+    {.name = "empty feedback directory",
+     .tool = kKattis,
+     .arguments = {"{dir}/in.txt", "{dir}/jury.txt", ""},
+     .instance = kAbc,
+     .jury = kJury,
+     .standardInput = "abc.",
+     .exitStatus = 1,
+     .standardError = "segcheck-kattis: FEEDBACK_DIR (argument 3) is empty: the judge must name "
+                      "the feedback folder\n"
+                      "Usage: segcheck-kattis INSTANCE JURY_ANSWER FEEDBACK_DIR [FLAGS ...] < "
+                      "OUTPUT\n"
+                      "Try 'segcheck-kattis --help' for more information.\n"},
+    // With the problem's validator flag team_feedback the team also gets the
+    // message, never the place (which tells the jury's text).
+    {.name = "team feedback flag",
+     .tool = kKattis,
+     .arguments = {"{dir}/in.txt", "{dir}/jury.txt", "{dir}/feedback/", "case_sensitive",
+                   "team_feedback"},
+     .instance = kAbc,
+     .jury = kJury,
+     .standardInput = "a\x01"
+                      "bc.",
+     .exitStatus = 43,
+     .judgeMessage = "Caracter incorect : \"\\x01\" in loc de \"b\"\n"
+                     "at answer byte 2 (word 1), text byte 2: a|b|c.\n",
+     .teamMessage = "Caracter incorect : \"\\x01\" in loc de \"b\"\n"},
+    {.name = "team feedback flag, accepted",
+     .tool = kKattis,
+     .arguments = {"{dir}/in.txt", "{dir}/jury.txt", "{dir}/feedback/", "team_feedback"},
+     .instance = kAbc,
+     .jury = kJury,
+     .standardInput = "a bc.",
+     .exitStatus = 42},
+    {.name = "team feedback flag, judge-side failure",
+     .tool = kKattis,
+     .arguments = {"{dir}/in.txt", "{dir}/jury.txt", "{dir}/feedback/", "team_feedback"},
+     .instance = kAbc,
+     .jury = "a b c.",
+     .standardInput = "a bc.",
+     .exitStatus = 1,
+     .standardError = kattisError(kJuryRejected),
+     .judgeError = kJuryRejected + "\n"},
 };
 
 std::string fail(const std::string& reason) {
@@ -348,7 +399,7 @@ const std::string kTestlibAppesUsage =
 const std::string kXmlHeader = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>";
 const std::string kCrRejection =
     "Caracter incorect : \"\\r\" in loc de \"c\"\n"
-    "at answer byte 3 (word 2), text byte 2: ab|c|.";
+    "at answer byte 4 (word 2), text byte 3: ab|c|.";
 
 // testlib's argument convention: the options taken out wherever they stand,
 // 3 files, an optional report, an optional -appes; exit status, standard
@@ -387,7 +438,7 @@ const std::vector<AdapterCase> kTestlibCases = {
      .standardError = kSeeReport,
      .report = kXmlHeader +
                "<result outcome = \"wrong-answer\">Caracter incorect : &quot;\\r&quot; in loc de "
-               "&quot;c&quot;\nat answer byte 3 (word 2), text byte 2: ab|c|.</result>\n"},
+               "&quot;c&quot;\nat answer byte 4 (word 2), text byte 3: ab|c|.</result>\n"},
     {.name = "XML report, the characters XML reserves",
      .tool = kTestlib,
      .arguments = {"{dir}/in.txt", "{dir}/out.txt", "{dir}/jury.txt", "{dir}/report.txt", "-appes"},
@@ -398,7 +449,7 @@ const std::vector<AdapterCase> kTestlibCases = {
      .standardError = kSeeReport,
      .report = kXmlHeader +
                "<result outcome = \"wrong-answer\">Cuvantul : &lt;&amp;&gt; nu exista in "
-               "dictionar\nat answer byte 0 (word 1), text byte 0: |&lt;&amp;&gt;|.</result>\n"},
+               "dictionar\nat answer byte 1 (word 1), text byte 1: |&lt;&amp;&gt;|.</result>\n"},
     {.name = "rejected, report",
      .tool = kTestlib,
      .arguments = kTestlibReportLine,

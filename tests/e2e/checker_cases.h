@@ -37,103 +37,103 @@ inline const std::vector<CheckerCase> kVerdictCases = {
     {.name = "not least",
      .instance = kAbc,
      .answer = "a b c.",
-     .standardError = rejected("the answer uses 3 words where 2 are enough; at answer byte 5 "
+     .standardError = rejected("the answer uses 3 words where 2 are enough; at answer byte 6 "
                                "(after word 3), the closing \".\""),
      .verdict = fail("Numarul de cuvinte nu e minim ")},
     {.name = "word not in dictionary",
      .instance = kAbc,
      .answer = "abc.",
-     .standardError = rejected("the answer word \"abc\" is not a dictionary word; at answer byte 0 "
-                               "(word 1), text byte 0: |abc|."),
+     .standardError = rejected("the answer word \"abc\" is not a dictionary word; at answer byte 1 "
+                               "(word 1), text byte 1: |abc|."),
      .verdict = fail("Cuvantul : abc nu exista in dictionar")},
     {.name = "leading space",
      .instance = kAbc,
      .answer = " a bc.",
      .standardError = rejected(
-         "the answer begins with a space; at answer byte 0 (before any word), text byte 0: |abc."),
+         "the answer begins with a space; at answer byte 1 (before any word), text byte 1: |abc."),
      .verdict = fail("Mai multe spatii la rand sau spatiu la inceput")},
     {.name = "two spaces",
      .instance = kAbc,
      .answer = "a  bc.",
      .standardError =
-         rejected("two spaces in a row; at answer byte 2 (after word 1), text byte 1: a|bc."),
+         rejected("two spaces in a row; at answer byte 3 (after word 1), text byte 2: a|bc."),
      .verdict = fail("Mai multe spatii la rand sau spatiu la inceput")},
     {.name = "two spaces before full stop",
      .instance = kAbc,
      .answer = "a bc  .",
      .standardError =
-         rejected("two spaces in a row; at answer byte 5 (after word 2), text byte 3: abc|."),
+         rejected("two spaces in a row; at answer byte 6 (after word 2), text byte 4: abc|."),
      .verdict = fail("Mai multe spatii la rand sau spatiu la inceput")},
     {.name = "ends early",
      .instance = kAbc,
      .answer = "a.",
      .standardError = rejected("the answer\'s closing \".\" comes before the whole text is "
-                               "spelled; at answer byte 1 (after word 1), text byte 1: a|bc."),
+                               "spelled; at answer byte 2 (after word 1), text byte 2: a|bc."),
      .verdict = fail("Sirul s-a terminat prea repede")},
     {.name = "only full stop",
      .instance = kAbc,
      .answer = ".",
      .standardError = rejected("the answer\'s closing \".\" comes before the whole text is "
-                               "spelled; at answer byte 0 (before any word), text byte 0: |abc."),
+                               "spelled; at answer byte 1 (before any word), text byte 1: |abc."),
      .verdict = fail("Sirul s-a terminat prea repede")},
     {.name = "runs past text",
      .instance = kAbc,
      .answer = "a bcd.",
      .standardError =
          rejected("the answer goes on with \"d\" where the text has ended (its closing \".\" was "
-                  "expected); at answer byte 4 (word 2), text byte 3: abc|.|"),
+                  "expected); at answer byte 5 (word 2), text byte 4: abc|.|"),
      .verdict = wrongByte("d", ".")},
     {.name = "no full stop",
      .instance = kAbc,
      .answer = "a bc",
      .standardError =
          rejected("the answer ends without its closing \".\"; the output ended at answer "
-                  "byte 4 (word 2), text byte 3: abc|.|"),
+                  "byte 5 (word 2), text byte 4: abc|.|"),
      .verdict = wrongByte("\x1a", ".")},
     {.name = "line break inside",
      .instance = kAbc,
      .answer = "a\r\nbc.",
-     .standardError = rejected("the answer has \"\\r\" where the text has \"b\"; at answer byte 1 "
-                               "(word 1), text byte 1: a|b|c."),
+     .standardError = rejected("the answer has \"\\r\" where the text has \"b\"; at answer byte 2 "
+                               "(word 1), text byte 2: a|b|c."),
      .verdict = wrongByte("\r", "b")},
     {.name = "empty answer",
      .instance = kAbc,
      .answer = "",
      .standardError =
          rejected("the answer ends where the text goes on with \"a\"; the output ended at "
-                  "answer byte 0 (word 1), text byte 0: |a|bc."),
+                  "answer byte 1 (word 1), text byte 1: |a|bc."),
      .verdict = wrongByte("\x1a", "a")},
     {.name = "no-solution mark where a segmentation exists",
      .instance = kAbc,
      .answer = "0",
-     .standardError = rejected("the answer has \"0\" where the text has \"a\"; at answer byte 0 "
-                               "(word 1), text byte 0: |a|bc."),
+     .standardError = rejected("the answer has \"0\" where the text has \"a\"; at answer byte 1 "
+                               "(word 1), text byte 1: |a|bc."),
      .verdict = wrongByte("0", "a")},
     {.name = "case matters",
      .instance = kAbc,
      .answer = "A bc.",
      .standardError =
-         rejected("the answer has \"A\" where the text has \"a\"; at answer byte 0 (word 1), "
-                  "text byte 0: |a|bc."),
+         rejected("the answer has \"A\" where the text has \"a\"; at answer byte 1 (word 1), "
+                  "text byte 1: |a|bc."),
      .verdict = wrongByte("A", "a")},
     {.name = "byte above 127",
      .instance = kAbc,
      .answer = "a b\xff.",
      .standardError = rejected("the answer has \"\\xff\" where the text has \"c\"; at answer byte "
-                               "3 (word 2), text byte 2: ab|c|."),
+                               "4 (word 2), text byte 3: ab|c|."),
      .verdict = wrongByte("\xff", "c")},
     {.name = "word of 17 letters",
      .instance = kSeventeen,
      .answer = k16 + "a.",
      .standardError = rejected(
-         "an answer word is longer than 16 bytes; at answer byte 0 (word 1), text byte 0: |" + k16 +
+         "an answer word is longer than 16 bytes; at answer byte 1 (word 1), text byte 1: |" + k16 +
          "a|."),
      .verdict = fail("Cuvant mai mare de 16 caractere")},
     {.name = "word of 17 letters before a space",
      .instance = kSeventeen,
      .answer = k16 + "a .",
      .standardError = rejected(
-         "an answer word is longer than 16 bytes; at answer byte 0 (word 1), text byte 0: |" + k16 +
+         "an answer word is longer than 16 bytes; at answer byte 1 (word 1), text byte 1: |" + k16 +
          "a|."),
      .verdict = fail("Cuvant mai mare de 16 caractere")},
     // The excerpt marks the first 17 bytes of an over-long word.
@@ -141,8 +141,8 @@ inline const std::vector<CheckerCase> kVerdictCases = {
      .instance = kForty,
      .answer = std::string(40, 'a') + ".",
      .standardError =
-         rejected("an answer word is longer than 16 bytes; at answer byte 0 (word 1), "
-                  "text byte 0: |" +
+         rejected("an answer word is longer than 16 bytes; at answer byte 1 (word 1), "
+                  "text byte 1: |" +
                   std::string(17, 'a') + "\xe2\x80\xa6|" + std::string(12, 'a') + "\xe2\x80\xa6"),
      .verdict = fail("Cuvant mai mare de 16 caractere")},
     {.name = "word of 16 letters first",
@@ -157,7 +157,7 @@ inline const std::vector<CheckerCase> kVerdictCases = {
      .instance = kAlphabet,
      .answer = "abcdefghijklmnop.",
      .standardError = rejected("the answer word \"abcdefghijklmnop\" is not a dictionary word; at "
-                               "answer byte 0 (word 1), text byte 0: |abcdefghijklmnop|."),
+                               "answer byte 1 (word 1), text byte 1: |abcdefghijklmnop|."),
      .verdict = fail("Cuvantul : abcdefghijklmnop nu exista in dictionar")},
     {.name = "no solution answered", .instance = kXab, .answer = "0", .verdict = kOk},
     {.name = "no solution with line end", .instance = kXab, .answer = "0\r\n", .verdict = kOk},
@@ -169,33 +169,33 @@ inline const std::vector<CheckerCase> kVerdictCases = {
      .instance = kXab,
      .answer = "",
      .standardError = rejected("the answer is empty; the text has no segmentation, so the answer "
-                               "must be \"0\"; the output ended at answer byte 0"),
+                               "must be \"0\"; the output ended at answer byte 1"),
      .verdict = fail("Pentru cazul dat nu exista solutie")},
     {.name = "no solution, leading space",
      .instance = kXab,
      .answer = " 0",
      .standardError = rejected("the answer begins with \" \"; the text has no segmentation, so the "
-                               "answer must be \"0\"; at answer byte 0"),
+                               "answer must be \"0\"; at answer byte 1"),
      .verdict = fail("Pentru cazul dat nu exista solutie")},
     {.name = "no solution, words given",
      .instance = kXab,
      .answer = "x ab.",
      .standardError = rejected("the answer begins with \"x\"; the text has no segmentation, so the "
-                               "answer must be \"0\"; at answer byte 0"),
+                               "answer must be \"0\"; at answer byte 1"),
      .verdict = fail("Pentru cazul dat nu exista solutie")},
     {.name = "empty text", .instance = kEmptyText, .answer = ".", .verdict = kOk},
     {.name = "empty text, space",
      .instance = kEmptyText,
      .answer = " .",
      .standardError = rejected(
-         "the answer begins with a space; at answer byte 0 (before any word), text byte 0: |."),
+         "the answer begins with a space; at answer byte 1 (before any word), text byte 1: |."),
      .verdict = fail("Mai multe spatii la rand sau spatiu la inceput")},
     {.name = "empty text, no-solution mark",
      .instance = kEmptyText,
      .answer = "0",
      .standardError =
          rejected("the answer goes on with \"0\" where the text has ended (its closing \".\" was "
-                  "expected); at answer byte 0 (word 1), text byte 0: |.|"),
+                  "expected); at answer byte 1 (word 1), text byte 1: |.|"),
      .verdict = wrongByte("0", ".")},
     {.name = "missing answer file",
      .instance = kAbc,
@@ -224,7 +224,7 @@ inline const std::vector<CheckerCase> kVerdictCases = {
      .instance = kAbc,
      .answer = "a b c.",
      .arguments = {"  \t{dir}/in.txt\tx", "", "  {dir}/ans.txt  x\t\t{dir}/out.txt"},
-     .standardError = rejected("the answer uses 3 words where 2 are enough; at answer byte 5 "
+     .standardError = rejected("the answer uses 3 words where 2 are enough; at answer byte 6 "
                                "(after word 3), the closing \".\""),
      .verdict = fail("Numarul de cuvinte nu e minim ")},
     {.name = "verdict to standard output when the fifth word is missing",
@@ -232,8 +232,8 @@ inline const std::vector<CheckerCase> kVerdictCases = {
      .answer = "abc.",
      .arguments = {"{dir}/in.txt", "x", "{dir}/ans.txt", "x"},
      .standardOutput = fail("Cuvantul : abc nu exista in dictionar"),
-     .standardError = rejected("the answer word \"abc\" is not a dictionary word; at answer byte 0 "
-                               "(word 1), text byte 0: |abc|.")},
+     .standardError = rejected("the answer word \"abc\" is not a dictionary word; at answer byte 1 "
+                               "(word 1), text byte 1: |abc|.")},
     // The instance takes standard input to its end, so the answer read from
     // it next is empty.
     {.name = "no words at all: instance and answer from standard input",
@@ -243,7 +243,7 @@ inline const std::vector<CheckerCase> kVerdictCases = {
      .standardInput = kAbc,
      .standardOutput = wrongByte("\x1a", "a"),
      .standardError = rejected("the answer ends where the text goes on with \"a\"; the output "
-                               "ended at answer byte 0 (word 1), text byte 0: |a|bc.")},
+                               "ended at answer byte 1 (word 1), text byte 1: |a|bc.")},
     {.name = "quotation mark in a name",
      .instance = kAbc,
      .answer = "ab c.",

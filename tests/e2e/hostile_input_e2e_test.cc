@@ -118,8 +118,8 @@ const std::vector<CheckerCase> kHostileCases = {
      .instance = kAbc,
      .answer = std::nullopt,
      .standardError =
-         rejected("the answer has \"\\x00\" where the text has \"a\"; at answer byte 0 "
-                  "(word 1), text byte 0: |a|bc."),
+         rejected("the answer has \"\\x00\" where the text has \"a\"; at answer byte 1 "
+                  "(word 1), text byte 1: |a|bc."),
      .verdict = wrongByte('\0', 'a'),
      .prepare = [](const std::string& dir) { writeSparse(dir + "/ans.txt", "", kTwoGiB); }},
     {.name = "accepted answer followed by 2 GiB",
@@ -132,7 +132,7 @@ const std::vector<CheckerCase> kHostileCases = {
      .answer = std::nullopt,
      .standardError =
          rejected("the answer goes on with \"\\x00\" where the text has ended (its "
-                  "closing \".\" was expected); at answer byte 4 (word 2), text byte 3: "
+                  "closing \".\" was expected); at answer byte 5 (word 2), text byte 4: "
                   "abc|.|"),
      .verdict = wrongByte('\0', '.'),
      .prepare = [](const std::string& dir) { writeSparse(dir + "/ans.txt", "a bc", kTwoGiB); }},
@@ -140,23 +140,23 @@ const std::vector<CheckerCase> kHostileCases = {
      .instance = kAbc,
      .answer = "\x80" + hostileBytes(4096, 1),
      .standardError =
-         rejected("the answer has \"\\x80\" where the text has \"a\"; at answer byte 0 "
-                  "(word 1), text byte 0: |a|bc."),
+         rejected("the answer has \"\\x80\" where the text has \"a\"; at answer byte 1 "
+                  "(word 1), text byte 1: |a|bc."),
      .verdict = wrongByte('\x80', 'a')},
     {.name = "random bytes after the first word",
      .instance = kAbc,
      .answer = "a \x1a" + hostileBytes(4096, 2),
      // A byte 26 stored in the answer is not its end.
      .standardError =
-         rejected("the answer has \"\\x1a\" where the text has \"b\"; at answer byte 2 "
-                  "(word 2), text byte 1: a|b|c."),
+         rejected("the answer has \"\\x1a\" where the text has \"b\"; at answer byte 3 "
+                  "(word 2), text byte 2: a|b|c."),
      .verdict = wrongByte('\x1a', 'b')},
     {.name = "random bytes where the full stop belongs",
      .instance = kAbc,
      .answer = "ab c\r" + hostileBytes(4096, 3),
      .standardError =
          rejected("the answer goes on with \"\\r\" where the text has ended (its "
-                  "closing \".\" was expected); at answer byte 4 (word 2), text byte 3: "
+                  "closing \".\" was expected); at answer byte 5 (word 2), text byte 4: "
                   "abc|.|"),
      .verdict = wrongByte('\r', '.')},
     {.name = "bytes 0 and above 127 in text and words",
@@ -170,7 +170,7 @@ const std::vector<CheckerCase> kHostileCases = {
      .answer = std::string("a\0\xff \x80.", 6),
      .standardError =
          rejected("the answer word \"a\\x00\\xff\" is not a dictionary word; at answer "
-                  "byte 0 (word 1), text byte 0: |a\\x00\\xff|\\x80."),
+                  "byte 1 (word 1), text byte 1: |a\\x00\\xff|\\x80."),
      .verdict = fail("Cuvantul : " + std::string("a\0\xff", 3) + " nu exista in dictionar")},
     // A byte 0 at the start of a dictionary line is a blank and is skipped;
     // behind the word's first byte it belongs to the word.
@@ -186,7 +186,7 @@ const std::vector<CheckerCase> kHostileCases = {
      .instance = kLongestSame,
      .answer = spacedOut(std::string(kLongestText, 'a')),
      .standardError = rejected("the answer uses 32049 words where 2004 are enough; at answer byte "
-                               "64097 (after word 32049), the closing \".\""),
+                               "64098 (after word 32049), the closing \".\""),
      .verdict = fail("Numarul de cuvinte nu e minim ")},
     {.name = "longest text of random letters",
      .instance = lines({kRandomText + ".", "a", "b"}),
@@ -270,15 +270,16 @@ TEST(HostileInputTest, EveryByteOfTheAnswerChanged) {
           textByte == '.' ? "the answer goes on with " + shown +
                                 " where the text has ended (its closing \".\" was expected)"
                           : "the answer has " + shown + " where the text has \"" + textByte + "\"";
-      EXPECT_EQ(runCheckerCase({.name = "changed",
-                                .instance = instance,
-                                .answer = changed,
-                                .standardError = rejected(
-                                    fault + "; at answer byte " + std::to_string(i) + " (word " +
-                                    std::to_string(word) + "), text byte " +
-                                    std::to_string(textPosition) + ": " + excerpt(textPosition)),
-                                .verdict = wrongByte(replacement, textByte)}),
-                "");
+      EXPECT_EQ(
+          runCheckerCase({.name = "changed",
+                          .instance = instance,
+                          .answer = changed,
+                          .standardError = rejected(
+                              fault + "; at answer byte " + std::to_string(i + 1) + " (word " +
+                              std::to_string(word) + "), text byte " +
+                              std::to_string(textPosition + 1) + ": " + excerpt(textPosition)),
+                          .verdict = wrongByte(replacement, textByte)}),
+          "");
     }
     if (original == ' ') ++word;
     if (original != ' ' && original != '.') ++textPosition;

@@ -32,8 +32,8 @@ TEST(SortOrder, ShowsInTheVerdictOfAWordWithAFullStopOnTheLongestText) {
       .instance = lines({text + ".", "a", "b", "a.a.a.a.a.a.a.a."}),
       .answer = lines({"0"}),
       .standardError =
-          rejected("the answer has \"0\" where the text has \"a\"; at answer byte 0 (word 1), "
-                   "text byte 0: |a|." +
+          rejected("the answer has \"0\" where the text has \"a\"; at answer byte 1 (word 1), "
+                   "text byte 1: |a|." +
                    repeatedText("\\x00", 11) + "\xe2\x80\xa6"),
       .verdict = "PCT=0 Caracter incorect : \"0\" in loc de \"a\"\r\n",
   };

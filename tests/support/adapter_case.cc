@@ -42,6 +42,7 @@ std::string runAdapterCase(const AdapterCase& c) {
   options.standardInput = c.standardInput;
   options.closeStandardInput = c.closeStandardInput;
   options.closeStandardOutput = c.closeStandardOutput;
+  options.workingDirectory = dir.path();
   const ProcessResult result = runProcess(toolPath(c.tool), arguments, options);
 
   std::string problems;
@@ -58,6 +59,12 @@ std::string runAdapterCase(const AdapterCase& c) {
   compareFile("judgeerror.txt", dir.file("feedback/judgeerror.txt"), c.judgeError, dir.path(),
               problems);
   compareFile("report.txt", dir.file("report.txt"), c.report, dir.path(), problems);
+  compareFile("teammessage.txt", dir.file("feedback/teammessage.txt"), c.teamMessage, dir.path(),
+              problems);
+  for (const char* name : {"judgemessage.txt", "judgeerror.txt", "teammessage.txt"}) {
+    compareFile(std::string(name) + " in the working directory", dir.file(name), std::nullopt,
+                dir.path(), problems);
+  }
   return problems;
 }
 

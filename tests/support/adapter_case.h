@@ -31,11 +31,14 @@ struct AdapterCase {
   // Exact bytes, "{dir}" substituted, as in every expectation below.
   std::string standardOutput = "";
   std::string standardError = "";
-  // Contents of {dir}/feedback/judgemessage.txt, {dir}/feedback/judgeerror.txt
-  // and {dir}/report.txt afterwards; nullopt: absent.
+  // Contents of {dir}/feedback/judgemessage.txt, {dir}/feedback/judgeerror.txt,
+  // {dir}/report.txt and {dir}/feedback/teammessage.txt afterwards; nullopt:
+  // absent. The run's working directory is {dir}, which never receives a
+  // feedback file.
   std::optional<std::string> judgeMessage = std::nullopt;
   std::optional<std::string> judgeError = std::nullopt;
   std::optional<std::string> report = std::nullopt;
+  std::optional<std::string> teamMessage = std::nullopt;
 };
 
 inline void PrintTo(const AdapterCase& c, std::ostream* os) {

@@ -223,7 +223,7 @@ TEST(SegpackKattis, PackagedValidatorsJudgeThePackagedTests) {
   EXPECT_EQ(rejected.exitStatus, kKattisRejected);
   EXPECT_EQ(readFile(feedback + "/judgemessage.txt"),
             "Caracter incorect : \"a\" in loc de \"\\xc4\"\n"
-            "at answer byte 15 (word 2), text byte 14: \xe2\x80\xa6pad\xc4\x83"
+            "at answer byte 16 (word 2), text byte 15: \xe2\x80\xa6pad\xc4\x83"
             "culeag|\xc4\x83|.\n");
   // The input validator refuses what segcheck would refuse, and tells why.
   const ProcessResult invalid = buildThenRun(inputValidator, {}, "abc.\na\n");
@@ -376,7 +376,9 @@ TEST(SegpackCms, WritesTheTaskFolder) {
       task + "/check/checker", {task + "/input/input0.txt", task + "/output/output0.txt", wrong});
   EXPECT_EQ(rejected.standardOutput, "0.0\n");
   EXPECT_EQ(rejected.standardError,
-            "Numarul de cuvinte nu e minim \nat answer byte 5 (after word 3), the closing \".\"\n");
+            "Numarul de cuvinte nu e minim \nADMIN_MESSAGE: at answer byte 6 (after word 3), the "
+            "closing \".\"; "
+            "the answer uses 3 words where 2 are enough\n");
 }
 
 TEST(SegpackCms, TakesTheSettersStatement) {
