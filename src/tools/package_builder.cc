@@ -10,8 +10,6 @@
 #include <cstring>
 
 #include "adapters/judging.h"
-#include "segcheck/pack_templates.h"
-#include "segcheck/version.h"
 #include "textio/byte_display.h"
 #include "textio/exit_codes.h"
 #include "textio/failure_text.h"
@@ -22,11 +20,6 @@
 namespace segcheck {
 
 namespace {
-
-// The limits a CMS task is given; the checker and a solution by dynamic
-// programming need a small part of either.
-constexpr std::string_view kCmsTimeLimit = "1.0";
-constexpr std::string_view kCmsMemoryLimit = "256";
 
 bool isRegularFile(const std::string& path) {
   struct stat info;
@@ -78,141 +71,6 @@ std::vector<std::string> answerOf(const SourceInstance& instance, std::string& a
   return {};
 }
 
-std::string yamlQuoted(std::string_view text) {
-  std::string quoted = "\"";
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      quoted += '\\';
-      quoted += c;
-    } else if (byte < 32 || byte == 127) {
-      static const char kHex[] = "0123456789abcdef";
-      quoted += "\\x";
-      quoted += kHex[byte >> 4];
-      quoted += kHex[byte & 15];
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "\"";
-}
-
-std::string latexEscaped(std::string_view text) {
-  std::string escaped;
-  for (const char c : text) {
-    switch (c) {
-      case '\\':
-        escaped += "\\textbackslash{}";
-        break;
-      case '~':
-        escaped += "\\textasciitilde{}";
-        break;
-      case '^':
-        escaped += "\\textasciicircum{}";
-        break;
-      case '{':
-      case '}':
-      case '$':
-      case '&':
-      case '#':
-      case '_':
-      case '%':
-        escaped += '\\';
-        escaped += c;
-        break;
-      default:
-        escaped += c;
-    }
-  }
-  return escaped;
-}
-
-std::string replaced(std::string_view text, std::string_view marker, std::string_view with) {
-  std::string result(text);
-  for (std::size_t at = result.find(marker); at != std::string::npos;
-       at = result.find(marker, at + with.size())) {
-    result.replace(at, marker.size(), with);
-  }
-  return result;
-}
-
-// A program folder as problemtools and DOMjudge take it: "run" is the
-// prebuilt program, and "build" (which problemtools needs to see the folder
-// as a program at all) only checks that "run" is still executable.
-void addProgramFolder(PackageTree& tree, const std::string& folder, std::string program,
-                      std::string_view what) {
-  tree.add(folder + "/build",
-           "#!/bin/sh\n# run is " + std::string(what) +
-               ", prebuilt and statically linked by segpack: nothing to build.\ntest -x run\n",
-           true);
-  tree.add(folder + "/run", std::move(program), true);
-}
-
-struct Test {
-  SourceInstance source;
-  std::string instance;
-  std::string answer;
-};
-
-void addKattisTree(const PackageRequest& request, const std::vector<Test>& tests,
-                   std::string validator, std::string outputValidator, PackageTree& tree) {
-  const std::string name = request.problemName.empty() ? request.shortName : request.problemName;
-  tree.add("problem.yaml", "# Written by segpack " + std::string(kVersion) +
-                               ".\nname: " + yamlQuoted(name) + "\nvalidation: custom\n");
-  tree.add("problem_statement/problem.en.tex",
-           replaced(kStatementStubTex, "@NAME@", latexEscaped(name)));
-  for (const Test& test : tests) {
-    const std::string folder = test.source.sample ? "data/sample/" : "data/secret/";
-    tree.add(folder + test.source.name + ".in", test.instance);
-    tree.add(folder + test.source.name + ".ans", test.answer);
-  }
-  addProgramFolder(tree, "input_validators/segvalidate", std::move(validator),
-                   "segvalidate-kattis");
-  addProgramFolder(tree, "output_validators/segcheck", std::move(outputValidator),
-                   "segcheck-kattis");
-  tree.add("submissions/accepted/segment.cpp", std::string(kSolutionSource));
-}
-
-void addCmsTree(const PackageRequest& request, const std::vector<Test>& tests, std::string checker,
-                std::string statement, PackageTree& tree) {
-  std::string samples;
-  for (std::size_t k = 0; k < tests.size(); ++k) {
-    if (!tests[k].source.sample) continue;
-    if (!samples.empty()) samples += ",";
-    samples += std::to_string(k);
-  }
-  tree.add("task.yaml", "# Written by segpack " + std::string(kVersion) +
-                            ". Import with: cmsImportTask PATH_TO_THIS_FOLDER\n"
-                            "name: " +
-                            yamlQuoted(request.shortName) +
-                            "\n"
-                            "title: " +
-                            yamlQuoted("Text segmentation (" + request.shortName + ")") +
-                            "\n"
-                            "time_limit: " +
-                            std::string(kCmsTimeLimit) +
-                            "\n"
-                            "memory_limit: " +
-                            std::string(kCmsMemoryLimit) +
-                            "\n"
-                            "n_input: " +
-                            std::to_string(tests.size()) +
-                            "\n"
-                            "infile: \"\"\n"
-                            "outfile: \"\"\n"
-                            "public_testcases: " +
-                            yamlQuoted(samples) +
-                            "\n"
-                            "token_mode: disabled\n"
-                            "primary_language: en\n");
-  for (std::size_t k = 0; k < tests.size(); ++k) {
-    tree.add("input/input" + std::to_string(k) + ".txt", tests[k].instance);
-    tree.add("output/output" + std::to_string(k) + ".txt", tests[k].answer);
-  }
-  tree.add("check/checker", std::move(checker), true);
-  tree.add("statement/statement.pdf", std::move(statement));
-}
-
 // Reads a binary to be packaged from the binary folder.
 bool readBinary(const PackageRequest& request, const std::string& name, std::string& bytes,
                 std::vector<std::string>& problems, PackageSummary& summary) {
@@ -228,6 +86,13 @@ bool readBinary(const PackageRequest& request, const std::string& name, std::str
                                "(a Release build links the tools statically)");
   }
   return true;
+}
+
+ToolError refusal(const std::vector<std::string>& problems) {
+  std::string reason = "nothing written: " + std::to_string(problems.size()) +
+                       (problems.size() == 1 ? " problem" : " problems");
+  for (const std::string& problem : problems) reason += "\n  " + problem;
+  return {kGeneralFailure, reason};
 }
 
 }  // namespace
@@ -283,8 +148,17 @@ ToolError buildPackage(const PackageRequest& request, const PackageProgress& pro
   }
   const bool kattis = request.layout == PackageLayout::kKattis;
   std::vector<std::string> problems;
-  std::vector<Test> tests;
+  std::vector<PackagedTest> tests;
   summary = PackageSummary{};
+  std::string first;
+  std::string second;
+  if (kattis) {
+    readBinary(request, "segvalidate-kattis", first, problems, summary);
+    readBinary(request, "segcheck-kattis", second, problems, summary);
+  } else {
+    readBinary(request, "segcheck-cms", first, problems, summary);
+  }
+  if (!problems.empty()) return refusal(problems);
   const int count = static_cast<int>(instances.size());
   for (int k = 0; k < count; ++k) {
     const SourceInstance& instance = instances[k];
@@ -296,7 +170,7 @@ ToolError buildPackage(const PackageRequest& request, const PackageProgress& pro
       continue;
     }
     std::vector<std::string> found = validationProblems(instance);
-    Test test{instance, "", ""};
+    PackagedTest test{instance.name, instance.sample, "", ""};
     bool made = false;
     if (found.empty()) found = answerOf(instance, test.answer, made);
     if (found.empty()) {
@@ -312,30 +186,13 @@ ToolError buildPackage(const PackageRequest& request, const PackageProgress& pro
     summary.samples += instance.sample ? 1 : 0;
     tests.push_back(std::move(test));
   }
-  std::string first;
-  std::string second;
-  if (kattis) {
-    readBinary(request, "segvalidate-kattis", first, problems, summary);
-    readBinary(request, "segcheck-kattis", second, problems, summary);
-  } else {
-    readBinary(request, "segcheck-cms", first, problems, summary);
-    if (request.statementFile.empty()) {
-      second = std::string(kStatementStubPdf);
-    } else if (ToolError error = readWholeFile(request.statementFile, "", second)) {
-      problems.push_back(error.reason);
-    }
-  }
-  if (!problems.empty()) {
-    std::string reason = "nothing written: " + std::to_string(problems.size()) +
-                         (problems.size() == 1 ? " problem" : " problems");
-    for (const std::string& problem : problems) reason += "\n  " + problem;
-    return {kGeneralFailure, reason};
-  }
+  if (!problems.empty()) return refusal(problems);
   tree = PackageTree{};
   if (kattis) {
-    addKattisTree(request, tests, std::move(first), std::move(second), tree);
+    addKattisPackage(request.content, tests, std::move(first), std::move(second), tree);
   } else {
-    addCmsTree(request, tests, std::move(first), std::move(second), tree);
+    addCmsTask(request.content, tests, std::move(first), tree);
+    summary.testNames = cmsTestNames(tests);
   }
   summary.tests = static_cast<int>(tests.size());
   summary.bytes = tree.totalBytes();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tools/instance_loading.h"
+#include "tools/package_layout.h"
 #include "tools/package_tree.h"
 
 namespace segcheck {
@@ -24,19 +25,13 @@ enum class PackageLayout { kKattis, kCms };
 struct PackageRequest {
   PackageLayout layout = PackageLayout::kKattis;
   std::string source;
-  // The package's short name: the Kattis problem's folder name, the CMS
-  // task's name.
-  std::string shortName;
-  // Kattis: the problem's name in problem.yaml and the statement; empty:
-  // the short name.
-  std::string problemName;
   // Instances whose file name (with or without ".in") matches this glob are
   // samples; empty: none.
   std::string samplesGlob;
-  // CMS: the statement PDF to ship; empty: the stub kept with segpack.
-  std::string statementFile;
   // The folder holding segcheck-kattis, segvalidate-kattis and segcheck-cms.
   std::string binaryFolder;
+  // What the package says besides its tests (package_layout.h).
+  PackageContent content;
 };
 
 // One instance of the source folder.
@@ -52,6 +47,8 @@ struct PackageSummary {
   int samples = 0;
   int answersMade = 0;
   std::uint64_t bytes = 0;
+  // CMS: which setter's file each inputK.txt is (cmsTestNames).
+  std::string testNames;
   // Told on standard error, not a refusal (a binary that is not statically
   // linked).
   std::vector<std::string> warnings;
@@ -74,10 +71,11 @@ bool isKattisFileName(std::string_view name);
 // digits only.
 bool isKattisShortName(std::string_view name);
 
-// Builds the package tree. On a refusal (an instance with a validation
-// error, an answer segcheck rejects, an instance no answer can spell, a
-// missing binary) the error's reason tells every problem found, one per
-// line, and `tree` is to be dropped.
+// Builds the package tree. The binaries are read first: a missing one
+// refuses the package before any instance is checked. On a refusal (a
+// missing binary, an instance with a validation error, an answer segcheck
+// rejects, an instance no answer can spell) the error's reason tells every
+// problem found, one per line, and `tree` is to be dropped.
 ToolError buildPackage(const PackageRequest& request, const PackageProgress& progress,
                        PackageTree& tree, PackageSummary& summary);
 

@@ -18,8 +18,10 @@
 
 #include "support/checker_case.h"
 #include "support/process.h"
+#include "textio/byte_display.h"
 #include "textio/exit_codes.h"
 #include "tools/package_builder.h"
+#include "tools/package_layout.h"
 
 namespace segcheck::test {
 namespace {
@@ -76,6 +78,7 @@ std::map<std::string, unsigned> treeOf(const std::string& root, const std::strin
 
 const std::map<std::string, unsigned> kKattisTree = {
     {"problem.yaml", 0644},
+    {".timelimit", 0644},
     {"problem_statement", 0755},
     {"problem_statement/problem.en.tex", 0644},
     {"data", 0755},
@@ -100,7 +103,13 @@ const std::map<std::string, unsigned> kKattisTree = {
     {"submissions", 0755},
     {"submissions/accepted", 0755},
     {"submissions/accepted/segment.cpp", 0644},
+    {"submissions/wrong_answer", 0755},
+    {"submissions/wrong_answer/changed_byte.cpp", 0644},
+    {"submissions/wrong_answer/no_full_stop.cpp", 0644},
+    {"submissions/wrong_answer/not_least.cpp", 0644},
 };
+
+const std::string kUuid = "0f3c2a4e-8b1d-4c7a-9e2f-5a6b7c8d9e0f";
 
 const std::string kProgress =
     "segpack: instance 1 of 4: abc\n"
@@ -119,11 +128,6 @@ std::string binaryWarnings(const std::vector<std::string>& binaries) {
                 "links the tools statically)\n";
   }
   return warnings;
-}
-
-// The summary line's end: the size depends on the binaries.
-bool endsWithBytes(const std::string& text) {
-  return text.ends_with(" bytes\n");
 }
 
 // The package folder's file, read whole ("" when missing).
@@ -160,8 +164,8 @@ TEST(SegpackKattis, WritesTheProblemPackage) {
   ScratchDir dir;
   const std::string source = writeSource(dir);
   const std::string package = dir.file("segment");
-  const ProcessResult run =
-      segpack({"kattis", source, package, "--samples", "sample*", "--name", "Segmentare"});
+  const ProcessResult run = segpack(
+      {"kattis", source, package, "--samples", "sample*", "--name", "Segmentare", "--uuid", kUuid});
   EXPECT_EQ(run.exitStatus, kPackWritten);
   EXPECT_EQ(run.standardOutput, "");
   EXPECT_TRUE(run.standardError.starts_with(
@@ -169,11 +173,16 @@ TEST(SegpackKattis, WritesTheProblemPackage) {
       "segpack: wrote the Kattis package '" + package +
       "': 4 tests (1 sample), 3 answers made by the solver, "))
       << run.standardError;
-  EXPECT_TRUE(endsWithBytes(run.standardError)) << run.standardError;
+  EXPECT_TRUE(run.standardError.ends_with(" bytes\nsegpack: format legacy, uuid " + kUuid +
+                                          " (--uuid " + kUuid + " keeps it on a rebuild)\n"))
+      << run.standardError;
 
   EXPECT_EQ(treeOf(package), kKattisTree);
   EXPECT_EQ(packaged(package, "problem.yaml"),
-            "# Written by segpack 1.1.0.\nname: \"Segmentare\"\nvalidation: custom\n");
+            "# Written by segpack 1.1.0.\nname: \"Segmentare\"\n"
+            "uuid: " +
+                kUuid + "\nlicense: \"unknown\"\nvalidation: custom\n");
+  EXPECT_EQ(packaged(package, ".timelimit"), "1.0\n");
   EXPECT_TRUE(packaged(package, "problem_statement/problem.en.tex")
                   .starts_with("\\problemname{Segmentare}\n"));
   // Instances and given answers byte for byte; made answers end with LF.
@@ -342,8 +351,19 @@ TEST(SegpackCms, WritesTheTaskFolder) {
       {"check/checker", 0755},
       {"statement", 0755},
       {"statement/statement.pdf", 0644},
+      {"test_names.txt", 0644},
   };
   EXPECT_EQ(treeOf(task), expected);
+  EXPECT_EQ(
+      packaged(task, "test_names.txt"),
+      "input0.txt\tabc.in\ninput1.txt\tsample1.in\ninput2.txt\txab.in\ninput3.txt\tzapada.in\n");
+  EXPECT_TRUE(
+      run.standardError.ends_with(" bytes\n"
+                                  "segpack:   input0.txt is abc.in\n"
+                                  "segpack:   input1.txt is sample1.in\n"
+                                  "segpack:   input2.txt is xab.in\n"
+                                  "segpack:   input3.txt is zapada.in\n"))
+      << run.standardError;
   EXPECT_EQ(packaged(task, "task.yaml"),
             "# Written by segpack 1.1.0. Import with: cmsImportTask PATH_TO_THIS_FOLDER\n"
             "name: \"segment\"\n"
@@ -504,7 +524,31 @@ TEST(SegpackUsage, WrongUsageIsOneLineThenTheUsage) {
       {{"kattis", "a", "segment", "--zip"}, "segpack: with --zip, OUT names the archive: NAME.zip"},
       {{"cms", "a", "b", "--zip"}, "segpack: --zip is for kattis only"},
       {{"cms", "a", "b", "--name", "x"}, "segpack: --name is for kattis only"},
-      {{"kattis", "a", "b", "--statement", "s.pdf"}, "segpack: --statement is for cms only"},
+      {{"cms", "a", "b", "--uuid", kUuid}, "segpack: --uuid is for kattis only"},
+      {{"cms", "a", "b", "--format", "legacy"}, "segpack: --format is for kattis only"},
+      {{"cms", "a", "b", "--team-feedback"}, "segpack: --team-feedback is for kattis only"},
+      {{"kattis", "a", "b", "--title", "x"}, "segpack: --title is for cms only"},
+      {{"kattis", "a", "b", "--format", "2024"},
+       "segpack: unknown --format '2024' (legacy or 2023-07)"},
+      {{"kattis", "a", "b", "--uuid", "0f3c2a4e-8b1d"},
+       "segpack: --uuid takes a UUID (8-4-4-4-12 hexadecimal digits), not '0f3c2a4e-8b1d'"},
+      {{"kattis", "a", "b", "--license", "mit"},
+       "segpack: unknown --license 'mit' (unknown, public domain, cc0, cc by, cc by-sa, "
+       "educational or permission)"},
+      {{"kattis", "a", "b", "--license", "cc by"},
+       "segpack: --license 'cc by' needs --author or --rights-owner (the format asks who holds "
+       "the rights)"},
+      {{"kattis", "a", "b", "--license", "public domain", "--rights-owner", "X"},
+       "segpack: --rights-owner does not go with --license 'public domain' (nobody holds its "
+       "rights)"},
+      {{"kattis", "a", "b", "--format", "2023-07", "--team-feedback"},
+       "segpack: --team-feedback is for --format legacy only (the flag is legacy's "
+       "validator_flags)"},
+      {{"cms", "a", "b", "--time-limit", "0"},
+       "segpack: --time-limit takes seconds above 0 and at most 3600 (such as 1 or 2.5), not '0'"},
+      {{"kattis", "a", "b", "--time-limit", "1e3"},
+       "segpack: --time-limit takes seconds above 0 and at most 3600 (such as 1 or 2.5), not "
+       "'1e3'"},
       {{"kattis", "a", "b", "--samples"}, "segpack: option '--samples' needs a value"},
   };
   for (const UsageCase& c : cases) {
@@ -513,6 +557,211 @@ TEST(SegpackUsage, WrongUsageIsOneLineThenTheUsage) {
     EXPECT_EQ(run.exitStatus, kUsageErrorStatus);
     EXPECT_EQ(run.standardError.substr(0, run.standardError.find('\n')), c.firstLine);
     EXPECT_NE(run.standardError.find("\nUsage: segpack kattis SRC OUT"), std::string::npos);
+  }
+}
+
+// Early refusals: OUT, its folder and the options' files are checked before
+// any instance is (the source holds an instance segcheck refuses, which
+// would be told if it were checked); the whole standard error is the one
+// line.
+struct EarlyRefusal {
+  const char* name;
+  std::vector<std::string> arguments;  // "{dir}" substituted
+  std::string standardError;
+};
+
+TEST(SegpackRefuses, BeforeAnyInstanceIsChecked) {
+  const std::vector<EarlyRefusal> cases = {
+      {"OUT's folder missing",
+       {"kattis", "{dir}/tests", "{dir}/missing/segment"},
+       "segpack: cannot write into the folder '{dir}/missing': No such file or directory; "
+       "nothing written\n"},
+      {"OUT's folder a file",
+       {"cms", "{dir}/tests", "{dir}/file/segment"},
+       "segpack: cannot write into the folder '{dir}/file': Not a directory; nothing written\n"},
+      {"statement missing",
+       {"kattis", "{dir}/tests", "{dir}/segment", "--statement", "{dir}/none.pdf"},
+       "segpack: nothing written: cannot open '{dir}/none.pdf': No such file or directory\n"},
+      {"statement named .pdf but no PDF",
+       {"cms", "{dir}/tests", "{dir}/segment", "--statement", "{dir}/fake.pdf"},
+       "segpack: nothing written: the statement '{dir}/fake.pdf': it is named .pdf but is no PDF "
+       "(a PDF begins with \"%PDF-\")\n"},
+      {"CMS takes a PDF only",
+       {"cms", "{dir}/tests", "{dir}/segment", "--statement", "{dir}/problem.tex"},
+       "segpack: nothing written: the statement '{dir}/problem.tex': a CMS task takes a PDF "
+       "only\n"},
+      {"legacy takes no Markdown",
+       {"kattis", "{dir}/tests", "{dir}/segment", "--statement", "{dir}/problem.md"},
+       "segpack: nothing written: the statement '{dir}/problem.md': the legacy format takes a "
+       ".tex statement (a .md one needs --format 2023-07)\n"},
+      {"statement of no known kind",
+       {"kattis", "{dir}/tests", "{dir}/segment", "--statement", "{dir}/file"},
+       "segpack: nothing written: the statement '{dir}/file': it is neither a PDF (which begins "
+       "with \"%PDF-\") nor a .tex or .md file\n"},
+      {"binaries missing",
+       {"kattis", "{dir}/tests", "{dir}/segment", "--bin", "{dir}/tests"},
+       "segpack: nothing written: 2 problems\n"
+       "  cannot open '{dir}/tests/segvalidate-kattis': No such file or directory (segpack takes "
+       "segvalidate-kattis from its own folder, or from --bin DIR)\n"
+       "  cannot open '{dir}/tests/segcheck-kattis': No such file or directory (segpack takes "
+       "segcheck-kattis from its own folder, or from --bin DIR)\n"},
+  };
+  for (const EarlyRefusal& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    writeFile(writeSource(dir) + "/broken.in", "abc\r\na\r\n");
+    dir.write("file", "x");
+    dir.write("fake.pdf", "%PS-Adobe\n");
+    dir.write("problem.tex", "\\problemname{x}\n");
+    dir.write("problem.md", "# x\n");
+    std::vector<std::string> arguments;
+    for (const std::string& a : c.arguments) arguments.push_back(substituted(a, dir.path(), ""));
+    for (std::string& a : arguments) a = substituteDir(a, dir.path());
+    const std::vector<std::string> before = namesIn(dir.path());
+    const ProcessResult run = segpack(arguments);
+    EXPECT_EQ(run.exitStatus, kPackRefused);
+    EXPECT_EQ(run.standardError, substituteDir(c.standardError, dir.path()));
+    EXPECT_EQ(namesIn(dir.path()), before);
+  }
+}
+
+TEST(SegpackKattis, MetadataAndStatementOptions) {
+  ScratchDir dir;
+  const std::string source = writeSource(dir);
+  const std::string pdf = dir.write("enunt.pdf", "%PDF-1.7 the setter's own\n");
+  const std::string tex = dir.write("enunt.tex", "\\problemname{Segmentare}\nText.\n");
+  const std::string markdown = dir.write("enunt.md", "# Segmentare\n");
+
+  const std::string legacy = dir.file("legacy");
+  ASSERT_EQ(
+      segpack({"kattis", source, legacy, "--uuid", "0F3C2A4E-8B1D-4C7A-9E2F-5A6B7C8D9E0F",
+               "--author", "Ana Pop", "--license", "cc by-sa", "--rights-owner", "Olimpiada \"X\"",
+               "--time-limit", "2.5", "--team-feedback", "--statement", pdf})
+          .exitStatus,
+      kPackWritten);
+  EXPECT_EQ(
+      packaged(legacy, "problem.yaml"),
+      "# Written by segpack 1.1.0.\nname: \"legacy\"\nuuid: " + kUuid +
+          "\nauthor: \"Ana Pop\"\nlicense: \"cc by-sa\"\nrights_owner: \"Olimpiada \\\"X\\\"\"\n"
+          "validation: custom\nvalidator_flags: team_feedback\n");
+  EXPECT_EQ(packaged(legacy, ".timelimit"), "2.5\n");
+  EXPECT_EQ(packaged(legacy, "problem_statement/problem.pdf"), "%PDF-1.7 the setter's own\n");
+  EXPECT_TRUE(
+      packaged(legacy, "problem_statement/problem.en.tex").starts_with("\\problemname{legacy}\n"));
+
+  const std::string legacyTex = dir.file("legacytex");
+  ASSERT_EQ(segpack({"kattis", source, legacyTex, "--statement", tex}).exitStatus, kPackWritten);
+  EXPECT_EQ(packaged(legacyTex, "problem_statement/problem.en.tex"),
+            "\\problemname{Segmentare}\nText.\n");
+  EXPECT_FALSE(fileExists(legacyTex + "/problem_statement/problem.pdf"));
+
+  const std::string draft = dir.file("draft");
+  ASSERT_EQ(segpack({"kattis", source, draft, "--samples", "sample*", "--format", "2023-07",
+                     "--uuid", kUuid, "--author", "Ana Pop", "--license", "cc0", "--time-limit",
+                     "3", "--statement", markdown})
+                .exitStatus,
+            kPackWritten);
+  EXPECT_EQ(packaged(draft, "problem.yaml"),
+            "# Written by segpack 1.1.0.\nproblem_format_version: 2023-07-draft\nname: "
+            "\"draft\"\nuuid: " +
+                kUuid + "\ncredits: \"Ana Pop\"\nlicense: \"cc0\"\nlimits:\n  time_limit: 3\n");
+  EXPECT_EQ(packaged(draft, ".timelimit"), "3\n");
+  std::map<std::string, unsigned> expected;
+  for (const auto& [original, mode] : kKattisTree) {
+    std::string path = original;
+    if (path.starts_with("problem_statement")) path.replace(0, 17, "statement");
+    if (path.starts_with("output_validators")) path.replace(0, 17, "output_validator");
+    if (path == "statement/problem.en.tex") path = "statement/problem.en.md";
+    expected[path] = mode;
+  }
+  EXPECT_EQ(treeOf(draft), expected);
+  EXPECT_EQ(packaged(draft, "statement/problem.en.md"), "# Segmentare\n");
+}
+
+// The UUID line of a package's problem.yaml.
+std::string uuidOf(const std::string& package) {
+  const std::string yaml = packaged(package, "problem.yaml");
+  const std::size_t at = yaml.find("\nuuid: ");
+  return at == std::string::npos ? "" : yaml.substr(at + 7, 36);
+}
+
+TEST(SegpackKattis, EachPackageGetsARandomUuid) {
+  ScratchDir dir;
+  const std::string source = writeSource(dir);
+  ASSERT_EQ(segpack({"kattis", source, dir.file("one")}).exitStatus, kPackWritten);
+  ASSERT_EQ(segpack({"kattis", source, dir.file("two")}).exitStatus, kPackWritten);
+  const std::string one = uuidOf(dir.file("one"));
+  const std::string two = uuidOf(dir.file("two"));
+  EXPECT_TRUE(isUuid(one)) << one;
+  EXPECT_NE(one, two);
+  // Version 4, the RFC's variant.
+  EXPECT_EQ(one[14], '4');
+  EXPECT_NE(std::string("89ab").find(one[19]), std::string::npos) << one;
+}
+
+// The packaged wrong answers, compiled as the judges compile them, run on
+// every packaged test and judged by the packaged output validator (with the
+// validator flags of problem.yaml): each is rejected where its fault shows
+// and never makes the validator fail.
+TEST(SegpackKattis, WrongAnswersCompileAndAreRejected) {
+  const std::string compiler = findOnPath("g++");
+  if (compiler.empty()) GTEST_SKIP() << "no g++ on PATH to compile the wrong answers";
+  struct Expected {
+    const char* program;
+    // The exit status on abc, sample1, xab and zapada.
+    std::vector<int> statuses;
+    // The team's message on abc.
+    std::string abcMessage;
+  };
+  const std::vector<Expected> programs = {
+      {"not_least", {43, 42, 42, 43}, "Numarul de cuvinte nu e minim \n"},
+      {"changed_byte", {43, 43, 43, 43}, "Caracter incorect : \"b\" in loc de \"a\"\n"},
+      {"no_full_stop", {43, 43, 43, 43}, "Caracter incorect : \"\\x1a\" in loc de \".\"\n"},
+  };
+  const std::vector<std::string> tests = {"secret/abc", "sample/sample1", "secret/xab",
+                                          "secret/zapada"};
+  for (const char* format : {"legacy", "2023-07"}) {
+    SCOPED_TRACE(format);
+    ScratchDir dir;
+    const std::string package = dir.file("segment");
+    std::vector<std::string> arguments = {"kattis",  writeSource(dir), package, "--samples",
+                                          "sample*", "--format",       format};
+    const bool legacy = std::string(format) == "legacy";
+    if (legacy) arguments.push_back("--team-feedback");
+    ASSERT_EQ(segpack(arguments).exitStatus, kPackWritten);
+    const std::string validator =
+        package + (legacy ? "/output_validators/segcheck/run" : "/output_validator/segcheck/run");
+    for (const Expected& e : programs) {
+      SCOPED_TRACE(e.program);
+      const std::string binary = dir.file(e.program);
+      const ProcessResult compiled =
+          runProcess(compiler, {"-O2", "-std=gnu++17", "-Wall", "-Wextra", "-o", binary,
+                                package + "/submissions/wrong_answer/" + e.program + ".cpp"});
+      ASSERT_EQ(compiled.exitStatus, 0) << compiled.standardError;
+      EXPECT_EQ(compiled.standardError, "");
+      for (std::size_t k = 0; k < tests.size(); ++k) {
+        SCOPED_TRACE(tests[k]);
+        const std::string in = package + "/data/" + tests[k] + ".in";
+        ProcessOptions run;
+        run.standardInput = readFile(in).value_or("");
+        const ProcessResult output = runProcess(binary, {}, run);
+        ASSERT_EQ(output.exitStatus, 0);
+        const std::string feedback =
+            dir.file("feedback-" + std::string(e.program) + "-" + std::to_string(k) + "/");
+        mkdir(feedback.c_str(), 0755);
+        ProcessOptions judged;
+        judged.standardInput = output.standardOutput;
+        std::vector<std::string> call = {in, package + "/data/" + tests[k] + ".ans", feedback};
+        if (legacy) call.push_back("team_feedback");
+        const ProcessResult verdict = runProcess(validator, call, judged);
+        EXPECT_EQ(verdict.exitStatus, e.statuses[k])
+            << displayBytes(output.standardOutput) << verdict.standardError;
+        if (k == 0) {
+          EXPECT_EQ(readFile(feedback + "teammessage.txt"),
+                    legacy ? std::optional<std::string>(e.abcMessage) : std::nullopt);
+        }
+      }
+    }
   }
 }
 
