@@ -405,11 +405,15 @@ TEST(SegpackCms, TakesTheSettersStatement) {
   ScratchDir dir;
   const std::string statement = dir.write("enunt.pdf", "%PDF-1.7 the setter's own\n");
   const std::string task = dir.file("segment");
-  ASSERT_EQ(segpack({"cms", writeSource(dir), task, "--statement", statement}).exitStatus,
+  ASSERT_EQ(segpack({"cms", writeSource(dir), task, "--statement", statement, "--title",
+                     "Segmentare \"text\"", "--time-limit", "0.5"})
+                .exitStatus,
             kPackWritten);
   EXPECT_EQ(packaged(task, "statement/statement.pdf"), "%PDF-1.7 the setter's own\n");
-  EXPECT_EQ(packaged(task, "task.yaml").find("public_testcases: \"\"\n") != std::string::npos,
-            true);
+  const std::string yaml = packaged(task, "task.yaml");
+  EXPECT_NE(yaml.find("\ntitle: \"Segmentare \\\"text\\\"\"\ntime_limit: 0.5\n"), std::string::npos)
+      << yaml;
+  EXPECT_NE(yaml.find("public_testcases: \"\"\n"), std::string::npos) << yaml;
 }
 
 // Every name in `folder`, sorted.
