@@ -1,6 +1,8 @@
 #include "validation/answer_scanner.h"
 
-#include "run/file_failure.h"
+#include <string>
+
+#include "run/file_stop.h"
 #include "run/rejection.h"
 #include "run/verdict.h"
 #include "textio/failure_text.h"
@@ -22,8 +24,19 @@ bool isContinuationByte(uint8_t byte) {
   return (byte & 0xC0) == 0x80;
 }
 
-// The scan's state when a byte is judged: p, s and c, and whether the
-// reader found the end of the answer's data for the byte just read.
+// Text positions a..b as a string, cut to 20 bytes; empty when a > b.
+std::string textSlice(const TextStore& store, int16_t a, int16_t b) {
+  std::string slice;
+  for (int position = a; position <= b && slice.size() < kMaxSliceLength; ++position) {
+    slice += static_cast<char>(store[position]);
+  }
+  return slice;
+}
+
+// The scan's state when a byte is judged: the text position the next answer
+// byte is compared with (p), where the current word began (s), and the words
+// counted so far (c). Whether the byte just read stands for the end of the
+// answer's data is asked of the reader (atEndOfData) where it matters.
 struct ScanState {
   int16_t position = 1;
   int16_t start = 1;
@@ -192,14 +205,6 @@ SegmentationEnd scanSegmentation(TextReader& reader, const AnswerContext& contex
 }
 
 }  // namespace
-
-std::string textSlice(const TextStore& store, int16_t a, int16_t b) {
-  std::string slice;
-  for (int position = a; position <= b && slice.size() < kMaxSliceLength; ++position) {
-    slice += static_cast<char>(store[position]);
-  }
-  return slice;
-}
 
 void scanAnswer(TextReader& reader, std::string_view answerName, const AnswerContext& context) {
   reader.openForReading(answerName);
