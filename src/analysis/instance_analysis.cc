@@ -1,5 +1,7 @@
 #include "analysis/instance_analysis.h"
 
+#include <string_view>
+
 #include "analysis/instance_reading.h"
 #include "analysis/position_index.h"
 #include "textio/exit_codes.h"
@@ -8,12 +10,14 @@
 namespace segcheck {
 namespace {
 
+constexpr std::string_view kReadingInstance = "read instance file";
+
 Failure stackExhausted() {
   return {kStackExhausted, "the sort of the text positions ran out of stack"};
 }
 
 Failure loadFailure(const TextReader& reader, LoadStatus status) {
-  if (status == LoadStatus::kReadFailed) return fileFailure(reader, "read instance file");
+  if (status == LoadStatus::kReadFailed) return fileFailure(reader, kReadingInstance);
   return describeRefusal(status);
 }
 
@@ -41,7 +45,7 @@ InstanceAnalysis analyseInstance(TextReader& reader, IndexedText& text,
   if (pass.stackExhausted) {
     analysis.failure = stackExhausted();
   } else {
-    analysis.failure = fileFailure(reader, "read instance file");
+    analysis.failure = fileFailure(reader, kReadingInstance);
   }
   return analysis;
 }

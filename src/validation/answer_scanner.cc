@@ -13,6 +13,7 @@ namespace segcheck {
 namespace {
 
 constexpr int kMaxSliceLength = 20;
+constexpr std::string_view kReadingAnswer = "read answer file";
 // Text bytes shown on each side of a rejection's place.
 constexpr int kExcerptSide = 12;
 
@@ -161,7 +162,7 @@ SegmentationEnd scanSegmentation(TextReader& reader, const AnswerContext& contex
   ScanState state;
   for (;;) {
     const uint8_t ch = reader.readChar();
-    stopOnFailure(reader, "read answer file");
+    stopOnFailure(reader, kReadingAnswer);
     if (ch == '.') {
       expect(
           state.position == end, [] { return "Sirul s-a terminat prea repede"; },
@@ -222,7 +223,7 @@ void scanAnswer(TextReader& reader, std::string_view answerName, const AnswerCon
   SegmentationEnd segmentation;
   if (least == kUnreachable) {
     const uint8_t ch = reader.readChar();
-    stopOnFailure(reader, "read answer file");
+    stopOnFailure(reader, kReadingAnswer);
     expect(
         ch == '0', [] { return "Pentru cazul dat nu exista solutie"; },
         [&] {
