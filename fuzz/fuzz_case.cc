@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "run/run_control.h"
+#include "checker/run_checker.h"
 
 namespace segfuzz {
 

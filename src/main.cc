@@ -1,8 +1,8 @@
 // segcheck INSTANCE x ANSWER x VERDICT: judges one contestant's answer.
 
+#include "checker/run_checker.h"
 #include "run/command_line.h"
 #include "run/process_setup.h"
-#include "run/run_control.h"
 
 int main(int argc, char** argv) {
   segcheck::prepareProcess();

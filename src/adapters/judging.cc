@@ -5,8 +5,8 @@
 
 #include <cerrno>
 
+#include "checker/run_checker.h"
 #include "run/rejection.h"
-#include "run/run_control.h"
 #include "textio/byte_display.h"
 #include "textio/failure_text.h"
 #include "textio/os_file.h"

@@ -94,9 +94,10 @@ class IndexLookups {
 // the words that the store itself need not see (IndexLookups or
 // HalvingSearches). n is at least 1.
 template <bool kVisit, typename Searches>
-DictionaryPass markAll(TextReader& reader, TextStore& store, int16_t n, PositionTable table,
-                       SortedKeys& keys, OccurrenceMasks masks, const StackGuard& guard,
+DictionaryPass markAll(TextReader& reader, IndexedText& text, const StackGuard& guard,
                        Searches& searches, const DictionaryWordVisitor& visit) {
+  TextStore& store = text.store;
+  const int16_t n = text.textLength;
   const bool reachesWordArea = n >= kFirstKeyIntoWordArea;
   WordArea area = WordArea::of(store);
   DictionaryPass pass;
@@ -112,13 +113,13 @@ DictionaryPass markAll(TextReader& reader, TextStore& store, int16_t n, Position
       // Once the stack is found used up the run stops, and the masks mean
       // nothing: the other words go on as they are, these are left out.
       if (pass.stackExhausted) return;
-      if (!sortPositionsExactly(store, n, table, keys, guard)) {
+      if (!sortPositionsExactly(store, n, text.table, text.keys, guard)) {
         pass.stackExhausted = true;
         return;
       }
       // The word area is written as the word is searched; the area's
       // other bytes are put right at the end.
-      markOccurrences(store, n, table, masks, word);
+      markOccurrences(store, n, text.table, text.masks, word);
       return;
     }
     searches.add(bytes);
@@ -129,11 +130,10 @@ DictionaryPass markAll(TextReader& reader, TextStore& store, int16_t n, Position
 }
 
 template <typename Searches>
-DictionaryPass markWith(TextReader& reader, TextStore& store, int16_t n, PositionTable table,
-                        SortedKeys& keys, OccurrenceMasks masks, const StackGuard& guard,
+DictionaryPass markWith(TextReader& reader, IndexedText& text, const StackGuard& guard,
                         Searches& searches, const DictionaryWordVisitor& visit) {
-  return visit ? markAll<true>(reader, store, n, table, keys, masks, guard, searches, visit)
-               : markAll<false>(reader, store, n, table, keys, masks, guard, searches, visit);
+  return visit ? markAll<true>(reader, text, guard, searches, visit)
+               : markAll<false>(reader, text, guard, searches, visit);
 }
 
 // With no text nothing is placed or marked (as markOccurrences does for
@@ -172,39 +172,37 @@ RunSearch searchFor(long long bytes, const SortedKeys& keys, int16_t n) {
 
 // The pass with the index: each run found noted at its first position,
 // spread over the run at the end. n at least 1.
-DictionaryPass markByIndex(TextReader& reader, TextStore& store, int16_t n, PositionTable table,
-                           SortedKeys& keys, OccurrenceMasks masks, const StackGuard& guard,
+DictionaryPass markByIndex(TextReader& reader, IndexedText& text, const StackGuard& guard,
                            const DictionaryWordVisitor& visit) {
-  measureNeighbourPrefixes(keys, n, gPrefixes);
+  const int16_t n = text.textLength;
+  measureNeighbourPrefixes(text.keys, n, gPrefixes);
   std::fill_n(gStarts.bits.begin(), n + 1, uint16_t{0});
-  gIndex.build(store, table, keys, n, gPrefixes);
-  const bool partitionOrderBefore = keys.partitionOrder;
+  gIndex.build(text.store, text.table, text.keys, n, gPrefixes);
+  const bool partitionOrderBefore = text.keys.partitionOrder;
   IndexLookups lookups;
-  const DictionaryPass pass = markWith(reader, store, n, table, keys, masks, guard, lookups, visit);
+  const DictionaryPass pass = markWith(reader, text, guard, lookups, visit);
   // The runs were noted at their first entries in the order of the build.
-  if (keys.partitionOrder != partitionOrderBefore) gatherRunStarts(n, table, gPrefixes, gStarts);
-  spreadRunStarts(n, table, gPrefixes, gStarts, masks);
+  if (text.keys.partitionOrder != partitionOrderBefore) {
+    gatherRunStarts(n, text.table, gPrefixes, gStarts);
+  }
+  spreadRunStarts(n, text.table, gPrefixes, gStarts, text.masks);
   return pass;
 }
 
 }  // namespace
 
-DictionaryPass markDictionaryBy(RunSearch search, TextReader& reader, TextStore& store, int16_t n,
-                                PositionTable table, SortedKeys& keys, OccurrenceMasks masks,
+DictionaryPass markDictionaryBy(RunSearch search, TextReader& reader, IndexedText& text,
                                 const StackGuard& guard, const DictionaryWordVisitor& visit) {
-  if (n < 1) return readOnly(reader, visit);
-  if (search == RunSearch::kIndex) {
-    return markByIndex(reader, store, n, table, keys, masks, guard, visit);
-  }
-  HalvingSearches searches(table, keys, n, masks);
-  return markWith(reader, store, n, table, keys, masks, guard, searches, visit);
+  if (text.textLength < 1) return readOnly(reader, visit);
+  if (search == RunSearch::kIndex) return markByIndex(reader, text, guard, visit);
+  HalvingSearches searches(text.table, text.keys, text.textLength, text.masks);
+  return markWith(reader, text, guard, searches, visit);
 }
 
-DictionaryPass markDictionary(TextReader& reader, TextStore& store, int16_t n, PositionTable table,
-                              SortedKeys& keys, OccurrenceMasks masks, const StackGuard& guard,
+DictionaryPass markDictionary(TextReader& reader, IndexedText& text, const StackGuard& guard,
                               const DictionaryWordVisitor& visit) {
-  const RunSearch search = searchFor(instanceBytes(reader), keys, n);
-  return markDictionaryBy(search, reader, store, n, table, keys, masks, guard, visit);
+  const RunSearch search = searchFor(instanceBytes(reader), text.keys, text.textLength);
+  return markDictionaryBy(search, reader, text, guard, visit);
 }
 
 }  // namespace segcheck

@@ -8,9 +8,8 @@
 #include <functional>
 #include <string_view>
 
-#include "analysis/constants.h"
+#include "analysis/indexed_text.h"
 #include "analysis/position_index.h"
-#include "analysis/text_store.h"
 #include "textio/text_reader.h"
 
 namespace segcheck {
@@ -26,19 +25,31 @@ struct DictionaryPass {
   bool stackExhausted = false;
 };
 
-// Reads every word with readDictionaryWord and marks it in `masks`; the
-// masks and the word area of `store` end as markOccurrences leaves them
+// Reads every word with readDictionaryWord and marks it in text.masks; the
+// masks and the word area of text.store end as markOccurrences leaves them
 // when called for each word in turn on the table of the partition sort.
-// `table` and `keys` must be as buildPositionIndex left them for this store.
-// Where that order can be seen (a word holding a "." on a text of n 32,036
-// and more), the pass first puts them in that order with
-// sortPositionsExactly, once; otherwise it leaves them as they are. When
-// that sort reports the stack exhausted, the remaining words are still
-// read, and the masks mean nothing: the caller stops the run. Stops at the end of the dictionary or
-// at a reader failure: the caller tests reader.errorCode(). The state it works in is fixed and
-// shared by all calls (one pass at a time).
-DictionaryPass markDictionary(TextReader& reader, TextStore& store, int16_t n, PositionTable table,
-                              SortedKeys& keys, OccurrenceMasks masks, const StackGuard& guard,
+// text.table and text.keys must be as buildPositionIndex left them for this
+// store. Where that order can be seen (a word holding a "." on a text of n
+// 32,036 and more), the pass first puts them in that order with
+// sortPositionsExactly, once, under `guard`; otherwise it leaves them as
+// they are. When that sort reports the stack exhausted, the remaining words
+// are still read, and the masks mean nothing: the caller stops the run.
+// Stops at the end of the dictionary or at a reader failure: the caller
+// tests reader.errorCode(). The state it works in is fixed and shared by
+// all calls (one pass at a time).
+DictionaryPass markDictionary(TextReader& reader, IndexedText& text, const StackGuard& guard,
                               const DictionaryWordVisitor& visit = {});
+
+// How the pass finds each word's run (dictionary_search.h); both give the
+// same masks.
+enum class RunSearch {
+  kIndex,    // PrefixRunIndex: pays for its build on a large dictionary
+  kHalving,  // HalvingSearches: nothing to build
+};
+
+// markDictionary with the given search (markDictionary chooses by the
+// instance file's size).
+DictionaryPass markDictionaryBy(RunSearch search, TextReader& reader, IndexedText& text,
+                                const StackGuard& guard, const DictionaryWordVisitor& visit = {});
 
 }  // namespace segcheck

@@ -13,11 +13,10 @@
 #include "analysis/occurrence_marking.h"
 #include "analysis/position_index.h"
 #include "analysis/text_store.h"
-#include "support/loaded_text.h"
 #include "support/process.h"
 #include "support/sort_model.h"
+#include "support/text_tables.h"
 #include "textio/text_reader.h"
-#include "tools/instance_loading.h"
 
 namespace segcheck {
 namespace {
@@ -25,14 +24,14 @@ namespace {
 // An instance file's text and dictionary marked one way, with the words as
 // readDictionaryWord delivered them.
 struct Marked {
-  LoadedInstancePtr instance = newLoadedInstance();
+  test::TextTablesPtr instance = test::newTextTables();
   std::vector<std::string> words;
   long counted = 0;
   // Entries 1..n of the position table as the index was built.
   std::vector<int16_t> built;
 };
 
-std::vector<int16_t> entriesOf(const LoadedInstance& instance) {
+std::vector<int16_t> entriesOf(const test::TextTables& instance) {
   return std::vector<int16_t>(instance.positions.begin() + 1,
                               instance.positions.begin() + 1 + instance.n);
 }
@@ -58,7 +57,7 @@ const char* nameOf(Way way) {
 // order whose equal keys a search on the store can tell apart.
 Marked markFile(const std::string& path, Way way) {
   Marked marked;
-  LoadedInstance& instance = *marked.instance;
+  test::TextTables& instance = *marked.instance;
   TextReader reader;
   reader.openForReading(path);
   const TextLoad load = loadText(reader, instance.store);
@@ -76,9 +75,7 @@ Marked markFile(const std::string& path, Way way) {
   const auto keep = [&](std::string_view word) { marked.words.emplace_back(word); };
   switch (way) {
     case Way::kChosen: {
-      const DictionaryPass pass =
-          markDictionary(reader, instance.store, instance.n, instance.positionTable(),
-                         instance.keys, instance.occurrenceMasks(), guard, keep);
+      const DictionaryPass pass = markDictionary(reader, instance.text, guard, keep);
       EXPECT_FALSE(pass.stackExhausted);
       marked.counted = pass.words;
       break;
@@ -87,8 +84,7 @@ Marked markFile(const std::string& path, Way way) {
     case Way::kHalving: {
       const DictionaryPass pass =
           markDictionaryBy(way == Way::kIndex ? RunSearch::kIndex : RunSearch::kHalving, reader,
-                           instance.store, instance.n, instance.positionTable(), instance.keys,
-                           instance.occurrenceMasks(), guard, keep);
+                           instance.text, guard, keep);
       EXPECT_FALSE(pass.stackExhausted);
       marked.counted = pass.words;
       break;
@@ -236,7 +232,7 @@ TEST(MarkDictionary, MarksTheWordThroughTheStopAsTheSearchOnTheStoreDoes) {
   test::ScratchDir dir;
   const Marked marked =
       markFile(dir.write("instance.txt", instanceFile(text, dictionary)), Way::kChosen);
-  const LoadedInstance& instance = *marked.instance;
+  const test::TextTables& instance = *marked.instance;
   ASSERT_EQ(instance.n, 32049);
   // Positions 3..16 (zeros first) and 2 (the ".") come before them.
   EXPECT_EQ(instance.positions[16], 32049);
@@ -289,7 +285,7 @@ TEST(MarkDictionary, TellsWhenTheSortBeforeAWordThroughTheStopRunsOutOfStack) {
     test::ScratchDir dir;
     const std::string path = dir.write("instance.txt", instanceFile(text, c.dictionary));
     for (const RunSearch search : {RunSearch::kIndex, RunSearch::kHalving}) {
-      LoadedInstancePtr instance = newLoadedInstance();
+      test::TextTablesPtr instance = test::newTextTables();
       TextReader reader;
       reader.openForReading(path);
       ASSERT_EQ(loadText(reader, instance->store).status, LoadStatus::kLoaded);
@@ -297,9 +293,7 @@ TEST(MarkDictionary, TellsWhenTheSortBeforeAWordThroughTheStopRunsOutOfStack) {
       const StackGuard guard;
       ASSERT_TRUE(buildPositionIndex(instance->store, instance->n, instance->positionTable(),
                                      instance->keys, guard));
-      const DictionaryPass pass =
-          markDictionaryBy(search, reader, instance->store, instance->n, instance->positionTable(),
-                           instance->keys, instance->occurrenceMasks(), tiny);
+      const DictionaryPass pass = markDictionaryBy(search, reader, instance->text, tiny);
       EXPECT_EQ(pass.stackExhausted, c.exhausted) << c.name;
       EXPECT_EQ(pass.words, 3) << c.name;
     }

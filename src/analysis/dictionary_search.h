@@ -1,6 +1,7 @@
 // The search machinery of the dictionary pass (markDictionary,
 // dictionary_marking.h): how the pass finds each word's run. Included only
-// by dictionary_marking.cc and the tests of both.
+// by dictionary_marking.cc and the tests of both; it includes nothing of
+// the pass itself.
 //
 // A word of L bytes (1 to 16) occurs at the positions of one run of sorted
 // entries: the maximal run whose 16-byte keys agree in their first L bytes
@@ -22,10 +23,8 @@
 #include <cstring>
 
 #include "analysis/constants.h"
-#include "analysis/dictionary_marking.h"
 #include "analysis/position_index.h"
 #include "analysis/text_store.h"
-#include "textio/text_reader.h"
 
 namespace segcheck {
 
@@ -240,18 +239,6 @@ void gatherRunStarts(int16_t n, PositionTable table, const NeighbourPrefixes& pr
 // to entry k while the two keys share at least as many bytes as its length.
 void spreadRunStarts(int16_t n, PositionTable table, const NeighbourPrefixes& prefixes,
                      const RunStarts& starts, OccurrenceMasks masks);
-
-// How the pass finds each word's run; both give the same masks.
-enum class RunSearch {
-  kIndex,    // PrefixRunIndex: pays for its build on a large dictionary
-  kHalving,  // HalvingSearches: nothing to build
-};
-
-// markDictionary with the given search (markDictionary chooses by the
-// instance file's size).
-DictionaryPass markDictionaryBy(RunSearch search, TextReader& reader, TextStore& store, int16_t n,
-                                PositionTable table, SortedKeys& keys, OccurrenceMasks masks,
-                                const StackGuard& guard, const DictionaryWordVisitor& visit = {});
 
 // Implementation details follow: these run once per dictionary word.
 

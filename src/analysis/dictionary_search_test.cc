@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "analysis/occurrence_marking.h"
-#include "support/loaded_text.h"
+#include "support/text_tables.h"
 
 namespace segcheck {
 namespace {
 
-using test::makeInstance;
+using test::makeText;
 
 // One word looked up as the dictionary pass does, its probe first.
 int32_t lookUp(const PrefixRunIndex& index, const WordBytes& word) {
@@ -27,7 +27,7 @@ int32_t lookUp(const PrefixRunIndex& index, const WordBytes& word) {
 // An instance with its index: the table and keys as buildPositionIndex
 // leaves them, the neighbours' shared lengths and the runs.
 struct Indexed {
-  LoadedInstancePtr instance;
+  test::TextTablesPtr instance;
   SortedKeys* keys = nullptr;
   std::unique_ptr<NeighbourPrefixes> prefixes = std::make_unique<NeighbourPrefixes>();
   std::unique_ptr<PrefixRunIndex> index = std::make_unique<PrefixRunIndex>();
@@ -35,8 +35,8 @@ struct Indexed {
 
 Indexed indexText(std::string_view text) {
   Indexed indexed;
-  indexed.instance = makeInstance(text);
-  LoadedInstance& instance = *indexed.instance;
+  indexed.instance = makeText(text);
+  test::TextTables& instance = *indexed.instance;
   EXPECT_TRUE(test::buildIndex(instance));
   indexed.keys = &instance.keys;
   if (instance.n >= 1) {
@@ -158,7 +158,7 @@ TEST(PrefixRunIndex, FindsEveryRunOfTheTextAtItsFirstEntry) {
   std::mt19937 random(5);
   for (const std::string& text : sampleTexts(random)) {
     const Indexed indexed = indexText(text);
-    const LoadedInstance& instance = *indexed.instance;
+    const test::TextTables& instance = *indexed.instance;
     const int n = instance.n;
     for (int k = 1; k <= n; ++k) {
       for (int length = 1; length <= kMaxWordLength; ++length) {
@@ -181,7 +181,7 @@ TEST(PrefixRunIndex, FindsTheRunOfTheSearchOnTheStore) {
   const std::string_view alphabet("abc.\0\xff", 6);
   for (const std::string& text : sampleTexts(random)) {
     Indexed indexed = indexText(text);
-    LoadedInstance& instance = *indexed.instance;
+    test::TextTables& instance = *indexed.instance;
     std::array<uint16_t, kTableEntries> expected{};
     HalvingSearches searches(instance.positionTable(), *indexed.keys, instance.n,
                              instance.occurrenceMasks());
@@ -235,13 +235,13 @@ TEST(EstimateRuns, StaysNearTheCountOfRuns) {
 TEST(PrefixRunIndex, ForgetsTheRunsOfAnEarlierText) {
   auto prefixes = std::make_unique<NeighbourPrefixes>();
   auto index = std::make_unique<PrefixRunIndex>();
-  auto first = makeInstance(std::string(3000, 'x') + "abc");
+  auto first = makeText(std::string(3000, 'x') + "abc");
   ASSERT_TRUE(test::buildIndex(*first));
   measureNeighbourPrefixes(first->keys, first->n, *prefixes);
   index->build(first->store, first->positionTable(), first->keys, first->n, *prefixes);
   ASSERT_NE(lookUp(*index, wordOf("abc")), 0);
 
-  auto second = makeInstance("ab");
+  auto second = makeText("ab");
   ASSERT_TRUE(test::buildIndex(*second));
   measureNeighbourPrefixes(second->keys, second->n, *prefixes);
   index->build(second->store, second->positionTable(), second->keys, second->n, *prefixes);
@@ -257,7 +257,7 @@ TEST(SpreadRunStarts, SetsEachNotedRunAtAllItsPositions) {
   std::mt19937 random(3);
   for (const std::string& text : sampleTexts(random)) {
     Indexed indexed = indexText(text);
-    LoadedInstance& instance = *indexed.instance;
+    test::TextTables& instance = *indexed.instance;
     const int n = instance.n;
     auto starts = std::make_unique<RunStarts>();
     std::array<uint16_t, kTableEntries> expected{};

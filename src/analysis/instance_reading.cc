@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <string>
 
 #include "textio/exit_codes.h"
 #include "textio/text_bytes.h"
@@ -35,7 +36,7 @@ void copyWord(char* to, const char* from, std::size_t length) {
 
 }  // namespace
 
-TextRefusal describeRefusal(LoadStatus status) {
+Failure describeRefusal(LoadStatus status) {
   if (status == LoadStatus::kTextTooLong) {
     return {kTextTooLong,
             "the instance's text is longer than " + std::to_string(kMaxTextLength) + " bytes"};

@@ -5,11 +5,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "analysis/constants.h"
 #include "analysis/text_store.h"
+#include "textio/failure.h"
 #include "textio/text_reader.h"
 
 namespace segcheck {
@@ -29,11 +29,7 @@ struct TextLoad {
 
 // What a text line refused by loadText (kNoClosingStop or kTextTooLong)
 // stops the run with: its run-time error code and a reason for people.
-struct TextRefusal {
-  int code;
-  std::string reason;
-};
-TextRefusal describeRefusal(LoadStatus status);
+Failure describeRefusal(LoadStatus status);
 
 // Reads line 1 in chunks of 255 bytes into positions 1..n+1 of `store` (the
 // text ends with the first chunk whose last byte is "."), then discards the

@@ -9,16 +9,16 @@
 #include <vector>
 
 #include "analysis/occurrence_marking.h"
-#include "support/loaded_text.h"
+#include "support/text_tables.h"
 
 namespace segcheck {
 namespace {
 
-using test::makeInstance;
+using test::makeText;
 
 // The text indexed, the dictionary marked and the counts computed.
-LoadedInstancePtr countFor(std::string_view text, const std::vector<std::string>& dictionary) {
-  auto instance = makeInstance(text);
+test::TextTablesPtr countFor(std::string_view text, const std::vector<std::string>& dictionary) {
+  auto instance = makeText(text);
   EXPECT_TRUE(test::buildIndex(*instance));
   for (const std::string& word : dictionary) {
     markOccurrences(instance->store, instance->n, instance->positionTable(),

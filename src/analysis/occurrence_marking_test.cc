@@ -10,19 +10,19 @@
 #include <string>
 #include <vector>
 
-#include "support/loaded_text.h"
+#include "support/text_tables.h"
 
 namespace segcheck {
 namespace {
 
-using test::makeInstance;
+using test::makeText;
 
-std::vector<uint16_t> maskEntries(const LoadedInstance& instance, int first, int last) {
+std::vector<uint16_t> maskEntries(const test::TextTables& instance, int first, int last) {
   return std::vector<uint16_t>(instance.masks.begin() + first, instance.masks.begin() + last + 1);
 }
 
 // Marks the word, then searches again for it: the word area still holds it.
-OccurrenceRange markAndFind(LoadedInstance& instance, std::string_view word) {
+OccurrenceRange markAndFind(test::TextTables& instance, std::string_view word) {
   markOccurrences(instance.store, instance.n, instance.positionTable(), instance.occurrenceMasks(),
                   word);
   return findOccurrenceRange(instance.store, instance.n, instance.positionTable(),
@@ -30,7 +30,7 @@ OccurrenceRange markAndFind(LoadedInstance& instance, std::string_view word) {
 }
 
 TEST(MarkOccurrences, FollowsTheWordsOfAShortDictionaryThroughTheText) {
-  auto instance = makeInstance("abcab");
+  auto instance = makeText("abcab");
   ASSERT_TRUE(test::buildIndex(*instance));
   ASSERT_EQ(test::sortedPositions(*instance), (std::vector<int16_t>{4, 1, 5, 2, 3}));
   struct Row {
@@ -57,7 +57,7 @@ TEST(MarkOccurrences, FollowsTheWordsOfAShortDictionaryThroughTheText) {
 }
 
 TEST(MarkOccurrences, MarksAOneLetterTextIncludingItsFullStop) {
-  auto instance = makeInstance("a");
+  auto instance = makeText("a");
   ASSERT_TRUE(test::buildIndex(*instance));
   struct Row {
     const char* word;
@@ -72,7 +72,7 @@ TEST(MarkOccurrences, MarksAOneLetterTextIncludingItsFullStop) {
 
 TEST(MarkOccurrences, KeepsBitFifteenForSixteenBytesAndNothingBeyond) {
   const std::string sixteen = "abcdefghijklmnop";
-  auto instance = makeInstance("x" + sixteen + "q" + sixteen + "y");
+  auto instance = makeText("x" + sixteen + "q" + sixteen + "y");
   ASSERT_TRUE(test::buildIndex(*instance));
   markAndFind(*instance, sixteen);
   markAndFind(*instance, sixteen + "q");
@@ -83,7 +83,7 @@ TEST(MarkOccurrences, KeepsBitFifteenForSixteenBytesAndNothingBeyond) {
 }
 
 TEST(MarkOccurrences, MarksEveryPositionOfARepeatedLetter) {
-  auto instance = makeInstance(std::string(1000, 'a'));
+  auto instance = makeText(std::string(1000, 'a'));
   ASSERT_TRUE(test::buildIndex(*instance));
   const OccurrenceRange range = markAndFind(*instance, "a");
   EXPECT_EQ(range.lo, 0);
@@ -94,7 +94,7 @@ TEST(MarkOccurrences, MarksEveryPositionOfARepeatedLetter) {
 }
 
 TEST(MarkOccurrences, MarksNothingInAnEmptyText) {
-  auto instance = makeInstance("");
+  auto instance = makeText("");
   ASSERT_TRUE(test::buildIndex(*instance));
   markOccurrences(instance->store, instance->n, instance->positionTable(),
                   instance->occurrenceMasks(), ".");
@@ -107,7 +107,7 @@ TEST(FindOccurrenceRange, FindsExactlyThePositionsAPlainScanFinds) {
   const std::string_view alphabet("abc.\0\xff", 6);
   for (int round = 0; round < 300; ++round) {
     const int length = std::uniform_int_distribution<int>(1, 60)(random);
-    auto instance = makeInstance(test::randomBytes(random, length, round % 4 ? alphabet : "ab"));
+    auto instance = makeText(test::randomBytes(random, length, round % 4 ? alphabet : "ab"));
     ASSERT_TRUE(test::buildIndex(*instance));
     for (int w = 0; w < 20; ++w) {
       const std::string word = test::randomWord(random, *instance, alphabet);
@@ -130,7 +130,7 @@ TEST(MarkOccurrences, GivesTheMasksOfAPlainScanWhateverTheWordOrder) {
   const std::string_view alphabet("abc.\0\xff", 6);
   for (int round = 0; round < 100; ++round) {
     const int length = std::uniform_int_distribution<int>(1, 60)(random);
-    auto instance = makeInstance(test::randomBytes(random, length, alphabet.substr(0, 3)));
+    auto instance = makeText(test::randomBytes(random, length, alphabet.substr(0, 3)));
     ASSERT_TRUE(test::buildIndex(*instance));
     std::vector<std::string> dictionary;
     for (int w = 0; w < 30; ++w)

@@ -1,8 +1,8 @@
 #include "run/verdict.h"
 
 #include "run/command_line.h"
-#include "run/file_failure.h"
-#include "run/run_control.h"
+#include "run/file_stop.h"
+#include "run/run_end.h"
 #include "textio/text_writer.h"
 
 namespace segcheck {

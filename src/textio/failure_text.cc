@@ -50,4 +50,14 @@ std::string fileFailureMessage(const TextWriter& writer, std::string_view what) 
                        "standard output");
 }
 
+Failure fileFailure(const TextReader& reader, std::string_view what) {
+  if (reader.errorCode() == 0) return {};
+  return {reader.errorCode(), fileFailureMessage(reader, what)};
+}
+
+Failure fileFailure(const TextWriter& writer, std::string_view what) {
+  if (writer.errorCode() == 0) return {};
+  return {writer.errorCode(), fileFailureMessage(writer, what)};
+}
+
 }  // namespace segcheck

@@ -1,11 +1,12 @@
 // The words a failure is told to a person in: the line for a file operation
 // that failed, as the checker's stops, the tools and the adapters write it,
-// and the system's text of an errno.
+// that line with its code as a Failure, and the system's text of an errno.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "textio/failure.h"
 #include "textio/text_reader.h"
 #include "textio/text_writer.h"
 
@@ -27,5 +28,10 @@ std::string cannotMessage(std::string_view what, std::string_view name, std::str
 // without a name is "(standard input)", a writer "(standard output)".
 std::string fileFailureMessage(const TextReader& reader, std::string_view what);
 std::string fileFailureMessage(const TextWriter& writer, std::string_view what);
+
+// The failure the object holds as a value: its errorCode() and
+// fileFailureMessage(object, what); no failure when errorCode() is 0.
+Failure fileFailure(const TextReader& reader, std::string_view what);
+Failure fileFailure(const TextWriter& writer, std::string_view what);
 
 }  // namespace segcheck

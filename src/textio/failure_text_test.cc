@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <string>
 
+#include "textio/exit_codes.h"
+
 namespace segcheck {
 namespace {
 
@@ -35,6 +37,23 @@ TEST(FileFailureMessageTest, TellsTheObjectsFailure) {
   ASSERT_NE(writer.errorCode(), 0);
   EXPECT_EQ(fileFailureMessage(writer, "write verdict file"),
             "cannot write verdict file (standard output): Bad file descriptor");
+}
+
+TEST(FileFailureTest, CarriesTheCodeWithTheMessage) {
+  TextReader reader;
+  reader.openForReading("/nonexistent-directory/in.txt");
+  const Failure failure = fileFailure(reader, "open instance file");
+  EXPECT_TRUE(failure);
+  EXPECT_EQ(failure.code, reader.errorCode());
+  EXPECT_EQ(failure.code, kPathNotFound);
+  EXPECT_EQ(failure.reason,
+            "cannot open instance file '/nonexistent-directory/in.txt': No such file or directory");
+
+  TextReader fine(-1);
+  const Failure none = fileFailure(fine, "read instance file");
+  EXPECT_FALSE(none);
+  EXPECT_EQ(none.code, 0);
+  EXPECT_EQ(none.reason, "");
 }
 
 }  // namespace

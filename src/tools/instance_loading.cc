@@ -28,7 +28,7 @@ ToolError loadFailure(const TextReader& reader, LoadStatus status) {
       return readerFailure(reader, "read instance file");
     case LoadStatus::kNoClosingStop:
     case LoadStatus::kTextTooLong: {
-      TextRefusal refusal = describeRefusal(status);
+      Failure refusal = describeRefusal(status);
       return {refusal.code, std::move(refusal.reason)};
     }
   }
@@ -46,9 +46,9 @@ ToolError indexAndMark(TextReader& reader, LoadedInstance& instance, const WordV
                           guard)) {
     return {kStackExhausted, std::string(kSortOutOfStack)};
   }
-  const DictionaryPass pass =
-      markDictionary(reader, instance.store, instance.n, instance.positionTable(), instance.keys,
-                     instance.occurrenceMasks(), guard, visit);
+  IndexedText text{instance.store, instance.n, instance.positionTable(), instance.keys,
+                   instance.occurrenceMasks()};
+  const DictionaryPass pass = markDictionary(reader, text, guard, visit);
   instance.dictionaryWords = pass.words;
   if (pass.stackExhausted) return {kStackExhausted, std::string(kSortOutOfStack)};
   return {};

@@ -1,6 +1,8 @@
 #include "validation/answer_scanner.h"
 
-#include "run/file_failure.h"
+#include <string>
+
+#include "run/file_stop.h"
 #include "run/rejection.h"
 #include "run/verdict.h"
 #include "textio/failure_text.h"
@@ -11,6 +13,7 @@ namespace segcheck {
 namespace {
 
 constexpr int kMaxSliceLength = 20;
+constexpr std::string_view kReadingAnswer = "read answer file";
 // Text bytes shown on each side of a rejection's place.
 constexpr int kExcerptSide = 12;
 
@@ -22,8 +25,19 @@ bool isContinuationByte(uint8_t byte) {
   return (byte & 0xC0) == 0x80;
 }
 
-// The scan's state when a byte is judged: p, s and c, and whether the
-// reader found the end of the answer's data for the byte just read.
+// Text positions a..b as a string, cut to 20 bytes; empty when a > b.
+std::string textSlice(const TextStore& store, int16_t a, int16_t b) {
+  std::string slice;
+  for (int position = a; position <= b && slice.size() < kMaxSliceLength; ++position) {
+    slice += static_cast<char>(store[position]);
+  }
+  return slice;
+}
+
+// The scan's state when a byte is judged: the text position the next answer
+// byte is compared with (p), where the current word began (s), and the words
+// counted so far (c). Whether the byte just read stands for the end of the
+// answer's data is asked of the reader (atEndOfData) where it matters.
 struct ScanState {
   int16_t position = 1;
   int16_t start = 1;
@@ -148,7 +162,7 @@ SegmentationEnd scanSegmentation(TextReader& reader, const AnswerContext& contex
   ScanState state;
   for (;;) {
     const uint8_t ch = reader.readChar();
-    stopOnFailure(reader, "read answer file");
+    stopOnFailure(reader, kReadingAnswer);
     if (ch == '.') {
       expect(
           state.position == end, [] { return "Sirul s-a terminat prea repede"; },
@@ -193,14 +207,6 @@ SegmentationEnd scanSegmentation(TextReader& reader, const AnswerContext& contex
 
 }  // namespace
 
-std::string textSlice(const TextStore& store, int16_t a, int16_t b) {
-  std::string slice;
-  for (int position = a; position <= b && slice.size() < kMaxSliceLength; ++position) {
-    slice += static_cast<char>(store[position]);
-  }
-  return slice;
-}
-
 void scanAnswer(TextReader& reader, std::string_view answerName, const AnswerContext& context) {
   reader.openForReading(answerName);
   expect(
@@ -217,7 +223,7 @@ void scanAnswer(TextReader& reader, std::string_view answerName, const AnswerCon
   SegmentationEnd segmentation;
   if (least == kUnreachable) {
     const uint8_t ch = reader.readChar();
-    stopOnFailure(reader, "read answer file");
+    stopOnFailure(reader, kReadingAnswer);
     expect(
         ch == '0', [] { return "Pentru cazul dat nu exista solutie"; },
         [&] {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "analysis/constants.h"
@@ -29,8 +28,5 @@ inline constexpr std::string_view kNoAnswerFileMessage = "Nu exista fisier de ie
 // verdict "Nu exista fisier de iesire"; a failure while reading or closing
 // is a run-time error stop.
 void scanAnswer(TextReader& reader, std::string_view answerName, const AnswerContext& context);
-
-// Text positions a..b as a string, cut to 20 bytes; empty when a > b.
-std::string textSlice(const TextStore& store, int16_t a, int16_t b);
 
 }  // namespace segcheck

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "analysis/constants.h"
-#include "run/run_control.h"
+#include "checker/run_checker.h"
 #include "textio/text_bytes.h"
 
 namespace segcheck::test {

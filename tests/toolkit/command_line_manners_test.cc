@@ -13,8 +13,13 @@
 namespace segcheck::test {
 namespace {
 
-// Every tool that follows these manners.
-const std::vector<std::string> kTools = {"segmake", "segsolve", "segvalidate", "segpack"};
+// Every tool that follows these manners (segpack only when it is built: it
+// needs libzip).
+const std::vector<std::string> kTools = {"segmake", "segsolve", "segvalidate",
+#if SEGCHECK_HAVE_SEGPACK
+                                         "segpack"
+#endif
+};
 
 struct UsageCase {
   std::string tool;

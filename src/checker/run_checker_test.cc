@@ -1,7 +1,7 @@
 // Whole runs made in-process, for what a harness cannot provoke from outside:
 // memory refused for a table.
 
-#include "run/run_control.h"
+#include "checker/run_checker.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

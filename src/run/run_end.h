@@ -1,11 +1,13 @@
-// Run control: one run of the checker from the command tail to its end, and
-// the two ways a run ends without returning to its caller.
+// The run in progress and the ways it ends: the floor that the verdicts,
+// the stops on a failed file and the answer's judging stand on. The
+// sequence of a run (runChecker, checker/run_checker.h) sits above all of
+// them and uses conductRun to make one.
 //
 // A run ends in exactly one of two ways: a verdict is written and the exit
 // status is 0, or a run-time error stop writes "Runtime error NNN at
 // XXXX:XXXX." CR LF on standard output (plus one plain-English line on
 // standard error) and the code is the exit status. Both are reached through
-// `endRun`, which unwinds to `runChecker`, so that a whole run can also be
+// `endRun`, which unwinds to conductRun, so that a whole run can also be
 // made inside another program (a test, a fuzzer, a judge adapter) with the
 // same bytes on the same handles.
 #pragma once
@@ -18,6 +20,7 @@
 #include <string_view>
 
 #include "run/rejection.h"
+#include "textio/failure.h"
 
 namespace segcheck {
 
@@ -33,7 +36,7 @@ struct RunEnvironment {
   // nullptr: ordinary dynamic memory.
   TableAllocator allocateTable = nullptr;
   // true: the end of the run ends the process at once with its exit status,
-  // instead of unwinding to runChecker. For the checker's own process, where
+  // instead of unwinding to conductRun. For the checker's own process, where
   // nothing follows the run: every byte of the run is written by then, and
   // the first unwinding of a static binary would cost more than the rest of
   // a small run.
@@ -57,9 +60,11 @@ struct RunOutcome {
   std::string errorReason;
 };
 
-// Runs the checker once: tables, instance, analysis, answer, verdict. Never
-// throws; the outcome tells how the run ended.
-RunOutcome runChecker(const RunEnvironment& environment);
+// Makes `body` a run in `environment`: while it runs, currentEnvironment()
+// is `environment` and whatever ends the run (a verdict, a stop) is kept in
+// the outcome returned. `body` must end the run; it never returns
+// normally. One run at a time. Never throws.
+RunOutcome conductRun(const RunEnvironment& environment, void (*body)());
 
 // The environment of the run in progress.
 const RunEnvironment& currentEnvironment();
@@ -69,6 +74,11 @@ const RunEnvironment& currentEnvironment();
 // status. The location in the error line identifies the calling site.
 [[noreturn]] void runtimeErrorStop(int code, std::string_view reason,
                                    std::source_location site = std::source_location::current());
+
+// Returns when there is no failure; otherwise the run-time error stop with
+// its code and reason.
+void stopOnFailure(const Failure& failure,
+                   std::source_location site = std::source_location::current());
 
 // Ends the run with `status`, writing nothing.
 [[noreturn]] void endRun(int status);

@@ -1,15 +1,16 @@
-#include "run/file_failure.h"
+#include "run/file_stop.h"
 
 #include <string>
 
-#include "run/run_control.h"
+#include "run/run_end.h"
 #include "textio/failure_text.h"
 
 namespace segcheck {
 
 void stopOnFailure(const TextReader& reader, std::string_view what, std::source_location site) {
+  // Called after every byte of the answer: the test comes first.
   if (reader.errorCode() == 0) return;
-  runtimeErrorStop(reader.errorCode(), fileFailureMessage(reader, what), site);
+  stopOnFailure(fileFailure(reader, what), site);
 }
 
 void stopOnInstanceOpenFailure(const TextReader& reader, std::source_location site) {
@@ -26,7 +27,7 @@ void stopOnInstanceOpenFailure(const TextReader& reader, std::source_location si
 
 void stopOnFailure(const TextWriter& writer, std::string_view what, std::source_location site) {
   if (writer.errorCode() == 0) return;
-  runtimeErrorStop(writer.errorCode(), fileFailureMessage(writer, what), site);
+  stopOnFailure(fileFailure(writer, what), site);
 }
 
 }  // namespace segcheck
