@@ -11,6 +11,7 @@
 #include "textio/os_file.h"
 #include "textio/text_bytes.h"
 #include "textio/text_writer.h"
+#include "tools/atomic_output.h"
 #include "tools/least_segmentation.h"
 #include "tools/whole_file.h"
 
@@ -31,17 +32,28 @@ ToolError writerFailure(const TextWriter& writer, std::string_view what) {
 }
 
 ToolError writeInstance(std::string_view outputPath, int standardOutput, std::string_view bytes) {
-  TextWriter writer(standardOutput);
-  writer.createForWriting(outputPath);
-  if (writer.errorCode() != 0) return writerFailure(writer, "create instance file");
-  // writeText takes at most one chunk at a time.
-  for (std::size_t at = 0; at < bytes.size() && writer.errorCode() == 0; at += kChunkLength) {
-    writer.writeText(bytes.substr(at, kChunkLength));
+  if (outputPath.empty()) {
+    TextWriter writer(standardOutput);
+    writer.createForWriting(outputPath);
+    if (writer.errorCode() != 0) return writerFailure(writer, "create instance file");
+    // writeText takes at most one chunk at a time.
+    for (std::size_t at = 0; at < bytes.size() && writer.errorCode() == 0; at += kChunkLength) {
+      writer.writeText(bytes.substr(at, kChunkLength));
+    }
+    if (writer.errorCode() != 0) return writerFailure(writer, "write instance file");
+    writer.close();
+    if (writer.errorCode() != 0) return writerFailure(writer, "close instance file");
+    return {};
   }
-  if (writer.errorCode() != 0) return writerFailure(writer, "write instance file");
-  writer.close();
-  if (writer.errorCode() != 0) return writerFailure(writer, "close instance file");
-  return {};
+  // Written whole beside the output and moved into place: a failure leaves
+  // an old instance there as it was.
+  PendingFile output;
+  if (ToolError error =
+          output.begin(std::string(outputPath), "instance file", ExistingTarget::kReplace)) {
+    return error;
+  }
+  if (ToolError error = output.write(bytes)) return error;
+  return output.commit();
 }
 
 // The instance loaded from memory with the checker's own loading, named
@@ -65,6 +77,13 @@ ToolError analyseInstance(std::string_view bytes, MadeInstance& made) {
   const ToolError error = loadInstance("/dev/fd/" + std::to_string(handle), *instance);
   closeHandle(handle);
   if (error) return {error.code, "cannot load the instance made: " + displayBytes(error.reason)};
+  // The words kept are counted as segcheck reads them back.
+  if (instance->dictionaryWords != static_cast<long>(made.words.words.size())) {
+    return {kGeneralFailure, "internal error: segcheck reads " +
+                                 std::to_string(instance->dictionaryWords) +
+                                 " dictionary words in the instance made, not the " +
+                                 std::to_string(made.words.words.size()) + " kept"};
+  }
   countMinimalWordsWithPredecessors(instance->n, instance->occurrenceMasks(),
                                     instance->minWordCounts(),
                                     Predecessors(instance->predecessors));
@@ -222,6 +241,9 @@ std::string instanceBytes(std::string_view text, const std::vector<ShortWord>& w
 }
 
 ToolError makeInstance(const MakeRequest& request, MadeInstance& made, int standardOutput) {
+  std::vector<std::string> inputs = request.wordListPaths;
+  inputs.push_back(request.textPath);
+  if (ToolError error = refuseOutputAmongInputs(request.outputPath, inputs)) return error;
   std::string raw;
   if (ToolError error = readWholeFile(request.textPath, "text file", raw)) return error;
   made.textBytesRead = raw.size();

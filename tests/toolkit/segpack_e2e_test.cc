@@ -481,7 +481,7 @@ TEST(SegpackRefuses, AnExistingOutputIsLeftAsItWas) {
   EXPECT_EQ(run.exitStatus, kPackRefused);
   EXPECT_TRUE(run.standardError.ends_with(
       "segpack: '" + out +
-      "' exists already; segpack writes a new package only; nothing written\n"))
+      "' exists already; the package is written only under a new name; nothing written\n"))
       << run.standardError;
   EXPECT_EQ(readFile(out), "keep me");
 }
