@@ -31,8 +31,51 @@ ToolError writerFailure(const TextWriter& writer, std::string_view what) {
   return {writer.errorCode(), displayBytes(fileFailureMessage(writer, what))};
 }
 
-ToolError writeInstance(std::string_view outputPath, int standardOutput, std::string_view bytes) {
+// The instance file at `path` loaded with the checker's own loading, and its
+// least count worked out.
+ToolError analyseInstanceAt(const std::string& path, MadeInstance& made) {
+  const LoadedInstancePtr instance = newLoadedInstance();
+  if (!instance) return {kOutOfMemory, "cannot obtain memory for the instance's tables"};
+  const ToolError error = loadInstance(path, *instance);
+  if (error) return {error.code, "cannot load the instance made: " + displayBytes(error.reason)};
+  // The words kept are counted as segcheck reads them back.
+  if (instance->dictionaryWords != static_cast<long>(made.words.words.size())) {
+    return {kGeneralFailure, "internal error: segcheck reads " +
+                                 std::to_string(instance->dictionaryWords) +
+                                 " dictionary words in the instance made, not the " +
+                                 std::to_string(made.words.words.size()) + " kept"};
+  }
+  countMinimalWordsWithPredecessors(instance->n, instance->occurrenceMasks(),
+                                    instance->minWordCounts(),
+                                    Predecessors(instance->predecessors));
+  made.leastCount = instance->counts[instance->n + 1];
+  for (int p = 1; p <= instance->n + 1; ++p) {
+    if (instance->counts[p] != kUnreachable) made.longestSpelled = p - 1;
+  }
+  return {};
+}
+
+// The instance written to a memory file, named /dev/fd/N, and analysed.
+ToolError analyseInMemory(std::string_view bytes, MadeInstance& made) {
+  const int handle = memfd_create("segmake-instance", MFD_CLOEXEC);
+  if (handle < 0) {
+    return {kGeneralFailure,
+            "cannot make a memory file for the instance: " + describeSystemError(errno)};
+  }
+  if (const OsStatus status = writeAll(handle, bytes); !status.ok()) {
+    closeHandle(handle);
+    return {status.code,
+            "cannot write the instance to memory: " + describeSystemError(status.systemError)};
+  }
+  const ToolError error = analyseInstanceAt("/dev/fd/" + std::to_string(handle), made);
+  closeHandle(handle);
+  return error;
+}
+
+ToolError writeInstance(std::string_view outputPath, int standardOutput, std::string_view bytes,
+                        MadeInstance& made) {
   if (outputPath.empty()) {
+    if (ToolError error = analyseInMemory(bytes, made)) return error;
     TextWriter writer(standardOutput);
     writer.createForWriting(outputPath);
     if (writer.errorCode() != 0) return writerFailure(writer, "create instance file");
@@ -52,46 +95,16 @@ ToolError writeInstance(std::string_view outputPath, int standardOutput, std::st
           output.begin(std::string(outputPath), "instance file", ExistingTarget::kReplace)) {
     return error;
   }
+  // What is analysed is the file that will stand at the output's name; a
+  // device or pipe written directly gets what was analysed in memory.
+  if (output.temporaryPath().empty()) {
+    if (ToolError error = analyseInMemory(bytes, made)) return error;
+  }
   if (ToolError error = output.write(bytes)) return error;
+  if (!output.temporaryPath().empty()) {
+    if (ToolError error = analyseInstanceAt(output.temporaryPath(), made)) return error;
+  }
   return output.commit();
-}
-
-// The instance loaded from memory with the checker's own loading, named
-// /dev/fd/N for it, and its least count worked out.
-ToolError analyseInstance(std::string_view bytes, MadeInstance& made) {
-  const int handle = memfd_create("segmake-instance", MFD_CLOEXEC);
-  if (handle < 0) {
-    return {kGeneralFailure,
-            "cannot make a memory file for the instance: " + describeSystemError(errno)};
-  }
-  if (const OsStatus status = writeAll(handle, bytes); !status.ok()) {
-    closeHandle(handle);
-    return {status.code,
-            "cannot write the instance to memory: " + describeSystemError(status.systemError)};
-  }
-  const LoadedInstancePtr instance = newLoadedInstance();
-  if (!instance) {
-    closeHandle(handle);
-    return {kOutOfMemory, "cannot obtain memory for the instance's tables"};
-  }
-  const ToolError error = loadInstance("/dev/fd/" + std::to_string(handle), *instance);
-  closeHandle(handle);
-  if (error) return {error.code, "cannot load the instance made: " + displayBytes(error.reason)};
-  // The words kept are counted as segcheck reads them back.
-  if (instance->dictionaryWords != static_cast<long>(made.words.words.size())) {
-    return {kGeneralFailure, "internal error: segcheck reads " +
-                                 std::to_string(instance->dictionaryWords) +
-                                 " dictionary words in the instance made, not the " +
-                                 std::to_string(made.words.words.size()) + " kept"};
-  }
-  countMinimalWordsWithPredecessors(instance->n, instance->occurrenceMasks(),
-                                    instance->minWordCounts(),
-                                    Predecessors(instance->predecessors));
-  made.leastCount = instance->counts[instance->n + 1];
-  for (int p = 1; p <= instance->n + 1; ++p) {
-    if (instance->counts[p] != kUnreachable) made.longestSpelled = p - 1;
-  }
-  return {};
 }
 
 std::string plural(long count, std::string_view one, std::string_view many) {
@@ -260,8 +273,7 @@ ToolError makeInstance(const MakeRequest& request, MadeInstance& made, int stand
 
   const std::string bytes = instanceBytes(made.text.text, made.words.words);
   made.instanceBytes = bytes.size();
-  if (ToolError error = analyseInstance(bytes, made)) return error;
-  return writeInstance(request.outputPath, standardOutput, bytes);
+  return writeInstance(request.outputPath, standardOutput, bytes, made);
 }
 
 std::string formatMakeSummary(const MakeRequest& request, const MadeInstance& made) {
