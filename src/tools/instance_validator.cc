@@ -18,13 +18,8 @@ namespace segcheck {
 namespace {
 
 constexpr uint8_t kFullStop = '.';
-constexpr uint8_t kBlankTop = 32;
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-bool isBlank(uint8_t byte) {
-  return byte <= kBlankTop && byte != kEofMark;
-}
 
 std::string plural(std::size_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
