@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "textio/text_bytes.h"
 #include "tools/text_cleaning.h"
 
 namespace segcheck {
@@ -15,8 +16,12 @@ bool isSpaceOrTab(char c) {
   return c == ' ' || c == '\t';
 }
 
+// A line's word as segcheck reads it back from the instance: every blank
+// byte before it skipped (segcheck skips them all: NUL, VT, byte 1, ...), and
+// spaces and tabs behind it trimmed (segmake's own rule: segcheck would keep
+// them as part of the word, so they are never written).
 std::string_view trimmed(std::string_view line) {
-  while (!line.empty() && isSpaceOrTab(line.front())) line.remove_prefix(1);
+  while (!line.empty() && isBlank(static_cast<uint8_t>(line.front()))) line.remove_prefix(1);
   while (!line.empty() && isSpaceOrTab(line.back())) line.remove_suffix(1);
   return line;
 }

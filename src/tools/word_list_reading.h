@@ -75,8 +75,9 @@ bool looksLikeHunspell(std::string_view name, std::string_view bytes);
 
 // Reads the list `bytes` (named `name` in the summary) into `collection`:
 // a UTF-8 byte-order mark at its start is dropped; lines end at LF, with a
-// CR before it dropped; spaces and tabs around a
-// word are trimmed; empty lines are skipped. As hunspell .dic (when asked
+// CR before it dropped; every byte segcheck skips before a word (0 to 32
+// but 26: NUL, VT and byte 1 as well as spaces and tabs) is skipped before
+// it, spaces and tabs behind it are trimmed; empty lines are skipped. As hunspell .dic (when asked
 // or recognised) the first line is skipped as the count line, a word ends
 // at its first tab or its first "/" not escaped as "\/", and "\/" stands
 // for "/". Then the word is lower-cased (if asked) and either dropped with

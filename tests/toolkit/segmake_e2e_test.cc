@@ -18,8 +18,9 @@ namespace segcheck::test {
 namespace {
 
 const char* const kFixtures[] = {
-    "bom_crlf_text.txt", "ro_words.txt", "upper_punct_text.txt", "ro_small.dic",
-    "list_a.txt",        "list_b.txt",   "cat_text.txt",         "full_stop_text.txt",
+    "bom_crlf_text.txt", "ro_words.txt",       "upper_punct_text.txt",
+    "ro_small.dic",      "list_a.txt",         "list_b.txt",
+    "cat_text.txt",      "full_stop_text.txt", "blank_bytes_words.txt",
 };
 
 std::string fixture(const std::string& name) {
@@ -238,6 +239,16 @@ const std::vector<MakeCase> kMakeCases = {
                       "segmake: instance written to 'out.in': 33 bytes, 5 lines\n",
      .instance = lines({"thecat.", "the", "cat", "\272tiin\276a", "abc"}),
      .answer = "the cat.\r\n"},
+    {.name = "NUL, VT and byte 1 before words are skipped, as segcheck skips them",
+     .arguments = {"cat_text.txt", "blank_bytes_words.txt", "-o", "out.in"},
+     .standardError = "segmake: text 'cat_text.txt': 18 bytes read; 1 line end removed\n"
+                      "segmake: text: 17 bytes, 17 letters\n"
+                      "segmake: word list 'blank_bytes_words.txt': 7 lines; 1 empty line skipped\n"
+                      "segmake: words: 6 words read, 5 kept; dropped: 1 repeated (e.g. 'the')\n"
+                      "segmake: the text has a segmentation: least word count 6\n"
+                      "segmake: instance written to 'out.in': 44 bytes, 6 lines\n",
+     .instance = lines({"thecatsatonthemat.", "the", "cat", "sat", "on", "mat"}),
+     .answer = "the cat sat on the mat.\r\n"},
     {.name = "an instance that cannot be created",
      .arguments = {"cat_text.txt", "list_a.txt", "-o", "nowhere/out.in"},
      .exitStatus = 1,
