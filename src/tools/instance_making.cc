@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 
 #include "textio/byte_display.h"
 #include "textio/exit_codes.h"
@@ -13,6 +14,7 @@
 #include "textio/text_writer.h"
 #include "tools/atomic_output.h"
 #include "tools/least_segmentation.h"
+#include "tools/out_of_memory.h"
 #include "tools/whole_file.h"
 
 namespace segcheck {
@@ -258,6 +260,8 @@ ToolError makeInstance(const MakeRequest& request, MadeInstance& made, int stand
   inputs.push_back(request.textPath);
   if (ToolError error = refuseOutputAmongInputs(request.outputPath, inputs)) return error;
   std::string raw;
+  std::optional<ToolActivity> activity;
+  activity.emplace("reading text file " + quoted(request.textPath));
   if (ToolError error = readWholeFile(request.textPath, "text file", raw)) return error;
   made.textBytesRead = raw.size();
   made.text = cleanText(raw, request.cleaning);
@@ -266,10 +270,16 @@ ToolError makeInstance(const MakeRequest& request, MadeInstance& made, int stand
 
   std::string list;
   for (const std::string& path : request.wordListPaths) {
+    activity.reset();
+    activity.emplace("reading word list " + quoted(path));
     if (ToolError error = readWholeFile(path, "word list", list)) return error;
     readWordList(path, list, request.listOptions, made.words);
   }
+  activity.reset();
+  activity.emplace("merging the word lists");
   dropRepeatedWords(made.words);
+  activity.reset();
+  activity.emplace("writing the instance");
 
   const std::string bytes = instanceBytes(made.text.text, made.words.words);
   made.instanceBytes = bytes.size();

@@ -12,6 +12,7 @@
 #include "textio/failure_text.h"
 #include "textio/os_file.h"
 #include "tools/atomic_output.h"
+#include "tools/out_of_memory.h"
 
 namespace segcheck {
 
@@ -61,6 +62,7 @@ std::vector<std::string> PackageTree::folders() const {
 }
 
 ToolError writePackageFolder(const PackageTree& tree, const std::string& output) {
+  const ToolActivity activity("writing the package '" + output + "'");
   PendingFolder folder;
   if (ToolError error = folder.begin(output, "package")) return error;
   if (ToolError error = writeInto(tree, folder.path())) return error;

@@ -8,6 +8,7 @@
 #include "textio/exit_codes.h"
 #include "textio/failure_text.h"
 #include "tools/atomic_output.h"
+#include "tools/out_of_memory.h"
 
 namespace segcheck {
 
@@ -39,6 +40,7 @@ ToolError writePackageZip(const PackageTree& tree, const std::string& output) {
   // libzip writes the archive in a folder of our own beside OUTPUT; the
   // complete archive is then linked to OUTPUT, which fails if anything
   // stands there by then.
+  const ToolActivity activity("writing the package '" + output + "'");
   PendingFolder folder;
   if (ToolError error = folder.begin(output, "package")) return error;
   const std::string inner = folder.path() + "/" + kInnerName;

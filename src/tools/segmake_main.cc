@@ -12,6 +12,7 @@
 #include "textio/byte_display.h"
 #include "textio/exit_codes.h"
 #include "tools/instance_making.h"
+#include "tools/out_of_memory.h"
 
 namespace {
 
@@ -77,8 +78,7 @@ std::optional<std::size_t> parseMaxBytes(std::string_view value) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  segcheck::prepareProcess();
+int runMain(int argc, char** argv) {
   const segcheck::ParsedCommandLine commandLine =
       segcheck::parseToolCommandLine(argc, argv, kOptions);
   if (const std::optional<int> status = segcheck::answerCommandLine(kTool, commandLine)) {
@@ -118,4 +118,10 @@ int main(int argc, char** argv) {
   const std::string summary = segcheck::formatMakeSummary(request, made);
   std::fwrite(summary.data(), 1, summary.size(), stderr);
   return made.refusal.empty() ? segcheck::kInstanceMade : segcheck::kInstanceNotMade;
+}
+
+int main(int argc, char** argv) {
+  segcheck::prepareProcess();
+  return segcheck::runTool("segmake", segcheck::kInstanceNotMade,
+                           [&] { return runMain(argc, argv); });
 }

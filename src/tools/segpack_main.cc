@@ -13,6 +13,7 @@
 #include "run/tool_command_line.h"
 #include "textio/byte_display.h"
 #include "textio/exit_codes.h"
+#include "tools/out_of_memory.h"
 #include "tools/package_builder.h"
 #include "tools/package_tree.h"
 #include "tools/package_zip.h"
@@ -109,8 +110,7 @@ std::string plural(int count, std::string_view one, std::string_view many) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  segcheck::prepareProcess();
+int runMain(int argc, char** argv) {
   const segcheck::ParsedCommandLine commandLine =
       segcheck::parseToolCommandLine(argc, argv, kOptions);
   if (const std::optional<int> status = segcheck::answerCommandLine(kTool, commandLine)) {
@@ -167,7 +167,10 @@ int main(int argc, char** argv) {
     tell("instance " + std::to_string(k) + " of " + std::to_string(n) + ": " +
          segcheck::displayBytes(name));
   };
+  std::optional<segcheck::ToolActivity> activity;
+  activity.emplace("building the package from '" + segcheck::displayBytes(request.source) + "'");
   const segcheck::ToolError built = segcheck::buildPackage(request, progress, tree, summary);
+  activity.reset();
   for (const std::string& warning : summary.warnings) tell("warning: " + warning);
   if (built) {
     tell(built.reason);
@@ -185,4 +188,9 @@ int main(int argc, char** argv) {
        plural(summary.answersMade, "answer", "answers") + " made by the solver, " +
        withThousands(summary.bytes) + " bytes");
   return segcheck::kPackWritten;
+}
+
+int main(int argc, char** argv) {
+  segcheck::prepareProcess();
+  return segcheck::runTool("segpack", segcheck::kPackRefused, [&] { return runMain(argc, argv); });
 }

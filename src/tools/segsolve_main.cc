@@ -11,6 +11,7 @@
 #include "run/tool_command_line.h"
 #include "textio/byte_display.h"
 #include "textio/exit_codes.h"
+#include "tools/out_of_memory.h"
 #include "tools/solver.h"
 
 namespace {
@@ -48,8 +49,7 @@ constexpr segcheck::ToolDescription kTool = {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  segcheck::prepareProcess();
+int runMain(int argc, char** argv) {
   const segcheck::ParsedCommandLine commandLine = segcheck::parseToolCommandLine(argc, argv, {});
   if (const std::optional<int> status = segcheck::answerCommandLine(kTool, commandLine)) {
     return *status;
@@ -66,4 +66,9 @@ int main(int argc, char** argv) {
     return error.code & 0xFF;
   }
   return segcheck::kSolved;
+}
+
+int main(int argc, char** argv) {
+  segcheck::prepareProcess();
+  return segcheck::runTool("segsolve", segcheck::kOutOfMemory, [&] { return runMain(argc, argv); });
 }

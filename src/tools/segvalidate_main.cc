@@ -13,6 +13,7 @@
 #include "textio/byte_display.h"
 #include "textio/exit_codes.h"
 #include "tools/instance_validator.h"
+#include "tools/out_of_memory.h"
 
 namespace {
 
@@ -71,8 +72,7 @@ void print(const std::string& text) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  segcheck::prepareProcess();
+int runMain(int argc, char** argv) {
   const segcheck::ParsedCommandLine commandLine =
       segcheck::parseToolCommandLine(argc, argv, kOptions);
   if (const std::optional<int> status = segcheck::answerCommandLine(kTool, commandLine)) {
@@ -96,6 +96,7 @@ int main(int argc, char** argv) {
   segcheck::FindingCounts total;
   std::size_t withErrors = 0, unreadable = 0;
   for (const std::string_view name : names) {
+    const segcheck::ToolActivity activity("validating '" + segcheck::displayBytes(name) + "'");
     segcheck::ValidationReport report;
     if (const segcheck::ToolError error = segcheck::validateInstance(name, report, options)) {
       std::fflush(stdout);
@@ -116,4 +117,10 @@ int main(int argc, char** argv) {
   }
   if (unreadable > 0) return segcheck::kCannotValidate;
   return withErrors > 0 ? segcheck::kValidationFoundErrors : segcheck::kValidationClean;
+}
+
+int main(int argc, char** argv) {
+  segcheck::prepareProcess();
+  return segcheck::runTool("segvalidate", segcheck::kCannotValidate,
+                           [&] { return runMain(argc, argv); });
 }

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "textio/byte_display.h"
 #include "textio/exit_codes.h"
 #include "textio/failure_text.h"
 #include "textio/text_writer.h"
 #include "tools/atomic_output.h"
 #include "tools/least_segmentation.h"
+#include "tools/out_of_memory.h"
 
 namespace segcheck {
 namespace {
@@ -45,6 +47,7 @@ ToolError writeAnswer(std::string_view outputPath, int standardOutput, std::stri
 }  // namespace
 
 ToolError leastAnswer(std::string_view instancePath, std::string& answer) {
+  const ToolActivity activity("solving '" + displayBytes(instancePath) + "'");
   const LoadedInstancePtr instance = newLoadedInstance();
   if (!instance) return {kOutOfMemory, "cannot obtain memory for the instance's tables"};
   if (ToolError error = loadInstance(instancePath, *instance)) return error;
