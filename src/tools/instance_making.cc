@@ -291,6 +291,11 @@ std::string formatMakeSummary(const MakeRequest& request, const MadeInstance& ma
   if (!made.refusal.empty()) {
     return summary + "segmake: refused, nothing written: " + made.refusal + "\n";
   }
+  if (made.text.text.empty()) {
+    summary += "segmake: warning: the text is empty" +
+               std::string(made.textBytesRead > 0 ? " after the clean-ups" : "") +
+               ": the instance's line 1 holds only its closing '.'\n";
+  }
   for (const WordListSummary& list : made.words.lists) summary += describeList(list);
   summary += describeWords(made.words);
   summary += describeSegmentation(made);

@@ -1,6 +1,9 @@
 #include "tools/instance_validator.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <unordered_map>
 
@@ -9,6 +12,7 @@
 #include "textio/byte_display.h"
 #include "textio/exit_codes.h"
 #include "textio/failure_text.h"
+#include "textio/os_file.h"
 #include "textio/text_bytes.h"
 #include "tools/least_segmentation.h"
 #include "tools/text_cleaning.h"
@@ -519,14 +523,28 @@ ToolError validateInstance(std::string_view path, ValidationReport& report,
                            const ValidationOptions& options) {
   const LoadedInstancePtr instance = newLoadedInstance();
   if (!instance) return {kOutOfMemory, "cannot obtain memory for the instance's tables"};
+  // The file is read once, so that a pipe or a FIFO can be validated; the
+  // checker's loading then reads the same bytes from memory.
+  std::string bytes;
+  if (ToolError error = readWholeFile(std::string(path), "instance file", bytes, true)) {
+    return error;
+  }
+  const int memory = memfd_create("segvalidate-instance", MFD_CLOEXEC);
+  if (memory < 0) {
+    return {kGeneralFailure,
+            "cannot make a memory file for the instance: " + describeSystemError(errno)};
+  }
+  if (const OsStatus status = writeAll(memory, bytes); !status.ok()) {
+    closeHandle(memory);
+    return {status.code,
+            "cannot hold the instance in memory: " + describeSystemError(status.systemError)};
+  }
   std::vector<std::string> words;
-  const ToolError load =
-      loadInstance(path, *instance, [&](std::string_view word) { words.emplace_back(word); });
+  const ToolError load = loadInstance("/dev/fd/" + std::to_string(memory), *instance,
+                                      [&](std::string_view word) { words.emplace_back(word); });
+  closeHandle(memory);
   const bool contentRefused = load.code == kMalformedTextLine || load.code == kTextTooLong;
   if (load && !contentRefused) return load;
-  // Read again for the positions; the checker's reader keeps none.
-  std::string bytes;
-  if (ToolError error = readWholeFile(std::string(path), "", bytes)) return error;
 
   report = ValidationReport{};
   report.lineStarts = lineStartsOf(bytes);
@@ -546,6 +564,17 @@ ToolError validateInstance(std::string_view path, ValidationReport& report,
               "about the dictionary words"};
     }
     validator.textFindings();
+    if (instance->n == 0) {
+      report.findings.push_back({0, Severity::kWarning, FindingKind::kEmptyText,
+                                 "the text is empty: line 1 holds only its closing '.'"});
+    }
+  }
+  if (path.ends_with(".ans") || path.ends_with(".out")) {
+    report.findings.push_back(
+        {0, Severity::kWarning, FindingKind::kAnswerLikeName,
+         "the file's name ends in '" + std::string(path.substr(path.size() - 4)) +
+             "', as an answer file's does: segvalidate checks instance files (the text line, "
+             "then the dictionary)"});
   }
   std::stable_sort(report.findings.begin(), report.findings.end(),
                    [](const Finding& a, const Finding& b) { return a.offset < b.offset; });
@@ -607,6 +636,10 @@ std::string_view describeKind(FindingKind kind) {
       return "text bytes covered by no dictionary word";
     case FindingKind::kNoSegmentation:
       return "the text has no segmentation";
+    case FindingKind::kEmptyText:
+      return "the text is empty";
+    case FindingKind::kAnswerLikeName:
+      return "the file is named as an answer is";
     case FindingKind::kWordNowhere:
       return "word occurs nowhere in the text";
     case FindingKind::kTextNotUtf8:

@@ -56,6 +56,8 @@ enum class FindingKind {
   kWordOnlyPastText,
   kUncoveredText,
   kNoSegmentation,
+  kEmptyText,
+  kAnswerLikeName,
   // Notes.
   kWordNowhere,
   kTextNotUtf8,

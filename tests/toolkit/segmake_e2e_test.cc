@@ -249,6 +249,20 @@ const std::vector<MakeCase> kMakeCases = {
                       "segmake: instance written to 'out.in': 44 bytes, 6 lines\n",
      .instance = lines({"thecatsatonthemat.", "the", "cat", "sat", "on", "mat"}),
      .answer = "the cat sat on the mat.\r\n"},
+    {.name = "a text emptied by the clean-ups is warned of",
+     .arguments = {"--letters-only", "p.txt", "w.txt", "-o", "out.in"},
+     .files = {{"p.txt", "!!! ?\n"}, {"w.txt", "a\n"}},
+     .standardError = "segmake: text 'p.txt': 6 bytes read; 1 line end removed; 5 non-letter "
+                      "characters (5 bytes) dropped\n"
+                      "segmake: text: 0 bytes, 0 letters\n"
+                      "segmake: warning: the text is empty after the clean-ups: the instance's "
+                      "line 1 holds only its closing '.'\n"
+                      "segmake: word list 'w.txt': 1 line\n"
+                      "segmake: words: 1 word read, 1 kept\n"
+                      "segmake: the text has a segmentation: least word count 0\n"
+                      "segmake: instance written to 'out.in': 6 bytes, 2 lines\n",
+     .instance = lines({".", "a"}),
+     .answer = ".\r\n"},
     {.name = "an instance that cannot be created",
      .arguments = {"cat_text.txt", "list_a.txt", "-o", "nowhere/out.in"},
      .exitStatus = 1,
