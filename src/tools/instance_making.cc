@@ -150,6 +150,9 @@ std::string describeList(const WordListSummary& list) {
   }
   if (list.emptyLines > 0)
     line += "; " + plural(list.emptyLines, "empty line", "empty lines") + " skipped";
+  if (list.withoutField > 0) {
+    line += "; " + plural(list.withoutField, "line", "lines") + " without the --field skipped";
+  }
   if (list.notUtf8Words > 0) {
     line += "; " + plural(list.notUtf8Words, "word is", "words are") +
             " not valid UTF-8 (is the list in another encoding?)";
@@ -202,6 +205,31 @@ std::string describeWords(const WordCollection& words) {
     first = false;
   }
   return line + "\n";
+}
+
+// The text writes ş and ţ one way and the lists the other: no word holding
+// them can match.
+std::string describeSCommaMismatch(const MadeInstance& made) {
+  const SCommaCount text = countSCommaLetters(made.text.text);
+  const SCommaCount words = made.words.letters;
+  constexpr std::string_view kCedilla = "with a cedilla (U+015E, U+015F, U+0162, U+0163)";
+  constexpr std::string_view kComma = "with a comma below (U+0218 to U+021B)";
+  std::string_view textWay, listWay;
+  if (text.cedilla > 0 && words.cedilla == 0 && words.commaBelow > 0) {
+    textWay = kCedilla;
+    listWay = kComma;
+  } else if (text.commaBelow > 0 && words.commaBelow == 0 && words.cedilla > 0) {
+    textWay = kComma;
+    listWay = kCedilla;
+  } else {
+    return "";
+  }
+  std::string hint = "segmake: hint: the text writes s and t ";
+  hint.append(textWay).append(" and the word lists write them ").append(listWay);
+  hint +=
+      ": the two look alike but are different letters, so no word holding them matches the "
+      "text; write both the same way\n";
+  return hint;
 }
 
 std::string describeSegmentation(const MadeInstance& made) {
@@ -298,6 +326,7 @@ std::string formatMakeSummary(const MakeRequest& request, const MadeInstance& ma
   }
   for (const WordListSummary& list : made.words.lists) summary += describeList(list);
   summary += describeWords(made.words);
+  summary += describeSCommaMismatch(made);
   summary += describeSegmentation(made);
   summary +=
       "segmake: instance written to " +

@@ -50,6 +50,10 @@ constexpr segcheck::ToolDescription kTool = {
         "  --max-bytes=N      cut the text to at most N bytes (0 to 32049), never\n"
         "                     inside a letter\n"
         "  --hunspell         read every word list as hunspell .dic\n"
+        "  --field=N          take the N-th field of each word-list line as its word,\n"
+        "                     fields separated by spaces and tabs (frequency lists\n"
+        "                     such as 'word freq tag': --field=1); lines with fewer\n"
+        "                     fields are skipped and counted\n"
         "  --help             display this help and exit\n"
         "  --version          output version information and exit\n"
         "  --                 end of options: a following name may begin with '-'\n"
@@ -61,8 +65,9 @@ constexpr segcheck::ToolDescription kTool = {
         "  2                  wrong usage\n",
 };
 
-constexpr segcheck::OptionSpec kOptions[] = {
-    {"-o", true}, {"--lower"}, {"--letters-only"}, {"--max-bytes", true}, {"--hunspell"}};
+constexpr segcheck::OptionSpec kOptions[] = {{"-o", true},       {"--lower"},
+                                             {"--letters-only"}, {"--max-bytes", true},
+                                             {"--hunspell"},     {"--field", true}};
 
 // A number of bytes 0..kMaxTextLength written in decimal digits alone.
 std::optional<std::size_t> parseMaxBytes(std::string_view value) {
@@ -109,6 +114,14 @@ int runMain(int argc, char** argv) {
   request.cleaning.lettersOnly = request.listOptions.lettersOnly =
       commandLine.has("--letters-only");
   request.listOptions.hunspell = commandLine.has("--hunspell");
+  if (const std::optional<std::string_view> value = commandLine.value("--field")) {
+    const std::optional<std::size_t> field = parseMaxBytes(*value);
+    if (!field || *field < 1 || *field > 99) {
+      return segcheck::reportUsageError(
+          kTool, "--field takes a field number from 1 to 99, not '" + std::string(*value) + "'");
+    }
+    request.listOptions.field = static_cast<int>(*field);
+  }
 
   segcheck::MadeInstance made;
   if (const segcheck::ToolError error = segcheck::makeInstance(request, made)) {

@@ -263,6 +263,32 @@ const std::vector<MakeCase> kMakeCases = {
                       "segmake: instance written to 'out.in': 6 bytes, 2 lines\n",
      .instance = lines({".", "a"}),
      .answer = ".\r\n"},
+    {.name = "the first field of a frequency list, and s with a cedilla in the text only",
+     .arguments = {"--field=1", "t.txt", "freq.txt", "-o", "out.in"},
+     .files = {{"t.txt",
+                "cea\xc5\x9f"
+                "cade\n"},
+               {"freq.txt",
+                "cea\xc8\x99"
+                "ca 12 n\nde 3 p\n"}},
+     .standardError =
+         "segmake: text 't.txt': 10 bytes read; 1 line end removed\n"
+         "segmake: text: 9 bytes, 8 letters\n"
+         "segmake: word list 'freq.txt': 2 lines\n"
+         "segmake: words: 2 words read, 2 kept\n"
+         "segmake: hint: the text writes s and t with a cedilla (U+015E, U+015F, U+0162, U+0163) "
+         "and the word lists write them with a comma below (U+0218 to U+021B): the two look alike "
+         "but are different letters, so no word holding them matches the text; write both the "
+         "same way\n"
+         "segmake: NO SEGMENTATION: the dictionary words cannot spell the text (the longest "
+         "beginning they spell has 0 bytes); the accepted answer is '0'\n"
+         "segmake: instance written to 'out.in': 25 bytes, 3 lines\n",
+     .instance = lines({"cea\xc5\x9f"
+                        "cade.",
+                        "cea\xc8\x99"
+                        "ca",
+                        "de"}),
+     .answer = "0\r\n"},
     {.name = "an instance that cannot be created",
      .arguments = {"cat_text.txt", "list_a.txt", "-o", "nowhere/out.in"},
      .exitStatus = 1,
