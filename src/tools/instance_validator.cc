@@ -130,24 +130,45 @@ class Scan {
   std::size_t lineOneEnd_;
 };
 
-std::vector<std::size_t> lineStartsOf(const std::string& bytes) {
-  std::vector<std::size_t> starts{0};
-  for (std::size_t k = 0; k < bytes.size(); ++k) {
-    if (bytes[k] == '\n') starts.push_back(k + 1);
-  }
-  return starts;
+// The offset of the first byte of the line that holds `offset` (lines end
+// at LF).
+std::size_t lineStartOf(const std::string& bytes, std::size_t offset) {
+  const std::size_t lf = offset == 0 ? std::string::npos : bytes.rfind('\n', offset - 1);
+  return lf == std::string::npos ? 0 : lf + 1;
 }
 
-std::size_t lineIndex(const std::vector<std::size_t>& starts, std::size_t offset) {
-  return static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), offset) -
-                                  starts.begin()) -
-         1;
-}
+// Line numbers (from 1) of offsets asked in ascending order, counted as the
+// offsets advance: linear in the file, whatever the number of questions.
+class LineCounter {
+ public:
+  explicit LineCounter(const std::string& bytes) : bytes_(bytes) {}
+  std::size_t lineOf(std::size_t offset) {
+    if (offset < at_) {
+      at_ = 0;
+      line_ = 1;
+    }
+    line_ += static_cast<std::size_t>(std::count(bytes_.begin() + static_cast<long>(at_),
+                                                 bytes_.begin() + static_cast<long>(offset), '\n'));
+    at_ = offset;
+    return line_;
+  }
+
+ private:
+  const std::string& bytes_;
+  std::size_t at_ = 0;
+  std::size_t line_ = 1;
+};
 
 class Validator {
  public:
-  Validator(const std::string& bytes, LoadedInstance& instance, ValidationReport& report)
-      : bytes_(bytes), scan_(bytes), instance_(instance), report_(report) {}
+  Validator(const std::string& bytes, LoadedInstance& instance, ValidationReport& report,
+            bool keepAll)
+      : bytes_(bytes),
+        scan_(bytes),
+        instance_(instance),
+        report_(report),
+        keepAll_(keepAll),
+        wordLines_(bytes) {}
 
   void fileFindings();
   void textLineFindings(int refusalCode);
@@ -157,25 +178,37 @@ class Validator {
   void textFindings();
 
  private:
+  // Whether a finding of `kind` is kept; if not, it is counted. Asked
+  // before its message is made, which then costs nothing.
+  bool keeps(FindingKind kind) {
+    const auto index = static_cast<std::size_t>(kind);
+    if (keepAll_ || kept_[index] < kShownPerKind) {
+      ++kept_[index];
+      return true;
+    }
+    ++report_.notKept[index];
+    return false;
+  }
+  void add(std::size_t offset, Severity severity, FindingKind kind, std::string message) {
+    report_.findings.push_back({offset, severity, kind, std::move(message)});
+  }
   void error(std::size_t offset, FindingKind kind, std::string message) {
-    report_.findings.push_back({offset, Severity::kError, kind, std::move(message)});
+    if (keeps(kind)) add(offset, Severity::kError, kind, std::move(message));
   }
   void warning(std::size_t offset, FindingKind kind, std::string message) {
-    report_.findings.push_back({offset, Severity::kWarning, kind, std::move(message)});
+    if (keeps(kind)) add(offset, Severity::kWarning, kind, std::move(message));
   }
   void note(std::size_t offset, FindingKind kind, std::string message) {
-    report_.findings.push_back({offset, Severity::kNote, kind, std::move(message)});
+    if (keeps(kind)) add(offset, Severity::kNote, kind, std::move(message));
   }
   void textTooLong(std::size_t firstLf, const std::string& refused);
   void segmentationFindings();
   std::string where(std::size_t offset) const {
-    const std::size_t line = lineIndex(report_.lineStarts, offset);
-    return "line " + std::to_string(line + 1) + " column " +
-           std::to_string(offset - report_.lineStarts[line] + 1);
+    LineCounter lines(bytes_);
+    return "line " + std::to_string(lines.lineOf(offset)) + " column " +
+           std::to_string(offset - lineStartOf(bytes_, offset) + 1);
   }
-  std::size_t lineStart(std::size_t offset) const {
-    return report_.lineStarts[lineIndex(report_.lineStarts, offset)];
-  }
+  std::size_t lineStart(std::size_t offset) const { return lineStartOf(bytes_, offset); }
   void emptyLines(std::size_t from, std::size_t to);
   void wordFindings(const ScannedWord& word, std::string_view text);
   // Whether the word occurs at a position where it lies wholly inside the
@@ -186,6 +219,10 @@ class Validator {
   Scan scan_;
   LoadedInstance& instance_;
   ValidationReport& report_;
+  bool keepAll_;
+  std::array<std::size_t, kFindingKinds> kept_{};
+  // The words' lines, asked in file order.
+  LineCounter wordLines_;
   // Keyed by views of the checker's words, which outlive the validator.
   std::unordered_map<std::string_view, std::size_t> firstLine_;
 };
@@ -400,7 +437,7 @@ void Validator::wordFindings(const ScannedWord& word, std::string_view text) {
                 " part of the word " + shown(text) + " (" + plural(text.size(), "byte", "bytes") +
                 ")");
   }
-  const std::size_t line = lineIndex(report_.lineStarts, word.start) + 1;
+  const std::size_t line = wordLines_.lineOf(word.start);
   const auto [first, isNew] = firstLine_.emplace(text, line);
   if (!isNew) {
     warning(
@@ -547,10 +584,9 @@ ToolError validateInstance(std::string_view path, ValidationReport& report,
   if (load && !contentRefused) return load;
 
   report = ValidationReport{};
-  report.lineStarts = lineStartsOf(bytes);
   report.refusalCode = load.code;
   report.expectNoSolution = options.expectNoSolution;
-  Validator validator(bytes, *instance, report);
+  Validator validator(bytes, *instance, report, options.keepAll);
   validator.fileFindings();
   validator.textLineFindings(load.code);
   if (!contentRefused) {
@@ -578,10 +614,10 @@ ToolError validateInstance(std::string_view path, ValidationReport& report,
   }
   std::stable_sort(report.findings.begin(), report.findings.end(),
                    [](const Finding& a, const Finding& b) { return a.offset < b.offset; });
+  LineCounter lines(bytes);
   for (Finding& finding : report.findings) {
-    const std::size_t line = lineIndex(report.lineStarts, finding.offset);
-    finding.line = line + 1;
-    finding.column = finding.offset - report.lineStarts[line] + 1;
+    finding.line = lines.lineOf(finding.offset);
+    finding.column = finding.offset - lineStartOf(bytes, finding.offset) + 1;
   }
   return {};
 }
@@ -703,6 +739,7 @@ std::string summarisedFindings(std::string_view name, const ValidationReport& re
         if (finding.kind != kind || effective(finding, warningsAreErrors) != severity) continue;
         if (++count <= kShownPerKind) out += formatFinding(name, finding, warningsAreErrors);
       }
+      count += report.notKept[static_cast<std::size_t>(kind)];
       if (count <= kShownPerKind) continue;
       out += std::string(name) + ": and " + std::to_string(count - kShownPerKind) + " more of " +
              std::to_string(count) + " " + severityWords(severity) + ": " +
@@ -716,16 +753,22 @@ std::string summarisedFindings(std::string_view name, const ValidationReport& re
 
 FindingCounts countFindings(const ValidationReport& report, bool warningsAreErrors) {
   FindingCounts counts;
+  std::array<bool, kFindingKinds> seen{};
   for (const Finding& finding : report.findings) {
+    // The findings of a kind not kept are counted with its first one.
+    std::size_t add = 1;
+    const auto kind = static_cast<std::size_t>(finding.kind);
+    if (!seen[kind]) add += report.notKept[kind];
+    seen[kind] = true;
     switch (effective(finding, warningsAreErrors)) {
       case Severity::kError:
-        ++counts.errors;
+        counts.errors += add;
         break;
       case Severity::kWarning:
-        ++counts.warnings;
+        counts.warnings += add;
         break;
       case Severity::kNote:
-        ++counts.notes;
+        counts.notes += add;
         break;
     }
   }

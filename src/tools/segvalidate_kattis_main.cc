@@ -109,7 +109,10 @@ int runMain(int argc, char** argv) {
     return segcheck::kKattisInputUnreadable;
   }
   segcheck::ValidationReport report;
-  if (const segcheck::ToolError error = segcheck::validateInstance(instance.path(), report)) {
+  // Summarised: only the findings shown are kept.
+  const segcheck::ValidationOptions options = {.keepAll = false};
+  if (const segcheck::ToolError error =
+          segcheck::validateInstance(instance.path(), report, options)) {
     std::fprintf(stderr, "segvalidate-kattis: %s\n", error.reason.c_str());
     return segcheck::kKattisInputUnreadable;
   }

@@ -92,6 +92,9 @@ int runMain(int argc, char** argv) {
   if (commandLine.has("--quiet")) style.detail = segcheck::ReportDetail::kQuiet;
   segcheck::ValidationOptions options;
   options.expectNoSolution = commandLine.has("--expect-no-solution");
+  // Without --all a report shows a few findings of each kind: only those are
+  // kept, whatever the file's size.
+  options.keepAll = style.detail == segcheck::ReportDetail::kAll;
 
   segcheck::FindingCounts total;
   std::size_t withErrors = 0, unreadable = 0;
