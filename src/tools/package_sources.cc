@@ -73,6 +73,13 @@ Ending endingOf(const std::string& file, bool& exact) {
 
 }  // namespace
 
+bool isIdentifier(std::string_view name) {
+  if (name.empty() || (name[0] >= '0' && name[0] <= '9')) return false;
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  });
+}
+
 ToolError scanSourceFolder(const std::string& folder, const std::string& samplesGlob,
                            SourceScan& scan) {
   DIR* directory = ::opendir(folder.c_str());

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/instance_loading.h"
@@ -27,6 +28,10 @@ struct SourceScan {
   std::vector<std::string> refusals;
   std::vector<std::string> warnings;
 };
+
+// Whether `name` is an identifier: ASCII letters, digits and "_", not
+// beginning with a digit, at least one byte. (What a CMS task name should be.)
+bool isIdentifier(std::string_view name);
 
 // Reads the folder once. A folder that cannot be read is the error.
 ToolError scanSourceFolder(const std::string& folder, const std::string& samplesGlob,

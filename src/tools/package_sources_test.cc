@@ -86,5 +86,12 @@ TEST(ScanSourceFolder, AFolderThatCannotBeRead) {
   EXPECT_EQ(error.reason, "cannot read the folder '/nonexistent/src': No such file or directory");
 }
 
+TEST(IsIdentifier, WhatACmsTaskNameShouldBe) {
+  for (const char* name : {"segment", "Seg_2", "_x"}) EXPECT_TRUE(isIdentifier(name)) << name;
+  for (const char* name : {"", "my task", "2seg", "seg-ment", "t\xc4\x83"}) {
+    EXPECT_FALSE(isIdentifier(name)) << name;
+  }
+}
+
 }  // namespace
 }  // namespace segcheck

@@ -15,6 +15,7 @@
 #include "textio/exit_codes.h"
 #include "tools/out_of_memory.h"
 #include "tools/package_builder.h"
+#include "tools/package_sources.h"
 #include "tools/package_tree.h"
 #include "tools/package_zip.h"
 
@@ -172,6 +173,11 @@ int runMain(int argc, char** argv) {
   const segcheck::ToolError built = segcheck::buildPackage(request, progress, tree, summary);
   activity.reset();
   for (const std::string& warning : summary.warnings) tell("warning: " + warning);
+  if (!kattis && !segcheck::isIdentifier(request.shortName)) {
+    tell("warning: the CMS task name '" + segcheck::displayBytes(request.shortName) +
+         "' is not an identifier (letters, digits and '_', not beginning with a digit): CMS "
+         "and the contest's scripts may refuse it");
+  }
   if (built) {
     tell(built.reason);
     return segcheck::kPackRefused;

@@ -497,6 +497,21 @@ TEST(SegpackRefuses, EntriesItCannotUse) {
   EXPECT_FALSE(fileExists(dir.file("pk")));
 }
 
+TEST(SegpackCms, WarnsOfATaskNameThatIsNoIdentifier) {
+  ScratchDir dir;
+  const std::string source = dir.file("src");
+  mkdir(source.c_str(), 0755);
+  writeFile(source + "/abc.in", kAbcInstance);
+  const ProcessResult run = segpack({"cms", source, dir.file("my task")});
+  EXPECT_EQ(run.exitStatus, kPackWritten) << run.standardError;
+  EXPECT_NE(run.standardError.find(
+                "segpack: warning: the CMS task name 'my task' is not an identifier (letters, "
+                "digits and '_', not beginning with a digit): CMS and the contest's scripts may "
+                "refuse it\n"),
+            std::string::npos)
+      << run.standardError;
+}
+
 TEST(SegpackRefuses, AnExistingOutputIsLeftAsItWas) {
   ScratchDir dir;
   const std::string source = writeSource(dir);
