@@ -21,7 +21,7 @@ constexpr segcheck::ToolDescription kTool = {
     .name = "segvalidate",
     .usage = "Usage: segvalidate [OPTION]... INSTANCE...\n",
     .help =
-        "Reads each INSTANCE byte by byte and reports what segcheck would misread or\n"
+        "Reads each INSTANCE once (a pipe or a FIFO too) and reports what segcheck would misread or\n"
         "refuse (errors), what it accepts but was probably not meant (warnings), and\n"
         "facts worth knowing (notes), each as\n"
         "  INSTANCE:LINE:COLUMN: error|warning|note: message\n"
@@ -43,7 +43,8 @@ constexpr segcheck::ToolDescription kTool = {
         "to 4 bytes: ă, ș and ț take 2), a word line longer than 255 bytes, blanks\n"
         "before a word, trailing blanks in a word, empty lines, repeated words, a\n"
         "word that occurs only past the text's end, text bytes no word covers, a\n"
-        "text with no segmentation.\n"
+        "text with no segmentation, an empty text, a file named as an answer is\n"
+        "(.ans, .out).\n"
         "Notes: a word that occurs nowhere in the text, a text that is not UTF-8.\n"
         "\n"
         "Options:\n"
@@ -60,7 +61,8 @@ constexpr segcheck::ToolDescription kTool = {
         "Exit status:\n"
         "  0                      no error in any INSTANCE\n"
         "  1                      errors found\n"
-        "  2                      an INSTANCE cannot be read, or wrong usage\n",
+        "  2                      an INSTANCE cannot be read, memory ran out, or\n"
+        "                         wrong usage\n",
 };
 
 constexpr segcheck::OptionSpec kOptions[] = {
