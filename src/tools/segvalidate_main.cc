@@ -21,7 +21,7 @@ constexpr segcheck::ToolDescription kTool = {
     .name = "segvalidate",
     .usage = "Usage: segvalidate [OPTION]... INSTANCE...\n",
     .help =
-        "Reads each INSTANCE once (a pipe or a FIFO too) and reports what segcheck would misread or\n"
+        "Reads each INSTANCE byte by byte and reports what segcheck would misread or\n"
         "refuse (errors), what it accepts but was probably not meant (warnings), and\n"
         "facts worth knowing (notes), each as\n"
         "  INSTANCE:LINE:COLUMN: error|warning|note: message\n"
@@ -32,7 +32,7 @@ constexpr segcheck::ToolDescription kTool = {
         "summary: the text's bytes (and letters when UTF-8 letters take more than one\n"
         "byte), dictionary lines, distinct usable words, the least word count or \"no\n"
         "segmentation\", and the number of errors, warnings and notes. Several files\n"
-        "end with a total.\n"
+        "end with a total. Each INSTANCE is read once: a pipe or a FIFO may be given.\n"
         "\n"
         "Errors: a UTF-8 byte-order mark (segcheck reads it as 3 text bytes), line 1\n"
         "without '.' directly before its CR LF, LF without CR, a text longer than\n"
