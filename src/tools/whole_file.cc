@@ -30,6 +30,11 @@ ToolError readWholeFile(const std::string& path, std::string_view what, std::str
     return failure(status, "open", what, path, pathAsIs);
   }
   bytes.clear();
+  // A regular file's size is known: one allocation of it, not doubling
+  // growth that may take twice the file.
+  if (const long long size = regularFileSize(handle); size > 0) {
+    bytes.reserve(static_cast<std::size_t>(size) + kBlock);
+  }
   std::size_t received = 0;
   do {
     const std::size_t at = bytes.size();
