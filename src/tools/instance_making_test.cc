@@ -61,7 +61,8 @@ TEST(InstanceBytesTest, TextLineThenWordsAllWithCrLf) {
 // A random word list over every byte value: short lines, most bytes blanks,
 // letters, LF and CR, now and then any byte at all.
 std::string randomList(std::mt19937& random) {
-  const std::string common = std::string("\0\x01\x0b\t \r\n\n\x1a.ab", 14);
+  static constexpr char kCommon[] = "\0\x01\x0b\t \r\n\n\x1a.ab";
+  const std::string common(kCommon, sizeof kCommon - 1);
   std::string list;
   const int bytes = std::uniform_int_distribution<int>(0, 400)(random);
   for (int k = 0; k < bytes; ++k) {
