@@ -326,9 +326,10 @@ TEST(SegpackCms, WritesTheTaskFolder) {
   const std::string task = dir.file("segment");
   const ProcessResult run = segpack({"cms", writeSource(dir), task, "--samples", "[as]*"});
   EXPECT_EQ(run.exitStatus, kPackWritten);
-  EXPECT_TRUE(run.standardError.starts_with(
-      kProgress + kOrphanWarning + binaryWarnings({"segcheck-cms"}) + "segpack: wrote the CMS task '" + task +
-      "': 4 tests (2 samples), 3 answers made by the solver, "))
+  EXPECT_TRUE(
+      run.standardError.starts_with(kProgress + kOrphanWarning + binaryWarnings({"segcheck-cms"}) +
+                                    "segpack: wrote the CMS task '" + task +
+                                    "': 4 tests (2 samples), 3 answers made by the solver, "))
       << run.standardError;
   const std::map<std::string, unsigned> expected = {
       {"task.yaml", 0644},
@@ -489,10 +490,11 @@ TEST(SegpackRefuses, EntriesItCannotUse) {
   mkfifo((source + "/f.in").c_str(), 0644);
   const ProcessResult run = segpack({"kattis", source, dir.file("pk")});
   EXPECT_EQ(run.exitStatus, kPackRefused);
-  EXPECT_TRUE(run.standardError.ends_with("segpack: nothing written: 3 problems\n"
-                                          "  'd.in': is a symbolic link to nothing\n"
-                                          "  'e.in': is a folder, not a file\n"
-                                          "  'f.in': is a FIFO, not a file\n"))
+  EXPECT_TRUE(
+      run.standardError.ends_with("segpack: nothing written: 3 problems\n"
+                                  "  'd.in': is a symbolic link to nothing\n"
+                                  "  'e.in': is a folder, not a file\n"
+                                  "  'f.in': is a FIFO, not a file\n"))
       << run.standardError;
   EXPECT_FALSE(fileExists(dir.file("pk")));
 }
