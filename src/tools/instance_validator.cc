@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <type_traits>
 #include <unordered_map>
+#include <utility>
 
 #include "analysis/min_word_count.h"
 #include "analysis/occurrence_marking.h"
@@ -192,14 +194,27 @@ class Validator {
   void add(std::size_t offset, Severity severity, FindingKind kind, std::string message) {
     report_.findings.push_back({offset, severity, kind, std::move(message)});
   }
-  void error(std::size_t offset, FindingKind kind, std::string message) {
-    if (keeps(kind)) add(offset, Severity::kError, kind, std::move(message));
+  // The message is a string or a function that makes it, called only when
+  // the finding is kept: most findings of a large file are only counted.
+  template <typename Message>
+  static std::string made(Message&& message) {
+    if constexpr (std::is_invocable_v<Message>) {
+      return message();
+    } else {
+      return std::string(std::forward<Message>(message));
+    }
   }
-  void warning(std::size_t offset, FindingKind kind, std::string message) {
-    if (keeps(kind)) add(offset, Severity::kWarning, kind, std::move(message));
+  template <typename Message>
+  void error(std::size_t offset, FindingKind kind, Message&& message) {
+    if (keeps(kind)) add(offset, Severity::kError, kind, made(std::forward<Message>(message)));
   }
-  void note(std::size_t offset, FindingKind kind, std::string message) {
-    if (keeps(kind)) add(offset, Severity::kNote, kind, std::move(message));
+  template <typename Message>
+  void warning(std::size_t offset, FindingKind kind, Message&& message) {
+    if (keeps(kind)) add(offset, Severity::kWarning, kind, made(std::forward<Message>(message)));
+  }
+  template <typename Message>
+  void note(std::size_t offset, FindingKind kind, Message&& message) {
+    if (keeps(kind)) add(offset, Severity::kNote, kind, made(std::forward<Message>(message)));
   }
   void textTooLong(std::size_t firstLf, const std::string& refused);
   void segmentationFindings();
@@ -414,12 +429,14 @@ void Validator::findWord(std::string_view word, bool& inText, bool& anywhere) {
 void Validator::wordFindings(const ScannedWord& word, std::string_view text) {
   const std::size_t blanksFrom = std::max(lineStart(word.start), word.gapStart);
   if (blanksFrom < word.start) {
-    warning(blanksFrom, FindingKind::kBlanksBeforeWord,
-            plural(word.start - blanksFrom, "blank", "blanks") + " before the word " + shown(text) +
-                (word.start - blanksFrom == 1 ? " (segcheck skips it)" : " (segcheck skips them)"));
+    warning(blanksFrom, FindingKind::kBlanksBeforeWord, [&] {
+      return plural(word.start - blanksFrom, "blank", "blanks") + " before the word " +
+             shown(text) +
+             (word.start - blanksFrom == 1 ? " (segcheck skips it)" : " (segcheck skips them)");
+    });
   }
   if (word.length > static_cast<std::size_t>(kMaxWordLength)) {
-    warning(word.start, FindingKind::kLongWord, describeLongWord(text));
+    warning(word.start, FindingKind::kLongWord, [&] { return describeLongWord(text); });
   }
   if (word.cut > 0) {
     warning(
@@ -432,17 +449,18 @@ void Validator::wordFindings(const ScannedWord& word, std::string_view text) {
   while (trailing < text.size() && isBlank(static_cast<uint8_t>(text[text.size() - 1 - trailing])))
     ++trailing;
   if (trailing > 0) {
-    warning(word.start + word.length - trailing, FindingKind::kTrailingBlanks,
-            plural(trailing, "trailing blank becomes", "trailing blanks become") +
-                " part of the word " + shown(text) + " (" + plural(text.size(), "byte", "bytes") +
-                ")");
+    warning(word.start + word.length - trailing, FindingKind::kTrailingBlanks, [&] {
+      return plural(trailing, "trailing blank becomes", "trailing blanks become") +
+             " part of the word " + shown(text) + " (" + plural(text.size(), "byte", "bytes") + ")";
+    });
   }
   const std::size_t line = wordLines_.lineOf(word.start);
   const auto [first, isNew] = firstLine_.emplace(text, line);
   if (!isNew) {
-    warning(
-        word.start, FindingKind::kRepeatedWord,
-        "repeated word " + shown(text) + " (first on line " + std::to_string(first->second) + ")");
+    warning(word.start, FindingKind::kRepeatedWord, [&] {
+      return "repeated word " + shown(text) + " (first on line " + std::to_string(first->second) +
+             ")";
+    });
     return;
   }
   if (word.length > static_cast<std::size_t>(kMaxWordLength)) return;
@@ -457,7 +475,7 @@ void Validator::wordFindings(const ScannedWord& word, std::string_view text) {
                 "closing '.', so it can never be used");
   } else {
     note(word.start, FindingKind::kWordNowhere,
-         "word " + shown(text) + " occurs nowhere in the text");
+         [&] { return "word " + shown(text) + " occurs nowhere in the text"; });
   }
 }
 
