@@ -484,6 +484,7 @@ bool Validator::dictionaryFindings(const std::vector<std::string>& checkerWords)
   const std::size_t lineTwo = scan_.skipLine(static_cast<std::size_t>(instance_.n) + 1);
   const std::vector<ScannedWord> words = scan_.dictionary(lineTwo, tailGap);
   if (words.size() != checkerWords.size()) return false;
+  firstLine_.reserve(words.size());
   for (std::size_t k = 0; k < words.size(); ++k) {
     const std::string_view text = scan_.view(words[k].start, words[k].start + words[k].length);
     if (text != checkerWords[k]) return false;
