@@ -114,7 +114,7 @@ ToolError buildPackage(const PackageRequest& request, const PackageProgress& pro
   SourceScan scan;
   if (ToolError error = scanSourceFolder(request.source, request.samplesGlob, scan)) return error;
   const std::vector<SourceInstance>& instances = scan.instances;
-  if (instances.empty() && scan.refusals.empty()) {
+  if (instances.empty() && (scan.refusals.empty() || request.allowSkips)) {
     return {kFileNotFound, "no instance (NAME.in) in '" + request.source + "'"};
   }
   const bool kattis = request.layout == PackageLayout::kKattis;
@@ -131,8 +131,14 @@ ToolError buildPackage(const PackageRequest& request, const PackageProgress& pro
   }
   if (!problems.empty()) return refusal(problems);
   // Every entry that looks like a test or an answer and cannot be used.
-  problems = scan.refusals;
   summary.warnings = scan.warnings;
+  for (const std::string& refusal : scan.refusals) {
+    if (request.allowSkips) {
+      summary.warnings.push_back("left out (--allow-skips): " + refusal);
+    } else {
+      problems.push_back(refusal);
+    }
+  }
   const int count = static_cast<int>(instances.size());
   for (int k = 0; k < count; ++k) {
     const SourceInstance& instance = instances[k];
