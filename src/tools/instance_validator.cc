@@ -69,6 +69,49 @@ std::string describeLongWord(std::string_view word) {
          " is longer than 16 bytes: segcheck never finds it";
 }
 
+// A key's 16 bytes as the sorted keys hold them: two big-endian halves.
+SortedKeys::Key keyOf(const uint8_t (&bytes)[16]) {
+  uint64_t high, low;
+  std::memcpy(&high, bytes, 8);
+  std::memcpy(&low, bytes + 8, 8);
+  return {__builtin_bswap64(high), __builtin_bswap64(low)};
+}
+
+bool keyBelow(const SortedKeys::Key& a, const SortedKeys::Key& b) {
+  return a.high < b.high || (a.high == b.high && a.low < b.low);
+}
+
+// The run of sorted entries whose keys begin with the word (1 to 16 bytes),
+// entries lo+1..hi-1: the run findOccurrenceRange finds wherever the search
+// sees the keys the sort saw, that is unless the word holds a "." and the
+// text reaches into the word area. Two searches on the keys alone.
+OccurrenceRange runOfKeys(const SortedKeys& keys, int16_t n, std::string_view word) {
+  uint8_t lowest[16] = {};
+  uint8_t highest[16];
+  std::memset(highest, 0xFF, sizeof highest);
+  std::memcpy(lowest, word.data(), word.size());
+  std::memcpy(highest, word.data(), word.size());
+  const SortedKeys::Key from = keyOf(lowest), to = keyOf(highest);
+  // The first entry in 1..n+1 whose key is not below `key` (or, with
+  // `after`, is above it).
+  const auto bound = [&](const SortedKeys::Key& key, bool after) {
+    int first = 1, count = n;
+    while (count > 0) {
+      const int half = count / 2;
+      const SortedKeys::Key& probe = keys.at(first + half);
+      if (after ? !keyBelow(key, probe) : keyBelow(probe, key)) {
+        first += half + 1;
+        count -= half + 1;
+      } else {
+        count = half;
+      }
+    }
+    return first;
+  };
+  const int begin = bound(from, false);
+  return {begin - 1, bound(to, true)};
+}
+
 // Where a byte of the file stands: lines counted at LF, columns in bytes,
 // both from 1.
 struct Place {
@@ -84,18 +127,28 @@ constexpr std::size_t kHeldLineOne = kTextCapacity + kChunkLength + 1;
 
 // Words of at most 16 bytes that occur nowhere in the text (or only where
 // their bytes run into the word area) are remembered here to tell repeats:
-// open addressing over a fixed number of slots, filled to three quarters at
-// most. Past that, new such words are counted and not remembered.
+// open addressing over a fixed number of slots, filled to half at most (a
+// word looked for in vain then costs about two probes). Past that, new such words are counted and
+// not remembered.
 class OtherWords {
  public:
   static constexpr std::size_t kSlots = std::size_t{1} << 18;
   static constexpr std::size_t kRemembered = kRememberedOtherWords;
-  static_assert(kRemembered <= kSlots / 4 * 3);
+  static_assert(kRemembered <= kSlots / 2);
 
-  OtherWords() : slots_(static_cast<Slot*>(std::calloc(kSlots, sizeof(Slot)))) {
-    if (!slots_) throw std::bad_alloc();
+  OtherWords()
+      : slots_(static_cast<Slot*>(std::calloc(kSlots, sizeof(Slot)))),
+        marks_(static_cast<uint16_t*>(std::calloc(kSlots, sizeof(uint16_t)))) {
+    if (!slots_ || !marks_) {
+      std::free(slots_);
+      std::free(marks_);
+      throw std::bad_alloc();
+    }
   }
-  ~OtherWords() { std::free(slots_); }
+  ~OtherWords() {
+    std::free(slots_);
+    std::free(marks_);
+  }
   OtherWords(const OtherWords&) = delete;
   OtherWords& operator=(const OtherWords&) = delete;
 
@@ -110,17 +163,24 @@ class OtherWords {
     std::memcpy(&high, probe.bytes + 8, 8);
     uint64_t hash = (low * 0x9E3779B97F4A7C15ull) ^ (high * 0xC2B2AE3D27D4EB4Full) ^ probe.length;
     hash ^= hash >> 29;
-    for (std::size_t k = (hash * 0xBF58476D1CE4E5B9ull) >> 46;; k = (k + 1) & (kSlots - 1)) {
-      Slot& slot = slots_[k];
-      if (slot.length == 0) {
+    hash *= 0xBF58476D1CE4E5B9ull;
+    // A slot's mark: 16 bits of the hash (never 0, the mark of a free slot),
+    // so that a search reads the small array of marks and a slot itself
+    // only where the marks agree.
+    const auto mark = static_cast<uint16_t>((hash & 0xFFFF) | 1);
+    for (std::size_t k = hash >> 46;; k = (k + 1) & (kSlots - 1)) {
+      if (marks_[k] == 0) {
         remembered = used_ < kRemembered;
         if (remembered) {
           probe.line = line;
-          slot = probe;
+          slots_[k] = probe;
+          marks_[k] = mark;
           ++used_;
         }
         return 0;
       }
+      if (marks_[k] != mark) continue;
+      const Slot& slot = slots_[k];
       if (slot.length == probe.length && std::memcmp(slot.bytes, probe.bytes, 16) == 0) {
         remembered = true;
         return slot.line;
@@ -132,9 +192,10 @@ class OtherWords {
   struct Slot {
     uint8_t bytes[16];
     uint64_t line;
-    uint8_t length;  // 0: free
+    uint8_t length;
   };
   Slot* slots_;
+  uint16_t* marks_;
   std::size_t used_ = 0;
 };
 
@@ -325,10 +386,27 @@ Place Validator::onLineOne(std::size_t offset) const {
 }
 
 void Validator::take(std::string_view block) {
-  for (const char c : block) {
-    byte(static_cast<uint8_t>(c));
-    previous_ = static_cast<uint8_t>(c);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(block.data());
+  const std::size_t size = block.size();
+  for (std::size_t k = 0; k < size;) {
+    // Inside a word, a run of bytes above 32 changes nothing but the word:
+    // taken at once while it fits the word's 255 bytes.
+    if (phase_ == Phase::kWord && bytes[k] > 32 && word_.size() < kChunkLength && !crBefore_ &&
+        !crCrBefore_ && offset_ >= 3) {
+      std::size_t end = k;
+      const std::size_t room = kChunkLength - word_.size();
+      while (end < size && end - k < room && bytes[end] > 32) ++end;
+      word_.append(reinterpret_cast<const char*>(bytes + k), end - k);
+      inTrail_ = false;
+      offset_ += end - k;
+      previous_ = bytes[end - 1];
+      k = end;
+      continue;
+    }
+    byte(bytes[k]);
+    previous_ = bytes[k];
     ++offset_;
+    ++k;
   }
 }
 
@@ -587,8 +665,12 @@ void Validator::wordIdentity(std::string_view text, const Place& start) {
         failure_ = {kStackExhausted, "the sort of the text positions ran out of stack"};
       }
     }
-    std::memcpy(instance_.store.bytes.data() + kWordPosition, text.data(), text.size());
-    range = findOccurrenceRange(instance_.store, instance_.n, table, length);
+    if (exactOrder_ && text.find(static_cast<char>(kFullStop)) != std::string_view::npos) {
+      std::memcpy(instance_.store.bytes.data() + kWordPosition, text.data(), text.size());
+      range = findOccurrenceRange(instance_.store, instance_.n, table, length);
+    } else {
+      range = runOfKeys(instance_.keys, instance_.n, text);
+    }
   }
   bool inText = false;
   std::size_t firstLine = 0;
