@@ -130,7 +130,7 @@ ToolError validateInstance(std::string_view path, ValidationReport& report,
                            const ValidationOptions& options = {});
 
 // The same for the open handle (left open), the instance's name being
-// `name` in the report and in a failure ("cannot read <name>: ...").
+// `name` in the report and in a failure ("cannot read (<name>): ...").
 ToolError validateInstanceOnHandle(int handle, std::string_view name, ValidationReport& report,
                                    const ValidationOptions& options = {});
 

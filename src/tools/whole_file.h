@@ -27,7 +27,7 @@ ToolError readInBlocks(const std::string& path, std::string_view what, const Blo
                        bool pathAsIs = false);
 
 // The same from an open handle, which is left open; a failure is "cannot read
-// <unnamed>: <reason>".
+// (<unnamed>): <reason>".
 ToolError readHandleInBlocks(int handle, std::string_view unnamed, const BlockTaker& take);
 
 }  // namespace segcheck
