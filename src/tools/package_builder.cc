@@ -130,8 +130,9 @@ ToolError buildPackage(const PackageRequest& request, const PackageProgress& pro
     readBinary(request, "segcheck-cms", first, problems, summary);
   }
   if (!problems.empty()) return refusal(problems);
+  // The source folder's warnings before the binaries'.
+  summary.warnings.insert(summary.warnings.begin(), scan.warnings.begin(), scan.warnings.end());
   // Every entry that looks like a test or an answer and cannot be used.
-  summary.warnings = scan.warnings;
   for (const std::string& refusal : scan.refusals) {
     if (request.allowSkips) {
       summary.warnings.push_back("left out (--allow-skips): " + refusal);
