@@ -403,6 +403,21 @@ void Validator::take(std::string_view block) {
       k = end;
       continue;
     }
+    // Between words, a CR LF that makes a line of its own is an empty line
+    // and changes nothing else.
+    if (phase_ == Phase::kGap && !gapFresh_ && gapLine_ && gapLinePlace_.offset == offset_ &&
+        k + 1 < size && bytes[k] == kCarriageReturn && bytes[k + 1] == kLineFeed && !crBefore_ &&
+        !crCrBefore_ && offset_ >= 3) {
+      add(kDictionaryGroup, gapLinePlace_, Severity::kWarning, FindingKind::kEmptyLine,
+          "empty line (segcheck skips it)");
+      offset_ += 2;
+      ++line_;
+      lineStart_ = offset_;
+      gapLinePlace_ = {offset_, line_, 1};
+      previous_ = kLineFeed;
+      k += 2;
+      continue;
+    }
     byte(bytes[k]);
     previous_ = bytes[k];
     ++offset_;
