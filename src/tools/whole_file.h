@@ -1,5 +1,5 @@
-// The whole content of a file, for the tools that work on files in memory
-// (the validator, segmake, segpack).
+// A file's content for the tools: whole in memory (segmake's lists, segpack's
+// files), or handed over in blocks of a fixed size (the validator).
 #pragma once
 
 #include <cstdint>
