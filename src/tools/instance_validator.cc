@@ -127,14 +127,15 @@ constexpr std::size_t kHeldLineOne = kTextCapacity + kChunkLength + 1;
 
 // Words of at most 16 bytes that occur nowhere in the text (or only where
 // their bytes run into the word area) are remembered here to tell repeats:
-// open addressing over a fixed number of slots, filled to half at most (a
-// word looked for in vain then costs about two probes). Past that, new such words are counted and
-// not remembered.
+// open addressing over a fixed number of slots (21 MiB), filled to three
+// quarters at most, looked through a small array of marks first. Past that, new such words are
+// counted and not remembered.
 class OtherWords {
  public:
-  static constexpr std::size_t kSlots = std::size_t{1} << 18;
+  static constexpr int kSlotBits = 18;
+  static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
   static constexpr std::size_t kRemembered = kRememberedOtherWords;
-  static_assert(kRemembered <= kSlots / 2);
+  static_assert(kRemembered <= kSlots / 4 * 3);
 
   OtherWords()
       : slots_(static_cast<Slot*>(std::calloc(kSlots, sizeof(Slot)))),
@@ -168,11 +169,11 @@ class OtherWords {
     // so that a search reads the small array of marks and a slot itself
     // only where the marks agree.
     const auto mark = static_cast<uint16_t>((hash & 0xFFFF) | 1);
-    for (std::size_t k = hash >> 46;; k = (k + 1) & (kSlots - 1)) {
+    for (std::size_t k = hash >> (64 - kSlotBits);; k = (k + 1) & (kSlots - 1)) {
       if (marks_[k] == 0) {
-        remembered = used_ < kRemembered;
+        remembered = used_ < kRemembered && line <= UINT32_MAX;
         if (remembered) {
-          probe.line = line;
+          probe.line = static_cast<uint32_t>(line);
           slots_[k] = probe;
           marks_[k] = mark;
           ++used_;
@@ -189,11 +190,13 @@ class OtherWords {
   }
 
  private:
-  struct Slot {
+  // 21 bytes: a word's first line is remembered when it fits 32 bits.
+  struct __attribute__((packed)) Slot {
     uint8_t bytes[16];
-    uint64_t line;
+    uint32_t line;
     uint8_t length;
   };
+  static_assert(sizeof(Slot) == 21);
   Slot* slots_;
   uint16_t* marks_;
   std::size_t used_ = 0;

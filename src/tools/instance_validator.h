@@ -121,7 +121,7 @@ struct ValidationReport {
   std::size_t wordsNotRemembered = 0;
 };
 
-inline constexpr std::size_t kRememberedOtherWords = 131072;
+inline constexpr std::size_t kRememberedOtherWords = 196608;
 
 // Validates the instance file at `path`. A file that cannot be read is a
 // ToolError (with the file layer's code); every finding about the content is

@@ -43,7 +43,7 @@ constexpr segcheck::ToolDescription kTool = {
         "Warnings: CR CR LF, a word longer than 16 bytes (a letter of UTF-8 takes up\n"
         "to 4 bytes: ă, ș and ț take 2), a word line longer than 255 bytes, blanks\n"
         "before a word, trailing blanks in a word, empty lines, repeated words (of\n"
-        "the words that occur nowhere in the text, among the first 131,072 only; the\n"
+        "the words that occur nowhere in the text, among the first 196,608 only; the\n"
         "report says when there were more), a word that occurs only past the text's\n"
         "end, text bytes no word covers, a text with no segmentation, an empty text,\n"
         "a file named as an answer is (.ans, .out).\n"

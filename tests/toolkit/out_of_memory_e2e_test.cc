@@ -1,6 +1,7 @@
-// Every tool under an address-space limit too low for its input: one line
-// naming what it was doing and its documented error status, never an abort,
-// and no output written.
+// Every tool under an address-space limit too low for its input (or, for
+// segvalidate, whose memory does not grow with its input, too low for its
+// fixed tables): one line naming what it was doing and its documented error
+// status, never an abort, and no output written.
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -65,14 +66,14 @@ const std::vector<MemoryCase> kCases = {
     {"segvalidate",
      "segvalidate",
      {"DIR/big.in"},
-     16 << 20,
+     8 << 20,
      false,
      kCannotValidate,
      "segvalidate: out of memory while validating 'DIR/big.in'\n"},
     {"segvalidate_kattis",
      "segvalidate-kattis",
      {},
-     16 << 20,
+     8 << 20,
      true,
      kKattisInputUnreadable,
      "segvalidate-kattis: out of memory while validating the instance on standard input\n"},
