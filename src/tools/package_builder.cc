@@ -24,7 +24,11 @@ namespace {
 std::vector<std::string> validationProblems(const SourceInstance& instance) {
   const std::string file = displayBytes(instance.name + ".in");
   ValidationReport report;
-  if (const ToolError error = validateInstance(instance.instancePath, report)) {
+  // Only the errors are told, and each kind of error is found at most once
+  // (a count in its message tells how often): the first few of each kind,
+  // what is kept without keepAll, are all of them, and the warnings and
+  // notes of a large dictionary are only counted.
+  if (const ToolError error = validateInstance(instance.instancePath, report, {.keepAll = false})) {
     return {file + ": " + error.reason};
   }
   std::vector<std::string> problems;
