@@ -87,7 +87,7 @@ const std::vector<MemoryCase> kCases = {
     {"segpack",
      "segpack",
      {"kattis", "DIR/src", "DIR/pk"},
-     48 << 20,
+     24 << 20,
      false,
      kPackRefused,
      "segpack: out of memory while building the package from 'DIR/src'\n"},
