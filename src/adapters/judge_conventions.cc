@@ -99,18 +99,10 @@ int testlibChecker(const std::vector<std::string>& arguments) {
     writeAll(kStandardError, "FAIL " + parsed.failure + "\n");
     return kTestlibFail;
   }
-  const Judgement judgement =
-      judgeSubmission(submissionOf(parsed.input, parsed.answer, parsed.output));
-  TestlibOutcome outcome = TestlibOutcome::kFail;
-  std::string message = judgement.message;
-  if (judgement.kind == Judgement::Kind::kAccepted) {
-    outcome = TestlibOutcome::kOk;
-    message = kTestlibAcceptedMessage;
-  } else if (judgement.kind == Judgement::Kind::kRejected) {
-    outcome =
-        judgement.noOutputFile ? TestlibOutcome::kPresentationError : TestlibOutcome::kWrongAnswer;
-    message = feedbackOf(judgement);
-  }
+  const TestlibVerdict verdict =
+      testlibVerdict(judgeSubmission(submissionOf(parsed.input, parsed.answer, parsed.output)));
+  const TestlibOutcome outcome = verdict.outcome;
+  const std::string& message = verdict.message;
   if (!parsed.report) {
     writeAll(kStandardError, testlibOutcomeLine(outcome, message));
     return testlibExitStatus(outcome);
@@ -123,6 +115,27 @@ int testlibChecker(const std::vector<std::string>& arguments) {
   }
   writeAll(kStandardError, kTestlibSeeReport);
   return testlibExitStatus(outcome);
+}
+
+TestlibVerdict testlibVerdict(const Judgement& judgement) {
+  TestlibVerdict verdict;
+  verdict.message = judgement.message;
+  if (judgement.kind == Judgement::Kind::kAccepted) {
+    verdict.outcome = TestlibOutcome::kOk;
+    verdict.message = kTestlibAcceptedMessage;
+  } else if (judgement.kind == Judgement::Kind::kRejected) {
+    verdict.outcome =
+        judgement.noOutputFile ? TestlibOutcome::kPresentationError : TestlibOutcome::kWrongAnswer;
+    verdict.message = feedbackOf(judgement);
+  }
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  std::string& message = verdict.message;
+  std::size_t end = message.size();
+  while (end > 0 && blank(message[end - 1])) --end;
+  std::size_t begin = 0;
+  while (begin < end && blank(message[begin])) ++begin;
+  message = message.substr(begin, end - begin);
+  return verdict;
 }
 
 TestlibArguments parseTestlibArguments(const std::vector<std::string>& arguments) {
@@ -196,9 +209,10 @@ std::string testlibXmlReport(TestlibOutcome outcome, std::string_view message) {
         report += "&quot;";
         break;
       default:
-        // The line end between the message and its place stays; no other
-        // control byte reaches here (the text is shown through displayBytes).
-        report += c;
+        // The line end between the message and its place is the only byte
+        // below 32 that reaches here (the text is shown through
+        // displayBytes); testlib writes every such byte as ".".
+        report += static_cast<unsigned char>(c) < 32 ? '.' : c;
     }
   }
   report += "</result>\n";
@@ -252,7 +266,7 @@ std::vector<std::string> programArguments(int argc, const char* const* argv) {
 
 std::string feedbackFile(std::string_view directory, std::string_view name) {
   std::string path(directory);
-  if (!path.empty() && !path.ends_with('/')) path += '/';
+  if (!path.empty() && path.back() != '/') path += '/';
   path += name;
   return path;
 }
