@@ -212,6 +212,14 @@ def main(argv):
     if arguments.header:
         text += ["// " + line if line else "//" for line in arguments.header]
         text.append("")
+    # Told in one line rather than by the first C++17 construct an older
+    # standard stumbles on (clang before 16 compiles C++14 by default).
+    text += [
+        "#if (defined(_MSVC_LANG) ? _MSVC_LANG : __cplusplus) < 201703L",
+        '#error "this source is C++17: compile it as C++17 or later (g++ -std=c++17)"',
+        "#endif",
+        "",
+    ]
     text += [f"#include <{name}>" for name in system_includes]
     text.append("")
     text += body

@@ -96,7 +96,9 @@ int kattisValidator(const std::vector<std::string>& arguments) {
 int testlibChecker(const std::vector<std::string>& arguments) {
   const TestlibArguments parsed = parseTestlibArguments(arguments);
   if (!parsed.failure.empty()) {
-    writeAll(kStandardError, "FAIL " + parsed.failure + "\n");
+    std::string told = "FAIL " + parsed.failure + "\n";
+    if (parsed.beforeRegistration) told += "FAIL " + std::string(kTestlibUnregistered) + "\n";
+    writeAll(kStandardError, told);
     return kTestlibFail;
   }
   const TestlibVerdict verdict =
@@ -147,7 +149,8 @@ TestlibArguments parseTestlibArguments(const std::vector<std::string>& arguments
     if (argument == "--testset") {
       // testlib takes an empty testset for a missing one.
       if (!hasValue || arguments[i + 1].empty()) {
-        parsed.failure = "Expected testset after --testset command line parameter";
+        parsed.failure = "Expected non-empty testset after --testset command line parameter";
+        parsed.beforeRegistration = true;
         return parsed;
       }
       ++i;
@@ -156,6 +159,7 @@ TestlibArguments parseTestlibArguments(const std::vector<std::string>& arguments
     if (argument == "--group") {
       if (!hasValue) {
         parsed.failure = "Expected group after --group command line parameter";
+        parsed.beforeRegistration = true;
         return parsed;
       }
       ++i;

@@ -60,6 +60,10 @@ struct TestlibArguments {
   bool xmlReport = false;
   // Not empty: the arguments are refused, with this text.
   std::string failure;
+  // The refusal is testlib's before its registration (a --testset or
+  // --group without its value), which testlib's check at the exit follows
+  // with a second line, "FAIL " and kTestlibUnregistered.
+  bool beforeRegistration = false;
 };
 
 // The message of an accepted output.
@@ -71,7 +75,11 @@ inline constexpr std::string_view kTestlibUsage =
 inline constexpr std::string_view kTestlibAppesUsage =
     "Program must be run with the following arguments: <input-file> <output-file> "
     "<answer-file> [<report-file> [<-appes>]]";
-inline constexpr std::string_view kTestlibSeeReport = "See file to check exit message\n";
+// testlib ends the outcome line it leaves out (the report holds it) all the
+// same: a line end comes first.
+inline constexpr std::string_view kTestlibUnregistered =
+    "Call register-function in the first line of the main (registerTestlibCmd or other similar)";
+inline constexpr std::string_view kTestlibSeeReport = "\nSee file to check exit message\n";
 
 TestlibArguments parseTestlibArguments(const std::vector<std::string>& arguments);
 
