@@ -71,13 +71,13 @@ std::string quoted(const std::string& name) {
 
 // One whole run of the checker: the instance by its descriptor, the answer
 // on the run's standard input, every line the run writes into the sink.
-RunOutcome runOnce(int instance, int answer, int sink) {
+RunOutcome runOnce(CheckerSession& session, int instance, int answer, int sink) {
   RunEnvironment environment;
   environment.commandTail = reopeningName(instance);
   environment.standardInput = answer;
   environment.standardOutput = sink;
   environment.standardError = sink;
-  return runChecker(environment);
+  return session.judge(environment);
 }
 
 // The run-time error of a run, told with what was being judged.
@@ -131,14 +131,15 @@ Judgement juryFailure(std::string reason, int instance, ByteDisplay display) {
 }
 
 // Judges the jury answer; nullopt when the checker accepts it.
-std::optional<Judgement> juryFault(const Submission& submission, int instance, int sink) {
+std::optional<Judgement> juryFault(CheckerSession& session, const Submission& submission,
+                                   int instance, int sink) {
   const std::string jury = "the jury answer " + quoted(submission.juryAnswer);
   OwnedHandle answer;
   const OsStatus opened = answer.openExistingFile(submission.juryAnswer);
   if (!opened.ok()) {
     return openFailure("the jury answer", submission.juryAnswer, opened, submission.display);
   }
-  const RunOutcome outcome = runOnce(instance, answer.get(), sink);
+  const RunOutcome outcome = runOnce(session, instance, answer.get(), sink);
   if (outcome.kind == RunOutcome::Kind::kRuntimeError) {
     return juryFailure(runFailureReason(outcome, jury, submission.instance), instance,
                        submission.display);
@@ -149,7 +150,8 @@ std::optional<Judgement> juryFault(const Submission& submission, int instance, i
                      instance, submission.display);
 }
 
-Judgement contestantJudgement(const Submission& submission, int instance, int sink) {
+Judgement contestantJudgement(CheckerSession& session, const Submission& submission, int instance,
+                              int sink) {
   OwnedHandle opened;
   int answer = submission.standardInput;
   std::string contestant = "the contestant output (standard input)";
@@ -163,7 +165,7 @@ Judgement contestantJudgement(const Submission& submission, int instance, int si
     }
     answer = opened.get();
   }
-  const RunOutcome outcome = runOnce(instance, answer, sink);
+  const RunOutcome outcome = runOnce(session, instance, answer, sink);
   if (outcome.kind == RunOutcome::Kind::kRuntimeError) {
     return runFailure(outcome, contestant, submission.instance, submission.display);
   }
@@ -189,8 +191,10 @@ Judgement judgeSubmission(const Submission& submission) {
   if (!instanceOpened.ok()) {
     return openFailure("the instance", submission.instance, instanceOpened, submission.display);
   }
-  if (auto fault = juryFault(submission, instance.get(), sink.get())) return *fault;
-  return contestantJudgement(submission, instance.get(), sink.get());
+  // The instance is read and analysed once, for both answers.
+  CheckerSession session;
+  if (auto fault = juryFault(session, submission, instance.get(), sink.get())) return *fault;
+  return contestantJudgement(session, submission, instance.get(), sink.get());
 }
 
 }  // namespace segcheck

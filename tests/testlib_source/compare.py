@@ -212,11 +212,14 @@ def write_case(folder, case):
                 f.write(content)
 
 
-def run(command, folder, arguments):
+def run(command, folder, arguments, capture=True):
+    """Exit status, report bytes (None without a report) and standard error
+    (None unless captured: wine's server would hold the pipe open)."""
     report = os.path.join(folder, "rep")
     if os.path.exists(report):
         os.remove(report)
-    done = subprocess.run(command + arguments, cwd=folder, stdin=subprocess.DEVNULL, capture_output=True,
+    sink = subprocess.PIPE if capture else subprocess.DEVNULL
+    done = subprocess.run(command + arguments, cwd=folder, stdin=subprocess.DEVNULL, stdout=sink, stderr=sink,
                           env=dict(os.environ, WINEDEBUG="-all"))
     written = None
     if os.path.exists(report):
@@ -254,6 +257,10 @@ def main(argv):
     cases = table_cases(root if arguments.bench else None)
     cases += generated_cases(random.Random(arguments.seed), arguments.generated)
 
+    if arguments.wine:
+        # One wine server for all the runs, rather than one started and
+        # stopped for each.
+        subprocess.run(["wineserver", "-p"], check=False)
     work = arguments.work or tempfile.mkdtemp(prefix="compare-")
     differences = 0
     runs = 0
@@ -268,7 +275,7 @@ def main(argv):
             for form in forms:
                 runs += 1
                 expected = run(reference, folder, form)
-                got = run(candidate, folder, form)
+                got = run(candidate, folder, form, capture=not arguments.wine)
                 if arguments.wine:
                     got = (got[0], from_windows_text(got[1]) if got[1] is not None else None, None)
                     expected = (expected[0], expected[1], None)
@@ -279,6 +286,8 @@ def main(argv):
     finally:
         if not arguments.work:
             shutil.rmtree(work, ignore_errors=True)
+        if arguments.wine:
+            subprocess.run(["wineserver", "-k"], check=False)
     where = "under wine" if arguments.wine else "natively"
     if differences:
         print(f"compare: {differences} of {runs} runs differ ({len(cases)} cases, {where})")
