@@ -627,6 +627,29 @@ const std::vector<AdapterCase> kTestlibCases = {
      .exitStatus = 3,
      // testlib drops the blanks at the message's end.
      .standardError = fail(kJuryRejected.substr(0, kJuryRejected.size() - 1))},
+    {.name = "instance converted to LF line ends",
+     .tool = kTestlib,
+     .arguments = kTestlibLine,
+     .instance = "abc.\na\nbc\n",
+     .jury = kJury,
+     .contestant = "a bc.",
+     .exitStatus = 3,
+     .standardError = fail(
+         "run-time error 100 judging the jury answer '{dir}/jury.txt' on the instance "
+         "'{dir}/in.txt': the instance's first line has no closing '.' (lines must end with CR "
+         "LF) (the instance's first line ends with LF alone, not CR LF: the test files were "
+         "probably converted to LF line ends by the judge)")},
+    {.name = "a CR LF instance refused without the line-end hint",
+     .tool = kTestlib,
+     .arguments = kTestlibLine,
+     .instance = "abc\r\na\r\n",
+     .jury = kJury,
+     .contestant = "a bc.",
+     .exitStatus = 3,
+     .standardError = fail(
+         "run-time error 100 judging the jury answer '{dir}/jury.txt' on the instance "
+         "'{dir}/in.txt': the instance's first line has no closing '.' (lines must end with CR "
+         "LF)")},
     {.name = "missing jury answer",
      .tool = kTestlib,
      .arguments = kTestlibLine,
