@@ -10,14 +10,6 @@
 
 namespace segcheck {
 
-namespace {
-
-bool isBlank(uint8_t byte) {
-  return byte <= 32 && byte != kEofMark;
-}
-
-}  // namespace
-
 TextReader::TextReader(int standardInput) : standardInput_(standardInput) {}
 
 TextReader::~TextReader() {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 
 #include "textio/byte_display.h"
 #include "textio/exit_codes.h"
@@ -11,7 +12,9 @@
 #include "textio/os_file.h"
 #include "textio/text_bytes.h"
 #include "textio/text_writer.h"
+#include "tools/atomic_output.h"
 #include "tools/least_segmentation.h"
+#include "tools/out_of_memory.h"
 #include "tools/whole_file.h"
 
 namespace segcheck {
@@ -30,23 +33,32 @@ ToolError writerFailure(const TextWriter& writer, std::string_view what) {
   return {writer.errorCode(), displayBytes(fileFailureMessage(writer, what))};
 }
 
-ToolError writeInstance(std::string_view outputPath, int standardOutput, std::string_view bytes) {
-  TextWriter writer(standardOutput);
-  writer.createForWriting(outputPath);
-  if (writer.errorCode() != 0) return writerFailure(writer, "create instance file");
-  // writeText takes at most one chunk at a time.
-  for (std::size_t at = 0; at < bytes.size() && writer.errorCode() == 0; at += kChunkLength) {
-    writer.writeText(bytes.substr(at, kChunkLength));
+// The instance file at `path` loaded with the checker's own loading, and its
+// least count worked out.
+ToolError analyseInstanceAt(const std::string& path, MadeInstance& made) {
+  const LoadedInstancePtr instance = newLoadedInstance();
+  if (!instance) return {kOutOfMemory, "cannot obtain memory for the instance's tables"};
+  const ToolError error = loadInstance(path, *instance);
+  if (error) return {error.code, "cannot load the instance made: " + displayBytes(error.reason)};
+  // The words kept are counted as segcheck reads them back.
+  if (instance->dictionaryWords != static_cast<long>(made.words.words.size())) {
+    return {kGeneralFailure, "internal error: segcheck reads " +
+                                 std::to_string(instance->dictionaryWords) +
+                                 " dictionary words in the instance made, not the " +
+                                 std::to_string(made.words.words.size()) + " kept"};
   }
-  if (writer.errorCode() != 0) return writerFailure(writer, "write instance file");
-  writer.close();
-  if (writer.errorCode() != 0) return writerFailure(writer, "close instance file");
+  countMinimalWordsWithPredecessors(instance->n, instance->occurrenceMasks(),
+                                    instance->minWordCounts(),
+                                    Predecessors(instance->predecessors));
+  made.leastCount = instance->counts[instance->n + 1];
+  for (int p = 1; p <= instance->n + 1; ++p) {
+    if (instance->counts[p] != kUnreachable) made.longestSpelled = p - 1;
+  }
   return {};
 }
 
-// The instance loaded from memory with the checker's own loading, named
-// /dev/fd/N for it, and its least count worked out.
-ToolError analyseInstance(std::string_view bytes, MadeInstance& made) {
+// The instance written to a memory file, named /dev/fd/N, and analysed.
+ToolError analyseInMemory(std::string_view bytes, MadeInstance& made) {
   const int handle = memfd_create("segmake-instance", MFD_CLOEXEC);
   if (handle < 0) {
     return {kGeneralFailure,
@@ -57,22 +69,44 @@ ToolError analyseInstance(std::string_view bytes, MadeInstance& made) {
     return {status.code,
             "cannot write the instance to memory: " + describeSystemError(status.systemError)};
   }
-  const LoadedInstancePtr instance = newLoadedInstance();
-  if (!instance) {
-    closeHandle(handle);
-    return {kOutOfMemory, "cannot obtain memory for the instance's tables"};
-  }
-  const ToolError error = loadInstance("/dev/fd/" + std::to_string(handle), *instance);
+  const ToolError error = analyseInstanceAt("/dev/fd/" + std::to_string(handle), made);
   closeHandle(handle);
-  if (error) return {error.code, "cannot load the instance made: " + displayBytes(error.reason)};
-  countMinimalWordsWithPredecessors(instance->n, instance->occurrenceMasks(),
-                                    instance->minWordCounts(),
-                                    Predecessors(instance->predecessors));
-  made.leastCount = instance->counts[instance->n + 1];
-  for (int p = 1; p <= instance->n + 1; ++p) {
-    if (instance->counts[p] != kUnreachable) made.longestSpelled = p - 1;
+  return error;
+}
+
+ToolError writeInstance(std::string_view outputPath, int standardOutput, std::string_view bytes,
+                        MadeInstance& made) {
+  if (outputPath.empty()) {
+    if (ToolError error = analyseInMemory(bytes, made)) return error;
+    TextWriter writer(standardOutput);
+    writer.createForWriting(outputPath);
+    if (writer.errorCode() != 0) return writerFailure(writer, "create instance file");
+    // writeText takes at most one chunk at a time.
+    for (std::size_t at = 0; at < bytes.size() && writer.errorCode() == 0; at += kChunkLength) {
+      writer.writeText(bytes.substr(at, kChunkLength));
+    }
+    if (writer.errorCode() != 0) return writerFailure(writer, "write instance file");
+    writer.close();
+    if (writer.errorCode() != 0) return writerFailure(writer, "close instance file");
+    return {};
   }
-  return {};
+  // Written whole beside the output and moved into place: a failure leaves
+  // an old instance there as it was.
+  PendingFile output;
+  if (ToolError error =
+          output.begin(std::string(outputPath), "instance file", ExistingTarget::kReplace)) {
+    return error;
+  }
+  // What is analysed is the file that will stand at the output's name; a
+  // device or pipe written directly gets what was analysed in memory.
+  if (output.temporaryPath().empty()) {
+    if (ToolError error = analyseInMemory(bytes, made)) return error;
+  }
+  if (ToolError error = output.write(bytes)) return error;
+  if (!output.temporaryPath().empty()) {
+    if (ToolError error = analyseInstanceAt(output.temporaryPath(), made)) return error;
+  }
+  return output.commit();
 }
 
 std::string plural(long count, std::string_view one, std::string_view many) {
@@ -116,6 +150,9 @@ std::string describeList(const WordListSummary& list) {
   }
   if (list.emptyLines > 0)
     line += "; " + plural(list.emptyLines, "empty line", "empty lines") + " skipped";
+  if (list.withoutField > 0) {
+    line += "; " + plural(list.withoutField, "line", "lines") + " without the --field skipped";
+  }
   if (list.notUtf8Words > 0) {
     line += "; " + plural(list.notUtf8Words, "word is", "words are") +
             " not valid UTF-8 (is the list in another encoding?)";
@@ -170,6 +207,31 @@ std::string describeWords(const WordCollection& words) {
   return line + "\n";
 }
 
+// The text writes ş and ţ one way and the lists the other: no word holding
+// them can match.
+std::string describeSCommaMismatch(const MadeInstance& made) {
+  const SCommaCount text = countSCommaLetters(made.text.text);
+  const SCommaCount words = made.words.letters;
+  constexpr std::string_view kCedilla = "with a cedilla (U+015E, U+015F, U+0162, U+0163)";
+  constexpr std::string_view kComma = "with a comma below (U+0218 to U+021B)";
+  std::string_view textWay, listWay;
+  if (text.cedilla > 0 && words.cedilla == 0 && words.commaBelow > 0) {
+    textWay = kCedilla;
+    listWay = kComma;
+  } else if (text.commaBelow > 0 && words.commaBelow == 0 && words.cedilla > 0) {
+    textWay = kComma;
+    listWay = kCedilla;
+  } else {
+    return "";
+  }
+  std::string hint = "segmake: hint: the text writes s and t ";
+  hint.append(textWay).append(" and the word lists write them ").append(listWay);
+  hint +=
+      ": the two look alike but are different letters, so no word holding them matches the "
+      "text; write both the same way\n";
+  return hint;
+}
+
 std::string describeSegmentation(const MadeInstance& made) {
   if (made.leastCount != kUnreachable) {
     return "segmake: the text has a segmentation: least word count " +
@@ -222,7 +284,12 @@ std::string instanceBytes(std::string_view text, const std::vector<ShortWord>& w
 }
 
 ToolError makeInstance(const MakeRequest& request, MadeInstance& made, int standardOutput) {
+  std::vector<std::string> inputs = request.wordListPaths;
+  inputs.push_back(request.textPath);
+  if (ToolError error = refuseOutputAmongInputs(request.outputPath, inputs)) return error;
   std::string raw;
+  std::optional<ToolActivity> activity;
+  activity.emplace("reading text file " + quoted(request.textPath));
   if (ToolError error = readWholeFile(request.textPath, "text file", raw)) return error;
   made.textBytesRead = raw.size();
   made.text = cleanText(raw, request.cleaning);
@@ -231,15 +298,20 @@ ToolError makeInstance(const MakeRequest& request, MadeInstance& made, int stand
 
   std::string list;
   for (const std::string& path : request.wordListPaths) {
+    activity.reset();
+    activity.emplace("reading word list " + quoted(path));
     if (ToolError error = readWholeFile(path, "word list", list)) return error;
     readWordList(path, list, request.listOptions, made.words);
   }
+  activity.reset();
+  activity.emplace("merging the word lists");
   dropRepeatedWords(made.words);
+  activity.reset();
+  activity.emplace("writing the instance");
 
   const std::string bytes = instanceBytes(made.text.text, made.words.words);
   made.instanceBytes = bytes.size();
-  if (ToolError error = analyseInstance(bytes, made)) return error;
-  return writeInstance(request.outputPath, standardOutput, bytes);
+  return writeInstance(request.outputPath, standardOutput, bytes, made);
 }
 
 std::string formatMakeSummary(const MakeRequest& request, const MadeInstance& made) {
@@ -247,8 +319,14 @@ std::string formatMakeSummary(const MakeRequest& request, const MadeInstance& ma
   if (!made.refusal.empty()) {
     return summary + "segmake: refused, nothing written: " + made.refusal + "\n";
   }
+  if (made.text.text.empty()) {
+    summary += "segmake: warning: the text is empty" +
+               std::string(made.textBytesRead > 0 ? " after the clean-ups" : "") +
+               ": the instance's line 1 holds only its closing '.'\n";
+  }
   for (const WordListSummary& list : made.words.lists) summary += describeList(list);
   summary += describeWords(made.words);
+  summary += describeSCommaMismatch(made);
   summary += describeSegmentation(made);
   summary +=
       "segmake: instance written to " +

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
+
+#include "support/process.h"
+#include "tools/instance_loading.h"
 
 namespace segcheck {
 namespace {
@@ -52,6 +56,48 @@ TEST(InstanceBytesTest, TextLineThenWordsAllWithCrLf) {
   words[1].length = 16;
   EXPECT_EQ(instanceBytes("ab", words), "ab.\r\na\r\nabcdefghijklmnop\r\n");
   EXPECT_EQ(instanceBytes("", {}), ".\r\n");
+}
+
+// A random word list over every byte value: short lines, most bytes blanks,
+// letters, LF and CR, now and then any byte at all.
+std::string randomList(std::mt19937& random) {
+  static constexpr char kCommon[] = "\0\x01\x0b\t \r\n\n\x1a.ab";
+  const std::string common(kCommon, sizeof kCommon - 1);
+  std::string list;
+  const int bytes = std::uniform_int_distribution<int>(0, 400)(random);
+  for (int k = 0; k < bytes; ++k) {
+    if (random() % 4 == 0) {
+      list += static_cast<char>(random() % 256);
+    } else {
+      list += common[random() % common.size()];
+    }
+  }
+  return list;
+}
+
+// What segmake keeps is what segcheck reads back from the instance made of
+// it, word for word, whatever bytes the lists hold.
+TEST(MadeInstanceProperty, KeptWordsAreTheCheckersDictionary) {
+  std::mt19937 random(20);
+  test::ScratchDir dir;
+  for (int round = 0; round < 300; ++round) {
+    WordCollection collection;
+    const WordListOptions options = {.hunspell = round % 5 == 0};
+    readWordList("a.dic", "1\n" + randomList(random), options, collection);
+    readWordList("b.txt", randomList(random), {}, collection);
+    dropRepeatedWords(collection);
+    std::vector<std::string> kept;
+    for (const ShortWord& word : collection.words) kept.emplace_back(word.view());
+
+    const std::string path = dir.write("made.in", instanceBytes("ab", collection.words));
+    const LoadedInstancePtr instance = newLoadedInstance();
+    ASSERT_TRUE(instance);
+    std::vector<std::string> read;
+    ASSERT_FALSE(
+        loadInstance(path, *instance, [&](std::string_view word) { read.emplace_back(word); }));
+    ASSERT_EQ(read, kept) << "round " << round;
+    EXPECT_EQ(instance->dictionaryWords, static_cast<long>(kept.size()));
+  }
 }
 
 }  // namespace

@@ -1,14 +1,20 @@
 #include "tools/instance_validator.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <type_traits>
 #include <unordered_map>
+#include <utility>
 
 #include "analysis/min_word_count.h"
 #include "analysis/occurrence_marking.h"
 #include "textio/byte_display.h"
 #include "textio/exit_codes.h"
 #include "textio/failure_text.h"
+#include "textio/os_file.h"
 #include "textio/text_bytes.h"
 #include "tools/least_segmentation.h"
 #include "tools/text_cleaning.h"
@@ -18,13 +24,8 @@ namespace segcheck {
 namespace {
 
 constexpr uint8_t kFullStop = '.';
-constexpr uint8_t kBlankTop = 32;
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-bool isBlank(uint8_t byte) {
-  return byte <= kBlankTop && byte != kEofMark;
-}
 
 std::string plural(std::size_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
@@ -131,24 +132,45 @@ class Scan {
   std::size_t lineOneEnd_;
 };
 
-std::vector<std::size_t> lineStartsOf(const std::string& bytes) {
-  std::vector<std::size_t> starts{0};
-  for (std::size_t k = 0; k < bytes.size(); ++k) {
-    if (bytes[k] == '\n') starts.push_back(k + 1);
-  }
-  return starts;
+// The offset of the first byte of the line that holds `offset` (lines end
+// at LF).
+std::size_t lineStartOf(const std::string& bytes, std::size_t offset) {
+  const std::size_t lf = offset == 0 ? std::string::npos : bytes.rfind('\n', offset - 1);
+  return lf == std::string::npos ? 0 : lf + 1;
 }
 
-std::size_t lineIndex(const std::vector<std::size_t>& starts, std::size_t offset) {
-  return static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), offset) -
-                                  starts.begin()) -
-         1;
-}
+// Line numbers (from 1) of offsets asked in ascending order, counted as the
+// offsets advance: linear in the file, whatever the number of questions.
+class LineCounter {
+ public:
+  explicit LineCounter(const std::string& bytes) : bytes_(bytes) {}
+  std::size_t lineOf(std::size_t offset) {
+    if (offset < at_) {
+      at_ = 0;
+      line_ = 1;
+    }
+    line_ += static_cast<std::size_t>(std::count(bytes_.begin() + static_cast<long>(at_),
+                                                 bytes_.begin() + static_cast<long>(offset), '\n'));
+    at_ = offset;
+    return line_;
+  }
+
+ private:
+  const std::string& bytes_;
+  std::size_t at_ = 0;
+  std::size_t line_ = 1;
+};
 
 class Validator {
  public:
-  Validator(const std::string& bytes, LoadedInstance& instance, ValidationReport& report)
-      : bytes_(bytes), scan_(bytes), instance_(instance), report_(report) {}
+  Validator(const std::string& bytes, LoadedInstance& instance, ValidationReport& report,
+            bool keepAll)
+      : bytes_(bytes),
+        scan_(bytes),
+        instance_(instance),
+        report_(report),
+        keepAll_(keepAll),
+        wordLines_(bytes) {}
 
   void fileFindings();
   void textLineFindings(int refusalCode);
@@ -158,25 +180,50 @@ class Validator {
   void textFindings();
 
  private:
-  void error(std::size_t offset, FindingKind kind, std::string message) {
-    report_.findings.push_back({offset, Severity::kError, kind, std::move(message)});
+  // Whether a finding of `kind` is kept; if not, it is counted. Asked
+  // before its message is made, which then costs nothing.
+  bool keeps(FindingKind kind) {
+    const auto index = static_cast<std::size_t>(kind);
+    if (keepAll_ || kept_[index] < kShownPerKind) {
+      ++kept_[index];
+      return true;
+    }
+    ++report_.notKept[index];
+    return false;
   }
-  void warning(std::size_t offset, FindingKind kind, std::string message) {
-    report_.findings.push_back({offset, Severity::kWarning, kind, std::move(message)});
+  void add(std::size_t offset, Severity severity, FindingKind kind, std::string message) {
+    report_.findings.push_back({offset, severity, kind, std::move(message)});
   }
-  void note(std::size_t offset, FindingKind kind, std::string message) {
-    report_.findings.push_back({offset, Severity::kNote, kind, std::move(message)});
+  // The message is a string or a function that makes it, called only when
+  // the finding is kept: most findings of a large file are only counted.
+  template <typename Message>
+  static std::string made(Message&& message) {
+    if constexpr (std::is_invocable_v<Message>) {
+      return message();
+    } else {
+      return std::string(std::forward<Message>(message));
+    }
+  }
+  template <typename Message>
+  void error(std::size_t offset, FindingKind kind, Message&& message) {
+    if (keeps(kind)) add(offset, Severity::kError, kind, made(std::forward<Message>(message)));
+  }
+  template <typename Message>
+  void warning(std::size_t offset, FindingKind kind, Message&& message) {
+    if (keeps(kind)) add(offset, Severity::kWarning, kind, made(std::forward<Message>(message)));
+  }
+  template <typename Message>
+  void note(std::size_t offset, FindingKind kind, Message&& message) {
+    if (keeps(kind)) add(offset, Severity::kNote, kind, made(std::forward<Message>(message)));
   }
   void textTooLong(std::size_t firstLf, const std::string& refused);
   void segmentationFindings();
   std::string where(std::size_t offset) const {
-    const std::size_t line = lineIndex(report_.lineStarts, offset);
-    return "line " + std::to_string(line + 1) + " column " +
-           std::to_string(offset - report_.lineStarts[line] + 1);
+    LineCounter lines(bytes_);
+    return "line " + std::to_string(lines.lineOf(offset)) + " column " +
+           std::to_string(offset - lineStartOf(bytes_, offset) + 1);
   }
-  std::size_t lineStart(std::size_t offset) const {
-    return report_.lineStarts[lineIndex(report_.lineStarts, offset)];
-  }
+  std::size_t lineStart(std::size_t offset) const { return lineStartOf(bytes_, offset); }
   void emptyLines(std::size_t from, std::size_t to);
   void wordFindings(const ScannedWord& word, std::string_view text);
   // Whether the word occurs at a position where it lies wholly inside the
@@ -187,6 +234,10 @@ class Validator {
   Scan scan_;
   LoadedInstance& instance_;
   ValidationReport& report_;
+  bool keepAll_;
+  std::array<std::size_t, kFindingKinds> kept_{};
+  // The words' lines, asked in file order.
+  LineCounter wordLines_;
   // Keyed by views of the checker's words, which outlive the validator.
   std::unordered_map<std::string_view, std::size_t> firstLine_;
 };
@@ -378,12 +429,14 @@ void Validator::findWord(std::string_view word, bool& inText, bool& anywhere) {
 void Validator::wordFindings(const ScannedWord& word, std::string_view text) {
   const std::size_t blanksFrom = std::max(lineStart(word.start), word.gapStart);
   if (blanksFrom < word.start) {
-    warning(blanksFrom, FindingKind::kBlanksBeforeWord,
-            plural(word.start - blanksFrom, "blank", "blanks") + " before the word " + shown(text) +
-                (word.start - blanksFrom == 1 ? " (segcheck skips it)" : " (segcheck skips them)"));
+    warning(blanksFrom, FindingKind::kBlanksBeforeWord, [&] {
+      return plural(word.start - blanksFrom, "blank", "blanks") + " before the word " +
+             shown(text) +
+             (word.start - blanksFrom == 1 ? " (segcheck skips it)" : " (segcheck skips them)");
+    });
   }
   if (word.length > static_cast<std::size_t>(kMaxWordLength)) {
-    warning(word.start, FindingKind::kLongWord, describeLongWord(text));
+    warning(word.start, FindingKind::kLongWord, [&] { return describeLongWord(text); });
   }
   if (word.cut > 0) {
     warning(
@@ -396,17 +449,18 @@ void Validator::wordFindings(const ScannedWord& word, std::string_view text) {
   while (trailing < text.size() && isBlank(static_cast<uint8_t>(text[text.size() - 1 - trailing])))
     ++trailing;
   if (trailing > 0) {
-    warning(word.start + word.length - trailing, FindingKind::kTrailingBlanks,
-            plural(trailing, "trailing blank becomes", "trailing blanks become") +
-                " part of the word " + shown(text) + " (" + plural(text.size(), "byte", "bytes") +
-                ")");
+    warning(word.start + word.length - trailing, FindingKind::kTrailingBlanks, [&] {
+      return plural(trailing, "trailing blank becomes", "trailing blanks become") +
+             " part of the word " + shown(text) + " (" + plural(text.size(), "byte", "bytes") + ")";
+    });
   }
-  const std::size_t line = lineIndex(report_.lineStarts, word.start) + 1;
+  const std::size_t line = wordLines_.lineOf(word.start);
   const auto [first, isNew] = firstLine_.emplace(text, line);
   if (!isNew) {
-    warning(
-        word.start, FindingKind::kRepeatedWord,
-        "repeated word " + shown(text) + " (first on line " + std::to_string(first->second) + ")");
+    warning(word.start, FindingKind::kRepeatedWord, [&] {
+      return "repeated word " + shown(text) + " (first on line " + std::to_string(first->second) +
+             ")";
+    });
     return;
   }
   if (word.length > static_cast<std::size_t>(kMaxWordLength)) return;
@@ -421,7 +475,7 @@ void Validator::wordFindings(const ScannedWord& word, std::string_view text) {
                 "closing '.', so it can never be used");
   } else {
     note(word.start, FindingKind::kWordNowhere,
-         "word " + shown(text) + " occurs nowhere in the text");
+         [&] { return "word " + shown(text) + " occurs nowhere in the text"; });
   }
 }
 
@@ -430,6 +484,7 @@ bool Validator::dictionaryFindings(const std::vector<std::string>& checkerWords)
   const std::size_t lineTwo = scan_.skipLine(static_cast<std::size_t>(instance_.n) + 1);
   const std::vector<ScannedWord> words = scan_.dictionary(lineTwo, tailGap);
   if (words.size() != checkerWords.size()) return false;
+  firstLine_.reserve(words.size());
   for (std::size_t k = 0; k < words.size(); ++k) {
     const std::string_view text = scan_.view(words[k].start, words[k].start + words[k].length);
     if (text != checkerWords[k]) return false;
@@ -524,20 +579,33 @@ ToolError validateInstance(std::string_view path, ValidationReport& report,
                            const ValidationOptions& options) {
   const LoadedInstancePtr instance = newLoadedInstance();
   if (!instance) return {kOutOfMemory, "cannot obtain memory for the instance's tables"};
+  // The file is read once, so that a pipe or a FIFO can be validated; the
+  // checker's loading then reads the same bytes from memory.
+  std::string bytes;
+  if (ToolError error = readWholeFile(std::string(path), "instance file", bytes, true)) {
+    return error;
+  }
+  const int memory = memfd_create("segvalidate-instance", MFD_CLOEXEC);
+  if (memory < 0) {
+    return {kGeneralFailure,
+            "cannot make a memory file for the instance: " + describeSystemError(errno)};
+  }
+  if (const OsStatus status = writeAll(memory, bytes); !status.ok()) {
+    closeHandle(memory);
+    return {status.code,
+            "cannot hold the instance in memory: " + describeSystemError(status.systemError)};
+  }
   std::vector<std::string> words;
-  const ToolError load =
-      loadInstance(path, *instance, [&](std::string_view word) { words.emplace_back(word); });
+  const ToolError load = loadInstance("/dev/fd/" + std::to_string(memory), *instance,
+                                      [&](std::string_view word) { words.emplace_back(word); });
+  closeHandle(memory);
   const bool contentRefused = load.code == kMalformedTextLine || load.code == kTextTooLong;
   if (load && !contentRefused) return load;
-  // Read again for the positions; the checker's reader keeps none.
-  std::string bytes;
-  if (ToolError error = readWholeFile(std::string(path), "", bytes)) return error;
 
   report = ValidationReport{};
-  report.lineStarts = lineStartsOf(bytes);
   report.refusalCode = load.code;
   report.expectNoSolution = options.expectNoSolution;
-  Validator validator(bytes, *instance, report);
+  Validator validator(bytes, *instance, report, options.keepAll);
   validator.fileFindings();
   validator.textLineFindings(load.code);
   if (!contentRefused) {
@@ -551,13 +619,24 @@ ToolError validateInstance(std::string_view path, ValidationReport& report,
               "about the dictionary words"};
     }
     validator.textFindings();
+    if (instance->n == 0) {
+      report.findings.push_back({0, Severity::kWarning, FindingKind::kEmptyText,
+                                 "the text is empty: line 1 holds only its closing '.'"});
+    }
+  }
+  if (path.ends_with(".ans") || path.ends_with(".out")) {
+    report.findings.push_back(
+        {0, Severity::kWarning, FindingKind::kAnswerLikeName,
+         "the file's name ends in '" + std::string(path.substr(path.size() - 4)) +
+             "', as an answer file's does: segvalidate checks instance files (the text line, "
+             "then the dictionary)"});
   }
   std::stable_sort(report.findings.begin(), report.findings.end(),
                    [](const Finding& a, const Finding& b) { return a.offset < b.offset; });
+  LineCounter lines(bytes);
   for (Finding& finding : report.findings) {
-    const std::size_t line = lineIndex(report.lineStarts, finding.offset);
-    finding.line = line + 1;
-    finding.column = finding.offset - report.lineStarts[line] + 1;
+    finding.line = lines.lineOf(finding.offset);
+    finding.column = finding.offset - lineStartOf(bytes, finding.offset) + 1;
   }
   return {};
 }
@@ -612,6 +691,10 @@ std::string_view describeKind(FindingKind kind) {
       return "text bytes covered by no dictionary word";
     case FindingKind::kNoSegmentation:
       return "the text has no segmentation";
+    case FindingKind::kEmptyText:
+      return "the text is empty";
+    case FindingKind::kAnswerLikeName:
+      return "the file is named as an answer is";
     case FindingKind::kWordNowhere:
       return "word occurs nowhere in the text";
     case FindingKind::kTextNotUtf8:
@@ -675,6 +758,7 @@ std::string summarisedFindings(std::string_view name, const ValidationReport& re
         if (finding.kind != kind || effective(finding, warningsAreErrors) != severity) continue;
         if (++count <= kShownPerKind) out += formatFinding(name, finding, warningsAreErrors);
       }
+      count += report.notKept[static_cast<std::size_t>(kind)];
       if (count <= kShownPerKind) continue;
       out += std::string(name) + ": and " + std::to_string(count - kShownPerKind) + " more of " +
              std::to_string(count) + " " + severityWords(severity) + ": " +
@@ -688,16 +772,22 @@ std::string summarisedFindings(std::string_view name, const ValidationReport& re
 
 FindingCounts countFindings(const ValidationReport& report, bool warningsAreErrors) {
   FindingCounts counts;
+  std::array<bool, kFindingKinds> seen{};
   for (const Finding& finding : report.findings) {
+    // The findings of a kind not kept are counted with its first one.
+    std::size_t add = 1;
+    const auto kind = static_cast<std::size_t>(finding.kind);
+    if (!seen[kind]) add += report.notKept[kind];
+    seen[kind] = true;
     switch (effective(finding, warningsAreErrors)) {
       case Severity::kError:
-        ++counts.errors;
+        counts.errors += add;
         break;
       case Severity::kWarning:
-        ++counts.warnings;
+        counts.warnings += add;
         break;
       case Severity::kNote:
-        ++counts.notes;
+        counts.notes += add;
         break;
     }
   }

@@ -12,6 +12,7 @@
 // are checked against each other word by word.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -56,6 +57,8 @@ enum class FindingKind {
   kWordOnlyPastText,
   kUncoveredText,
   kNoSegmentation,
+  kEmptyText,
+  kAnswerLikeName,
   // Notes.
   kWordNowhere,
   kTextNotUtf8,
@@ -79,11 +82,20 @@ struct ValidationOptions {
   // The text is meant to have no segmentation (the accepted answer is "0"):
   // its having none is no finding, its having one is an error.
   bool expectNoSolution = false;
+  // Every finding is kept in the report; otherwise only the first
+  // kShownPerKind of each kind, the others only counted (`notKept`), so
+  // that the report's size does not grow with the file.
+  bool keepAll = true;
 };
+
+inline constexpr std::size_t kFindingKinds =
+    static_cast<std::size_t>(FindingKind::kTextNotUtf8) + 1;
 
 struct ValidationReport {
   // Sorted by offset; findings at the same offset in the order they were made.
   std::vector<Finding> findings;
+  // By kind: the findings beyond those kept (see ValidationOptions::keepAll).
+  std::array<std::size_t, kFindingKinds> notKept{};
   // 0 when the checker loads the instance, else its run-time error code.
   int refusalCode = 0;
   int textLength = 0;      // bytes
@@ -96,8 +108,6 @@ struct ValidationReport {
   // that dictionary words spell.
   int longestSpelled = 0;
   bool expectNoSolution = false;  // as validated
-  // Offset of the first byte of each line (lines end at LF), for positions.
-  std::vector<std::size_t> lineStarts;
 };
 
 // Validates the instance file at `path`. A file that cannot be read is a

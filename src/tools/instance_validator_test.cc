@@ -34,6 +34,14 @@ TEST(ValidatorProperty, AgreesWithTheCheckerOnGeneratedInstances) {
     ValidationReport report;
     const ToolError error = validateInstance(instance, report);
     ASSERT_FALSE(error) << error.reason << " on " << shown;
+    // Keeping only the findings a summary shows changes no byte of it.
+    ValidationReport kept;
+    ASSERT_FALSE(validateInstance(instance, kept, {.keepAll = false}));
+    for (const bool strict : {false, true}) {
+      const ReportStyle style = {.warningsAreErrors = strict};
+      ASSERT_EQ(formatReport("in.txt", kept, style), formatReport("in.txt", report, style))
+          << shown;
+    }
 
     const test::CheckerRun expectsZero = test::runCheckerOn(instance, zero, verdict);
     ASSERT_EQ(report.refusalCode, expectsZero.runtimeError ? expectsZero.errorCode : 0) << shown;

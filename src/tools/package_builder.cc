@@ -1,8 +1,6 @@
 #include "tools/package_builder.h"
 
-#include <dirent.h>
 #include <elf.h>
-#include <fnmatch.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -14,22 +12,13 @@
 #include "textio/exit_codes.h"
 #include "textio/failure_text.h"
 #include "tools/instance_validator.h"
+#include "tools/package_sources.h"
 #include "tools/solver.h"
 #include "tools/whole_file.h"
 
 namespace segcheck {
 
 namespace {
-
-bool isRegularFile(const std::string& path) {
-  struct stat info;
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-bool matchesGlob(const std::string& glob, const std::string& name) {
-  return !glob.empty() && (::fnmatch(glob.c_str(), name.c_str(), 0) == 0 ||
-                           ::fnmatch(glob.c_str(), (name + ".in").c_str(), 0) == 0);
-}
 
 // The instance's validation errors, one line each; empty when it has none.
 std::vector<std::string> validationProblems(const SourceInstance& instance) {
@@ -114,36 +103,18 @@ bool isKattisShortName(std::string_view name) {
 
 ToolError listSourceInstances(const std::string& folder, const std::string& samplesGlob,
                               std::vector<SourceInstance>& instances) {
-  DIR* directory = ::opendir(folder.c_str());
-  if (directory == nullptr) {
-    return {kPathNotFound, cannotMessage("read the folder", folder, describeSystemError(errno))};
-  }
-  instances.clear();
-  while (const dirent* entry = ::readdir(directory)) {
-    const std::string file = entry->d_name;
-    if (file.size() <= 3 || !file.ends_with(".in")) continue;
-    SourceInstance instance;
-    instance.name = file.substr(0, file.size() - 3);
-    instance.instancePath = folder + "/" + file;
-    if (!isRegularFile(instance.instancePath)) continue;
-    const std::string answer = folder + "/" + instance.name + ".ans";
-    if (isRegularFile(answer)) instance.answerPath = answer;
-    instance.sample = matchesGlob(samplesGlob, instance.name);
-    instances.push_back(std::move(instance));
-  }
-  ::closedir(directory);
-  std::sort(instances.begin(), instances.end(),
-            [](const SourceInstance& a, const SourceInstance& b) { return a.name < b.name; });
+  SourceScan scan;
+  if (ToolError error = scanSourceFolder(folder, samplesGlob, scan)) return error;
+  instances = std::move(scan.instances);
   return {};
 }
 
 ToolError buildPackage(const PackageRequest& request, const PackageProgress& progress,
                        PackageTree& tree, PackageSummary& summary) {
-  std::vector<SourceInstance> instances;
-  if (ToolError error = listSourceInstances(request.source, request.samplesGlob, instances)) {
-    return error;
-  }
-  if (instances.empty()) {
+  SourceScan scan;
+  if (ToolError error = scanSourceFolder(request.source, request.samplesGlob, scan)) return error;
+  const std::vector<SourceInstance>& instances = scan.instances;
+  if (instances.empty() && scan.refusals.empty()) {
     return {kFileNotFound, "no instance (NAME.in) in '" + request.source + "'"};
   }
   const bool kattis = request.layout == PackageLayout::kKattis;
@@ -159,6 +130,9 @@ ToolError buildPackage(const PackageRequest& request, const PackageProgress& pro
     readBinary(request, "segcheck-cms", first, problems, summary);
   }
   if (!problems.empty()) return refusal(problems);
+  // Every entry that looks like a test or an answer and cannot be used.
+  problems = scan.refusals;
+  summary.warnings.insert(summary.warnings.begin(), scan.warnings.begin(), scan.warnings.end());
   const int count = static_cast<int>(instances.size());
   for (int k = 0; k < count; ++k) {
     const SourceInstance& instance = instances[k];

@@ -16,6 +16,7 @@
 
 #include "tools/instance_loading.h"
 #include "tools/package_layout.h"
+#include "tools/package_sources.h"
 #include "tools/package_tree.h"
 
 namespace segcheck {
@@ -32,14 +33,6 @@ struct PackageRequest {
   std::string binaryFolder;
   // What the package says besides its tests (package_layout.h).
   PackageContent content;
-};
-
-// One instance of the source folder.
-struct SourceInstance {
-  std::string name;  // without ".in"
-  std::string instancePath;
-  std::string answerPath;  // empty: no NAME.ans
-  bool sample = false;
 };
 
 struct PackageSummary {

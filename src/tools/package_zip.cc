@@ -7,10 +7,14 @@
 
 #include "textio/exit_codes.h"
 #include "textio/failure_text.h"
+#include "tools/atomic_output.h"
+#include "tools/out_of_memory.h"
 
 namespace segcheck {
 
 namespace {
+
+constexpr const char* kInnerName = "package.zip";
 
 // The external attributes of an entry made on Unix: the mode in the high
 // 16 bits.
@@ -33,12 +37,15 @@ bool setAttributes(zip_t* archive, zip_int64_t index, zip_uint32_t attributes) {
 }  // namespace
 
 ToolError writePackageZip(const PackageTree& tree, const std::string& output) {
-  struct stat existing;
-  if (::lstat(output.c_str(), &existing) == 0) {
-    return {kAccessDenied, "'" + output + "' exists already; segpack writes a new package only"};
-  }
+  // libzip writes the archive in a folder of our own beside OUTPUT; the
+  // complete archive is then linked to OUTPUT, which fails if anything
+  // stands there by then.
+  const ToolActivity activity("writing the package '" + output + "'");
+  PendingFolder folder;
+  if (ToolError error = folder.begin(output, "package")) return error;
+  const std::string inner = folder.path() + "/" + kInnerName;
   int openError = 0;
-  zip_t* archive = zip_open(output.c_str(), ZIP_CREATE | ZIP_EXCL, &openError);
+  zip_t* archive = zip_open(inner.c_str(), ZIP_CREATE | ZIP_EXCL, &openError);
   if (archive == nullptr) {
     zip_error_t error;
     zip_error_init_with_code(&error, openError);
@@ -67,7 +74,7 @@ ToolError writePackageZip(const PackageTree& tree, const std::string& output) {
     }
   }
   if (zip_close(archive) != 0) return zipFailure(output, archive);
-  return {};
+  return folder.commitFileWithin(kInnerName);
 }
 
 }  // namespace segcheck

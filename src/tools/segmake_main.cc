@@ -12,6 +12,7 @@
 #include "textio/byte_display.h"
 #include "textio/exit_codes.h"
 #include "tools/instance_making.h"
+#include "tools/out_of_memory.h"
 
 namespace {
 
@@ -29,13 +30,18 @@ constexpr segcheck::ToolDescription kTool = {
         "end removed (the lines are joined). Word lists hold one word a line (LF or\n"
         "CR LF), or are hunspell .dic files (recognised by the name ending in .dic\n"
         "and a count line first): the count line is skipped and /FLAGS stripped.\n"
-        "The lists are merged; blanks around words, empty lines, repeated words and\n"
+        "The lists are merged; blanks around words (before a word every byte from 0\n"
+        "to 32 but 26, as segcheck skips them), empty lines, repeated words and\n"
         "words over 16 bytes (never found by segcheck) are dropped. Every line of\n"
         "the instance ends with CR LF.\n"
         "\n"
         "A text that is over 32,049 bytes after the clean-ups, or holds a space, a\n"
         "'.' or the byte 26 (which no answer can spell), is refused: nothing is\n"
         "written. A letter of UTF-8 takes 1 to 4 bytes: ă, ș and ț take 2.\n"
+        "\n"
+        "INSTANCE appears whole or not at all: it is written beside its name, synced\n"
+        "and moved into place, replacing only the file that stood there when segmake\n"
+        "began; a full disk or a signal leaves that file as it was.\n"
         "\n"
         "Options:\n"
         "  -o INSTANCE        write the instance to INSTANCE (standard output when\n"
@@ -49,19 +55,25 @@ constexpr segcheck::ToolDescription kTool = {
         "  --max-bytes=N      cut the text to at most N bytes (0 to 32049), never\n"
         "                     inside a letter\n"
         "  --hunspell         read every word list as hunspell .dic\n"
+        "  --field=N          take the N-th field of each word-list line as its word,\n"
+        "                     fields separated by spaces and tabs (frequency lists\n"
+        "                     such as 'word freq tag': --field=1); lines with fewer\n"
+        "                     fields are skipped and counted\n"
         "  --help             display this help and exit\n"
         "  --version          output version information and exit\n"
         "  --                 end of options: a following name may begin with '-'\n"
         "\n"
         "Exit status:\n"
         "  0                  the instance was written\n"
-        "  1                  the text was refused, or a file could not be read or\n"
-        "                     written\n"
+        "  1                  the text was refused, a file could not be read or\n"
+        "                     written, INSTANCE is one of the inputs, or memory ran\n"
+        "                     out\n"
         "  2                  wrong usage\n",
 };
 
-constexpr segcheck::OptionSpec kOptions[] = {
-    {"-o", true}, {"--lower"}, {"--letters-only"}, {"--max-bytes", true}, {"--hunspell"}};
+constexpr segcheck::OptionSpec kOptions[] = {{"-o", true},       {"--lower"},
+                                             {"--letters-only"}, {"--max-bytes", true},
+                                             {"--hunspell"},     {"--field", true}};
 
 // A number of bytes 0..kMaxTextLength written in decimal digits alone.
 std::optional<std::size_t> parseMaxBytes(std::string_view value) {
@@ -77,8 +89,7 @@ std::optional<std::size_t> parseMaxBytes(std::string_view value) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  segcheck::prepareProcess();
+int runMain(int argc, char** argv) {
   const segcheck::ParsedCommandLine commandLine =
       segcheck::parseToolCommandLine(argc, argv, kOptions);
   if (const std::optional<int> status = segcheck::answerCommandLine(kTool, commandLine)) {
@@ -109,6 +120,14 @@ int main(int argc, char** argv) {
   request.cleaning.lettersOnly = request.listOptions.lettersOnly =
       commandLine.has("--letters-only");
   request.listOptions.hunspell = commandLine.has("--hunspell");
+  if (const std::optional<std::string_view> value = commandLine.value("--field")) {
+    const std::optional<std::size_t> field = parseMaxBytes(*value);
+    if (!field || *field < 1 || *field > 99) {
+      return segcheck::reportUsageError(
+          kTool, "--field takes a field number from 1 to 99, not '" + std::string(*value) + "'");
+    }
+    request.listOptions.field = static_cast<int>(*field);
+  }
 
   segcheck::MadeInstance made;
   if (const segcheck::ToolError error = segcheck::makeInstance(request, made)) {
@@ -118,4 +137,10 @@ int main(int argc, char** argv) {
   const std::string summary = segcheck::formatMakeSummary(request, made);
   std::fwrite(summary.data(), 1, summary.size(), stderr);
   return made.refusal.empty() ? segcheck::kInstanceMade : segcheck::kInstanceNotMade;
+}
+
+int main(int argc, char** argv) {
+  segcheck::prepareProcess();
+  return segcheck::runTool("segmake", segcheck::kInstanceNotMade,
+                           [&] { return runMain(argc, argv); });
 }

@@ -17,8 +17,10 @@
 #include "textio/byte_display.h"
 #include "textio/exit_codes.h"
 #include "textio/failure_text.h"
+#include "tools/out_of_memory.h"
 #include "tools/package_builder.h"
 #include "tools/package_layout.h"
+#include "tools/package_sources.h"
 #include "tools/package_tree.h"
 #include "tools/package_zip.h"
 #include "tools/whole_file.h"
@@ -226,8 +228,10 @@ std::string takeStatement(const std::string& file, bool kattis, segcheck::Packag
 std::string outputProblem(const std::string& output) {
   struct stat info;
   if (::lstat(output.c_str(), &info) == 0) {
-    return "'" + segcheck::displayBytes(output) +
-           "' exists already; segpack writes a new package only";
+    std::string text = "'";
+    text += segcheck::displayBytes(output);
+    text += "' exists already; the package is written only under a new name";
+    return text;
   }
   const std::size_t slash = output.rfind('/');
   const std::string parent =
@@ -249,8 +253,7 @@ std::string outputProblem(const std::string& output) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  segcheck::prepareProcess();
+int runMain(int argc, char** argv) {
   const segcheck::ParsedCommandLine commandLine =
       segcheck::parseToolCommandLine(argc, argv, kOptions);
   if (const std::optional<int> status = segcheck::answerCommandLine(kTool, commandLine)) {
@@ -322,8 +325,16 @@ int main(int argc, char** argv) {
     tell("instance " + std::to_string(k) + " of " + std::to_string(n) + ": " +
          segcheck::displayBytes(name));
   };
+  std::optional<segcheck::ToolActivity> activity;
+  activity.emplace("building the package from '" + segcheck::displayBytes(request.source) + "'");
   const segcheck::ToolError built = segcheck::buildPackage(request, progress, tree, summary);
+  activity.reset();
   for (const std::string& warning : summary.warnings) tell("warning: " + warning);
+  if (!kattis && !segcheck::isIdentifier(request.content.shortName)) {
+    tell("warning: the CMS task name '" + segcheck::displayBytes(request.content.shortName) +
+         "' is not an identifier (letters, digits and '_', not beginning with a digit): CMS "
+         "and the contest's scripts may refuse it");
+  }
   if (built) {
     tell(built.reason);
     return segcheck::kPackRefused;
@@ -353,4 +364,9 @@ int main(int argc, char** argv) {
     at = end + 1;
   }
   return segcheck::kPackWritten;
+}
+
+int main(int argc, char** argv) {
+  segcheck::prepareProcess();
+  return segcheck::runTool("segpack", segcheck::kPackRefused, [&] { return runMain(argc, argv); });
 }

@@ -11,6 +11,7 @@
 #include "run/tool_command_line.h"
 #include "textio/byte_display.h"
 #include "textio/exit_codes.h"
+#include "tools/out_of_memory.h"
 #include "tools/solver.h"
 
 namespace {
@@ -27,7 +28,10 @@ constexpr segcheck::ToolDescription kTool = {
         "still allows the least count, then the same for the text before it.\n"
         "\n"
         "The instance is read with segcheck's own loading. A failure is one line on\n"
-        "standard error; OUTPUT is then not created.\n"
+        "standard error; OUTPUT is then not created. OUTPUT appears whole or not at\n"
+        "all: it is written beside its name, synced and moved into place, so that a\n"
+        "full disk or a signal leaves an earlier OUTPUT as it was; an OUTPUT that is\n"
+        "INSTANCE itself is refused (status 5).\n"
         "\n"
         "Options:\n"
         "  --help     display this help and exit\n"
@@ -48,8 +52,7 @@ constexpr segcheck::ToolDescription kTool = {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  segcheck::prepareProcess();
+int runMain(int argc, char** argv) {
   const segcheck::ParsedCommandLine commandLine = segcheck::parseToolCommandLine(argc, argv, {});
   if (const std::optional<int> status = segcheck::answerCommandLine(kTool, commandLine)) {
     return *status;
@@ -66,4 +69,9 @@ int main(int argc, char** argv) {
     return error.code & 0xFF;
   }
   return segcheck::kSolved;
+}
+
+int main(int argc, char** argv) {
+  segcheck::prepareProcess();
+  return segcheck::runTool("segsolve", segcheck::kOutOfMemory, [&] { return runMain(argc, argv); });
 }

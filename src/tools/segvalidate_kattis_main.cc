@@ -16,6 +16,7 @@
 #include "textio/failure_text.h"
 #include "textio/os_file.h"
 #include "tools/instance_validator.h"
+#include "tools/out_of_memory.h"
 
 namespace {
 
@@ -97,18 +98,21 @@ class InstanceFile {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  segcheck::prepareProcess();
+int runMain(int argc, char** argv) {
   if (const std::optional<int> status = segcheck::answerSoleRequest(kTool, argc, argv)) {
     return *status;
   }
+  const segcheck::ToolActivity activity("validating the instance on standard input");
   InstanceFile instance;
   if (const std::string failure = instance.open(); !failure.empty()) {
     std::fprintf(stderr, "segvalidate-kattis: %s\n", failure.c_str());
     return segcheck::kKattisInputUnreadable;
   }
   segcheck::ValidationReport report;
-  if (const segcheck::ToolError error = segcheck::validateInstance(instance.path(), report)) {
+  // Summarised: only the findings shown are kept.
+  const segcheck::ValidationOptions options = {.keepAll = false};
+  if (const segcheck::ToolError error =
+          segcheck::validateInstance(instance.path(), report, options)) {
     std::fprintf(stderr, "segvalidate-kattis: %s\n", error.reason.c_str());
     return segcheck::kKattisInputUnreadable;
   }
@@ -118,4 +122,10 @@ int main(int argc, char** argv) {
   std::fwrite(text.data(), 1, text.size(), stdout);
   return segcheck::hasErrors(report, false) ? segcheck::kKattisInputInvalid
                                             : segcheck::kKattisInputValid;
+}
+
+int main(int argc, char** argv) {
+  segcheck::prepareProcess();
+  return segcheck::runTool("segvalidate-kattis", segcheck::kKattisInputUnreadable,
+                           [&] { return runMain(argc, argv); });
 }

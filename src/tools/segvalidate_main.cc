@@ -13,6 +13,7 @@
 #include "textio/byte_display.h"
 #include "textio/exit_codes.h"
 #include "tools/instance_validator.h"
+#include "tools/out_of_memory.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ constexpr segcheck::ToolDescription kTool = {
         "summary: the text's bytes (and letters when UTF-8 letters take more than one\n"
         "byte), dictionary lines, distinct usable words, the least word count or \"no\n"
         "segmentation\", and the number of errors, warnings and notes. Several files\n"
-        "end with a total.\n"
+        "end with a total. Each INSTANCE is read once: a pipe or a FIFO may be given.\n"
         "\n"
         "Errors: a UTF-8 byte-order mark (segcheck reads it as 3 text bytes), line 1\n"
         "without '.' directly before its CR LF, LF without CR, a text longer than\n"
@@ -42,7 +43,8 @@ constexpr segcheck::ToolDescription kTool = {
         "to 4 bytes: ă, ș and ț take 2), a word line longer than 255 bytes, blanks\n"
         "before a word, trailing blanks in a word, empty lines, repeated words, a\n"
         "word that occurs only past the text's end, text bytes no word covers, a\n"
-        "text with no segmentation.\n"
+        "text with no segmentation, an empty text, a file named as an answer is\n"
+        "(.ans, .out).\n"
         "Notes: a word that occurs nowhere in the text, a text that is not UTF-8.\n"
         "\n"
         "Options:\n"
@@ -59,7 +61,8 @@ constexpr segcheck::ToolDescription kTool = {
         "Exit status:\n"
         "  0                      no error in any INSTANCE\n"
         "  1                      errors found\n"
-        "  2                      an INSTANCE cannot be read, or wrong usage\n",
+        "  2                      an INSTANCE cannot be read, memory ran out, or\n"
+        "                         wrong usage\n",
 };
 
 constexpr segcheck::OptionSpec kOptions[] = {
@@ -71,8 +74,7 @@ void print(const std::string& text) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  segcheck::prepareProcess();
+int runMain(int argc, char** argv) {
   const segcheck::ParsedCommandLine commandLine =
       segcheck::parseToolCommandLine(argc, argv, kOptions);
   if (const std::optional<int> status = segcheck::answerCommandLine(kTool, commandLine)) {
@@ -92,10 +94,14 @@ int main(int argc, char** argv) {
   if (commandLine.has("--quiet")) style.detail = segcheck::ReportDetail::kQuiet;
   segcheck::ValidationOptions options;
   options.expectNoSolution = commandLine.has("--expect-no-solution");
+  // Without --all a report shows a few findings of each kind: only those are
+  // kept, whatever the file's size.
+  options.keepAll = style.detail == segcheck::ReportDetail::kAll;
 
   segcheck::FindingCounts total;
   std::size_t withErrors = 0, unreadable = 0;
   for (const std::string_view name : names) {
+    const segcheck::ToolActivity activity("validating '" + segcheck::displayBytes(name) + "'");
     segcheck::ValidationReport report;
     if (const segcheck::ToolError error = segcheck::validateInstance(name, report, options)) {
       std::fflush(stdout);
@@ -116,4 +122,10 @@ int main(int argc, char** argv) {
   }
   if (unreadable > 0) return segcheck::kCannotValidate;
   return withErrors > 0 ? segcheck::kValidationFoundErrors : segcheck::kValidationClean;
+}
+
+int main(int argc, char** argv) {
+  segcheck::prepareProcess();
+  return segcheck::runTool("segvalidate", segcheck::kCannotValidate,
+                           [&] { return runMain(argc, argv); });
 }

@@ -13,22 +13,28 @@ namespace {
 constexpr std::size_t kBlock = 1 << 16;
 
 ToolError failure(OsStatus status, std::string_view verb, std::string_view what,
-                  const std::string& path) {
+                  const std::string& path, bool pathAsIs) {
   std::string action(verb);
   if (!what.empty()) action.append(" ").append(what);
   const std::string reason =
       status.systemError != 0 ? describeSystemError(status.systemError) : std::string();
-  return {status.code, cannotMessage(action, displayBytes(path), reason)};
+  return {status.code, cannotMessage(action, pathAsIs ? path : displayBytes(path), reason)};
 }
 
 }  // namespace
 
-ToolError readWholeFile(const std::string& path, std::string_view what, std::string& bytes) {
+ToolError readWholeFile(const std::string& path, std::string_view what, std::string& bytes,
+                        bool pathAsIs) {
   int handle = -1;
   if (const OsStatus status = openExisting(path, handle); !status.ok()) {
-    return failure(status, "open", what, path);
+    return failure(status, "open", what, path, pathAsIs);
   }
   bytes.clear();
+  // A regular file's size is known: one allocation of it, not doubling
+  // growth that may take twice the file.
+  if (const long long size = regularFileSize(handle); size > 0) {
+    bytes.reserve(static_cast<std::size_t>(size) + kBlock);
+  }
   std::size_t received = 0;
   do {
     const std::size_t at = bytes.size();
@@ -38,11 +44,11 @@ ToolError readWholeFile(const std::string& path, std::string_view what, std::str
     bytes.resize(at + received);
     if (!status.ok()) {
       closeHandle(handle);
-      return failure(status, "read", what, path);
+      return failure(status, "read", what, path, pathAsIs);
     }
   } while (received != 0);
   if (const OsStatus status = closeHandle(handle); !status.ok()) {
-    return failure(status, "close", what, path);
+    return failure(status, "close", what, path, pathAsIs);
   }
   return {};
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "textio/text_bytes.h"
 #include "tools/text_cleaning.h"
 
 namespace segcheck {
@@ -15,8 +16,12 @@ bool isSpaceOrTab(char c) {
   return c == ' ' || c == '\t';
 }
 
+// A line's word as segcheck reads it back from the instance: every blank
+// byte before it skipped (segcheck skips them all: NUL, VT, byte 1, ...), and
+// spaces and tabs behind it trimmed (segmake's own rule: segcheck would keep
+// them as part of the word, so they are never written).
 std::string_view trimmed(std::string_view line) {
-  while (!line.empty() && isSpaceOrTab(line.front())) line.remove_prefix(1);
+  while (!line.empty() && isBlank(static_cast<uint8_t>(line.front()))) line.remove_prefix(1);
   while (!line.empty() && isSpaceOrTab(line.back())) line.remove_suffix(1);
   return line;
 }
@@ -75,9 +80,26 @@ void tally(WordCollection& collection, WordDrop why, std::string_view word) {
   if (drop.examples.size() < kDropExamples) drop.examples.emplace_back(word);
 }
 
+// The `field`-th (from 1) run of bytes other than space and tab; empty when
+// the line holds fewer.
+std::string_view nthField(std::string_view line, int field) {
+  std::size_t at = 0;
+  for (int k = 1;; ++k) {
+    while (at < line.size() && isSpaceOrTab(line[at])) ++at;
+    if (at == line.size()) return {};
+    std::size_t end = at;
+    while (end < line.size() && !isSpaceOrTab(line[end])) ++end;
+    if (k == field) return line.substr(at, end - at);
+    at = end;
+  }
+}
+
 void addWord(std::string_view word, const WordListOptions& options, WordListSummary& list,
              WordCollection& collection) {
   if (!isValidUtf8(word)) ++list.notUtf8Words;
+  const SCommaCount letters = countSCommaLetters(word);
+  collection.letters.cedilla += letters.cedilla;
+  collection.letters.commaBelow += letters.commaBelow;
   std::string lowered;
   if (options.lower) {
     lowered = lowerCased(word);
@@ -97,6 +119,22 @@ void addWord(std::string_view word, const WordListOptions& options, WordListSumm
 }
 
 }  // namespace
+
+SCommaCount countSCommaLetters(std::string_view bytes) {
+  SCommaCount count;
+  for (std::size_t at = 0; at < bytes.size();) {
+    const Utf8Char c = decodeUtf8(bytes, at);
+    at += c.length;
+    if (!c.valid) continue;
+    if (c.codePoint == 0x15E || c.codePoint == 0x15F || c.codePoint == 0x162 ||
+        c.codePoint == 0x163) {
+      ++count.cedilla;
+    } else if (c.codePoint >= 0x218 && c.codePoint <= 0x21B) {
+      ++count.commaBelow;
+    }
+  }
+  return count;
+}
 
 long WordCollection::wordsRead() const {
   long read = static_cast<long>(words.size());
@@ -124,8 +162,15 @@ void readWordList(std::string_view name, std::string_view bytes, const WordListO
     ++summary.lines;
   }
   while (at < bytes.size()) {
-    const std::string_view line = trimmed(nextLine(bytes, at));
+    std::string_view line = trimmed(nextLine(bytes, at));
     ++summary.lines;
+    if (options.field > 0 && !line.empty()) {
+      line = trimmed(nthField(line, options.field));
+      if (line.empty()) {
+        ++summary.withoutField;
+        continue;
+      }
+    }
     if (!summary.readAsHunspell) {
       if (line.empty()) {
         ++summary.emptyLines;

@@ -23,6 +23,9 @@ struct WordListOptions {
   bool hunspell = false;     // read every list as hunspell .dic
   bool lower = false;        // lower-case every word (as the text is)
   bool lettersOnly = false;  // drop words holding what --letters-only drops
+  // 0: the word is the whole line; N: the N-th field of the line, fields
+  // separated by spaces and tabs (frequency lists: "word freq tag").
+  int field = 0;
 };
 
 enum class WordDrop {
@@ -51,7 +54,17 @@ struct WordListSummary {
   std::string countLine;   // hunspell: the count line as read
   bool byteOrderMarkDropped = false;
   long notUtf8Words = 0;  // words read that are not valid UTF-8 (another encoding?)
+  long withoutField = 0;  // --field N: lines with fewer than N fields
 };
+
+// Romanian s and t with a cedilla (U+015E, U+015F, U+0162, U+0163) and with
+// a comma below (U+0218 to U+021B): the two spellings look alike and never
+// match. How many of each a text or a list holds.
+struct SCommaCount {
+  long cedilla = 0;
+  long commaBelow = 0;
+};
+SCommaCount countSCommaLetters(std::string_view bytes);
 
 // A word of at most kMaxWordLength bytes, held in place.
 struct ShortWord {
@@ -64,6 +77,7 @@ struct WordCollection {
   std::vector<ShortWord> words;  // kept, in the order first read
   std::array<DropTally, kWordDropKinds> drops;
   std::vector<WordListSummary> lists;
+  SCommaCount letters;  // in every word read
 
   const DropTally& dropped(WordDrop why) const { return drops[static_cast<int>(why)]; }
   long wordsRead() const;  // kept and dropped, empty lines and count lines not counted
@@ -75,12 +89,14 @@ bool looksLikeHunspell(std::string_view name, std::string_view bytes);
 
 // Reads the list `bytes` (named `name` in the summary) into `collection`:
 // a UTF-8 byte-order mark at its start is dropped; lines end at LF, with a
-// CR before it dropped; spaces and tabs around a
-// word are trimmed; empty lines are skipped. As hunspell .dic (when asked
-// or recognised) the first line is skipped as the count line, a word ends
-// at its first tab or its first "/" not escaped as "\/", and "\/" stands
-// for "/". Then the word is lower-cased (if asked) and either dropped with
-// its reason or kept. Repeats are dropped only by dropRepeatedWords.
+// CR before it dropped; every byte segcheck skips before a word (0 to 32
+// but 26: NUL, VT and byte 1 as well as spaces and tabs) is skipped before
+// it, spaces and tabs behind it are trimmed; empty lines are skipped. With
+// options.field N a line's word is its N-th field (a line with fewer fields
+// is counted in withoutField). As hunspell .dic (when asked or recognised)
+// the first line is skipped as the count line, a word ends at its first tab or its first "/" not
+// escaped as "\/", and "\/" stands for "/". Then the word is lower-cased (if asked) and either
+// dropped with its reason or kept. Repeats are dropped only by dropRepeatedWords.
 void readWordList(std::string_view name, std::string_view bytes, const WordListOptions& options,
                   WordCollection& collection);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace segcheck {
@@ -48,6 +49,13 @@ const ListCase kListCases[] = {
      .kept = {"the", "cat"},
      .lines = 4,
      .emptyLines = 2},
+    {.name = "every byte segcheck skips before a word: NUL, VT, byte 1",
+     .fileName = "w.txt",
+     .bytes = std::string("\0the\n\vcat\n\x01sat\n\x01\x1f\n\x7fon\x0b\n", 23),
+     .options = {},
+     .kept = {"the", "cat", "sat", "\x7fon\x0b"},
+     .lines = 5,
+     .emptyLines = 1},
     {.name = "16 bytes kept, 17 dropped; 9 letters in 18 bytes dropped",
      .fileName = "w.txt",
      .bytes = "abcdefghijklmnop\nabcdefghijklmnopq\nșșșșșșșșș\nșșșșșșșș\n",
@@ -194,6 +202,31 @@ TEST(DropRepeatedWordsTest, PrefixesAreNoRepeats) {
   readWordList("a.txt", "ab\na\nabc\nab\n", {}, collection);
   dropRepeatedWords(collection);
   EXPECT_EQ(keptWords(collection), (std::vector<std::string>{"ab", "a", "abc"}));
+}
+
+// Frequency lists: "word freq tag", fields separated by runs of spaces and
+// tabs; a line without the field is skipped and counted.
+TEST(ReadWordListTest, FieldOfEachLine) {
+  const std::string list = "\xe4\xb8\x80 217830 m\n  de\t\t12 p \nlone\n\n";
+  for (const auto& [field, kept, without] :
+       std::vector<std::tuple<int, std::vector<std::string>, long>>{
+           {1, {"\xe4\xb8\x80", "de", "lone"}, 0},
+           {2, {"217830", "12"}, 1},
+           {3, {"m", "p"}, 1},
+           {4, {}, 3}}) {
+    WordCollection collection;
+    readWordList("dict.txt", list, {.field = field}, collection);
+    EXPECT_EQ(keptWords(collection), kept) << field;
+    EXPECT_EQ(collection.lists[0].withoutField, without) << field;
+    EXPECT_EQ(collection.lists[0].emptyLines, 1) << field;
+  }
+}
+
+TEST(CountSCommaLettersTest, CedillaAndCommaBelowApart) {
+  const SCommaCount count =
+      countSCommaLetters("\xc5\x9f\xc5\xa3\xc5\x9e\xc5\xa2 \xc8\x99\xc8\x9b s t \xc8\x98");
+  EXPECT_EQ(count.cedilla, 4);
+  EXPECT_EQ(count.commaBelow, 3);
 }
 
 }  // namespace

@@ -18,8 +18,9 @@ namespace segcheck::test {
 namespace {
 
 const char* const kFixtures[] = {
-    "bom_crlf_text.txt", "ro_words.txt", "upper_punct_text.txt", "ro_small.dic",
-    "list_a.txt",        "list_b.txt",   "cat_text.txt",         "full_stop_text.txt",
+    "bom_crlf_text.txt", "ro_words.txt",       "upper_punct_text.txt",
+    "ro_small.dic",      "list_a.txt",         "list_b.txt",
+    "cat_text.txt",      "full_stop_text.txt", "blank_bytes_words.txt",
 };
 
 std::string fixture(const std::string& name) {
@@ -238,6 +239,56 @@ const std::vector<MakeCase> kMakeCases = {
                       "segmake: instance written to 'out.in': 33 bytes, 5 lines\n",
      .instance = lines({"thecat.", "the", "cat", "\272tiin\276a", "abc"}),
      .answer = "the cat.\r\n"},
+    {.name = "NUL, VT and byte 1 before words are skipped, as segcheck skips them",
+     .arguments = {"cat_text.txt", "blank_bytes_words.txt", "-o", "out.in"},
+     .standardError = "segmake: text 'cat_text.txt': 18 bytes read; 1 line end removed\n"
+                      "segmake: text: 17 bytes, 17 letters\n"
+                      "segmake: word list 'blank_bytes_words.txt': 7 lines; 1 empty line skipped\n"
+                      "segmake: words: 6 words read, 5 kept; dropped: 1 repeated (e.g. 'the')\n"
+                      "segmake: the text has a segmentation: least word count 6\n"
+                      "segmake: instance written to 'out.in': 44 bytes, 6 lines\n",
+     .instance = lines({"thecatsatonthemat.", "the", "cat", "sat", "on", "mat"}),
+     .answer = "the cat sat on the mat.\r\n"},
+    {.name = "a text emptied by the clean-ups is warned of",
+     .arguments = {"--letters-only", "p.txt", "w.txt", "-o", "out.in"},
+     .files = {{"p.txt", "!!! ?\n"}, {"w.txt", "a\n"}},
+     .standardError = "segmake: text 'p.txt': 6 bytes read; 1 line end removed; 5 non-letter "
+                      "characters (5 bytes) dropped\n"
+                      "segmake: text: 0 bytes, 0 letters\n"
+                      "segmake: warning: the text is empty after the clean-ups: the instance's "
+                      "line 1 holds only its closing '.'\n"
+                      "segmake: word list 'w.txt': 1 line\n"
+                      "segmake: words: 1 word read, 1 kept\n"
+                      "segmake: the text has a segmentation: least word count 0\n"
+                      "segmake: instance written to 'out.in': 6 bytes, 2 lines\n",
+     .instance = lines({".", "a"}),
+     .answer = ".\r\n"},
+    {.name = "the first field of a frequency list, and s with a cedilla in the text only",
+     .arguments = {"--field=1", "t.txt", "freq.txt", "-o", "out.in"},
+     .files = {{"t.txt",
+                "cea\xc5\x9f"
+                "cade\n"},
+               {"freq.txt",
+                "cea\xc8\x99"
+                "ca 12 n\nde 3 p\n"}},
+     .standardError =
+         "segmake: text 't.txt': 10 bytes read; 1 line end removed\n"
+         "segmake: text: 9 bytes, 8 letters\n"
+         "segmake: word list 'freq.txt': 2 lines\n"
+         "segmake: words: 2 words read, 2 kept\n"
+         "segmake: hint: the text writes s and t with a cedilla (U+015E, U+015F, U+0162, U+0163) "
+         "and the word lists write them with a comma below (U+0218 to U+021B): the two look alike "
+         "but are different letters, so no word holding them matches the text; write both the "
+         "same way\n"
+         "segmake: NO SEGMENTATION: the dictionary words cannot spell the text (the longest "
+         "beginning they spell has 0 bytes); the accepted answer is '0'\n"
+         "segmake: instance written to 'out.in': 25 bytes, 3 lines\n",
+     .instance = lines({"cea\xc5\x9f"
+                        "cade.",
+                        "cea\xc8\x99"
+                        "ca",
+                        "de"}),
+     .answer = "0\r\n"},
     {.name = "an instance that cannot be created",
      .arguments = {"cat_text.txt", "list_a.txt", "-o", "nowhere/out.in"},
      .exitStatus = 1,
@@ -247,7 +298,7 @@ const std::vector<MakeCase> kMakeCases = {
     {.name = "an instance on a full medium",
      .arguments = {"cat_text.txt", "list_a.txt", "-o", "/dev/full"},
      .exitStatus = 1,
-     .standardError = "segmake: cannot close instance file '/dev/full': No space left on device\n",
+     .standardError = "segmake: cannot write instance file '/dev/full': No space left on device\n",
      .instance = std::nullopt},
     {.name = "a text that cannot be read",
      .arguments = {"missing.txt", "list_a.txt", "-o", "out.in"},

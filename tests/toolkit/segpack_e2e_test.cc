@@ -54,6 +54,10 @@ std::string writeSource(const ScratchDir& dir) {
   return source;
 }
 
+// What writeSource's orphan.ans gives.
+const std::string kOrphanWarning =
+    "segpack: warning: 'orphan.ans' has no 'orphan.in' beside it: it is left out\n";
+
 ProcessResult segpack(const std::vector<std::string>& arguments) {
   return runProcess(toolPath("segpack"), arguments);
 }
@@ -169,7 +173,7 @@ TEST(SegpackKattis, WritesTheProblemPackage) {
   EXPECT_EQ(run.exitStatus, kPackWritten);
   EXPECT_EQ(run.standardOutput, "");
   EXPECT_TRUE(run.standardError.starts_with(
-      kProgress + binaryWarnings({"segvalidate-kattis", "segcheck-kattis"}) +
+      kProgress + kOrphanWarning + binaryWarnings({"segvalidate-kattis", "segcheck-kattis"}) +
       "segpack: wrote the Kattis package '" + package +
       "': 4 tests (1 sample), 3 answers made by the solver, "))
       << run.standardError;
@@ -331,9 +335,10 @@ TEST(SegpackCms, WritesTheTaskFolder) {
   const std::string task = dir.file("segment");
   const ProcessResult run = segpack({"cms", writeSource(dir), task, "--samples", "[as]*"});
   EXPECT_EQ(run.exitStatus, kPackWritten);
-  EXPECT_TRUE(run.standardError.starts_with(
-      kProgress + binaryWarnings({"segcheck-cms"}) + "segpack: wrote the CMS task '" + task +
-      "': 4 tests (2 samples), 3 answers made by the solver, "))
+  EXPECT_TRUE(
+      run.standardError.starts_with(kProgress + kOrphanWarning + binaryWarnings({"segcheck-cms"}) +
+                                    "segpack: wrote the CMS task '" + task +
+                                    "': 4 tests (2 samples), 3 answers made by the solver, "))
       << run.standardError;
   const std::map<std::string, unsigned> expected = {
       {"task.yaml", 0644},
@@ -499,6 +504,42 @@ TEST(SegpackRefuses, NothingIsWritten) {
   }
 }
 
+// Six entries named as instances, three of them no file: the package is
+// refused, and each of the three is named with its reason.
+TEST(SegpackRefuses, EntriesItCannotUse) {
+  ScratchDir dir;
+  const std::string source = dir.file("src");
+  mkdir(source.c_str(), 0755);
+  for (const char* name : {"a.in", "b.in", "c.in"}) writeFile(source + "/" + name, kAbcInstance);
+  symlink("nothing", (source + "/d.in").c_str());
+  mkdir((source + "/e.in").c_str(), 0755);
+  mkfifo((source + "/f.in").c_str(), 0644);
+  const ProcessResult run = segpack({"kattis", source, dir.file("pk")});
+  EXPECT_EQ(run.exitStatus, kPackRefused);
+  EXPECT_TRUE(
+      run.standardError.ends_with("segpack: nothing written: 3 problems\n"
+                                  "  'd.in': is a symbolic link to nothing\n"
+                                  "  'e.in': is a folder, not a file\n"
+                                  "  'f.in': is a FIFO, not a file\n"))
+      << run.standardError;
+  EXPECT_FALSE(fileExists(dir.file("pk")));
+}
+
+TEST(SegpackCms, WarnsOfATaskNameThatIsNoIdentifier) {
+  ScratchDir dir;
+  const std::string source = dir.file("src");
+  mkdir(source.c_str(), 0755);
+  writeFile(source + "/abc.in", kAbcInstance);
+  const ProcessResult run = segpack({"cms", source, dir.file("my task")});
+  EXPECT_EQ(run.exitStatus, kPackWritten) << run.standardError;
+  EXPECT_NE(run.standardError.find(
+                "segpack: warning: the CMS task name 'my task' is not an identifier (letters, "
+                "digits and '_', not beginning with a digit): CMS and the contest's scripts may "
+                "refuse it\n"),
+            std::string::npos)
+      << run.standardError;
+}
+
 TEST(SegpackRefuses, AnExistingOutputIsLeftAsItWas) {
   ScratchDir dir;
   const std::string source = writeSource(dir);
@@ -507,7 +548,7 @@ TEST(SegpackRefuses, AnExistingOutputIsLeftAsItWas) {
   EXPECT_EQ(run.exitStatus, kPackRefused);
   EXPECT_TRUE(run.standardError.ends_with(
       "segpack: '" + out +
-      "' exists already; segpack writes a new package only; nothing written\n"))
+      "' exists already; the package is written only under a new name; nothing written\n"))
       << run.standardError;
   EXPECT_EQ(readFile(out), "keep me");
 }

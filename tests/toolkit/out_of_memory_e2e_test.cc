@@ -1,0 +1,131 @@
+// Every tool under an address-space limit too low for its input: one line
+// naming what it was doing and its documented error status, never an abort,
+// and no output written.
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "support/process.h"
+#include "textio/exit_codes.h"
+
+namespace segcheck::test {
+namespace {
+
+// 1,000,000 words of 8 bytes a line: 9 MB, read whole by the tools that
+// keep files in memory.
+std::string manyWords(const std::string& lineEnd) {
+  std::string list;
+  list.reserve(10'000'000);
+  for (int k = 0; k < 1'000'000; ++k) {
+    std::string word = "w0000000";
+    for (int at = 7, rest = k; at > 0; --at, rest /= 10)
+      word[at] = static_cast<char>('0' + rest % 10);
+    list += word;
+    list += lineEnd;
+  }
+  return list;
+}
+
+ProcessResult runLimited(const std::string& tool, const std::vector<std::string>& arguments,
+                         rlim_t bytes, std::optional<std::string> input = std::nullopt) {
+  ProcessOptions options;
+  options.standardInput = std::move(input);
+  options.beforeExec = [bytes] {
+    const rlimit none = {0, 0};
+    setrlimit(RLIMIT_CORE, &none);
+    const rlimit bound = {bytes, bytes};
+    if (setrlimit(RLIMIT_AS, &bound) != 0) _exit(125);
+  };
+  return runProcess(toolPath(tool), arguments, options);
+}
+
+struct MemoryCase {
+  const char* name;
+  std::string tool;
+  std::vector<std::string> arguments;  // DIR/ stands for the scratch folder
+  rlim_t limit;
+  bool instanceOnInput = false;
+  int exitStatus;
+  std::string standardError;  // the last line; DIR/ as above
+};
+
+const std::vector<MemoryCase> kCases = {
+    {"segmake",
+     "segmake",
+     {"DIR/text.txt", "DIR/big.txt", "-o", "DIR/out.in"},
+     16 << 20,
+     false,
+     kInstanceNotMade,
+     "segmake: out of memory while reading word list 'DIR/big.txt'\n"},
+    {"segvalidate",
+     "segvalidate",
+     {"DIR/big.in"},
+     16 << 20,
+     false,
+     kCannotValidate,
+     "segvalidate: out of memory while validating 'DIR/big.in'\n"},
+    {"segvalidate_kattis",
+     "segvalidate-kattis",
+     {},
+     16 << 20,
+     true,
+     kKattisInputUnreadable,
+     "segvalidate-kattis: out of memory while validating the instance on standard input\n"},
+    {"segsolve",
+     "segsolve",
+     {"DIR/big.in", "DIR/out.ans"},
+     4 << 20,
+     false,
+     kOutOfMemory,
+     "segsolve: cannot obtain memory for the instance's tables (error 203)\n"},
+    {"segpack",
+     "segpack",
+     {"kattis", "DIR/src", "DIR/pk"},
+     48 << 20,
+     false,
+     kPackRefused,
+     "segpack: out of memory while building the package from 'DIR/src'\n"},
+};
+
+std::string inDir(std::string text, const std::string& dir) {
+  for (std::size_t at; (at = text.find("DIR/")) != std::string::npos;)
+    text.replace(at, 4, dir + "/");
+  return text;
+}
+
+TEST(OutOfMemory, EveryToolSaysWhatItWasDoing) {
+  if (runLimited("segsolve", {"--version"}, 64 << 20).exitStatus != 0) {
+    GTEST_SKIP() << "this build cannot run under an address-space limit (sanitizer runtimes)";
+  }
+  ScratchDir dir;
+  dir.write("text.txt", "thecat");
+  dir.write("big.txt", manyWords("\n"));
+  const std::string instance = "w0000001.\r\n" + manyWords("\r\n");
+  dir.write("big.in", instance);
+  ASSERT_EQ(mkdir(dir.file("src").c_str(), 0755), 0);
+  dir.write("src/big.in", instance);
+  for (const MemoryCase& c : kCases) {
+    std::vector<std::string> arguments;
+    for (const std::string& argument : c.arguments)
+      arguments.push_back(inDir(argument, dir.path()));
+    const ProcessResult run =
+        runLimited(c.tool, arguments, c.limit,
+                   c.instanceOnInput ? std::optional<std::string>(instance) : std::nullopt);
+    EXPECT_EQ(run.exitStatus, c.exitStatus) << c.name << ": " << run.standardError;
+    const std::size_t lastLine = run.standardError.rfind('\n', run.standardError.size() - 2);
+    const std::string last =
+        run.standardError.substr(lastLine == std::string::npos ? 0 : lastLine + 1);
+    EXPECT_EQ(last, inDir(c.standardError, dir.path())) << c.name;
+    EXPECT_FALSE(fileExists(dir.file("out.in")) || fileExists(dir.file("out.ans")) ||
+                 fileExists(dir.file("pk")))
+        << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace segcheck::test
