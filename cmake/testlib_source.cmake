@@ -55,3 +55,6 @@ else()
   message(STATUS "testlib.h not found in ${SEGCHECK_TESTLIB_DIR}: build/check.cpp is written, "
                  "but build/check and its tests are left out (SEGCHECK_TESTLIB_DIR names another folder)")
 endif()
+
+# How to use check.cpp on Polygon, Codeforces and other testlib judges.
+install(FILES ${PROJECT_SOURCE_DIR}/doc/polygon.md DESTINATION share/doc/segcheck)
