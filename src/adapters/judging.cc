@@ -69,8 +69,9 @@ std::string quoted(const std::string& name) {
   return "'" + name + "'";
 }
 
-// One whole run of the checker: the instance by its descriptor, the answer
-// on the run's standard input, every line the run writes into the sink.
+// One run of the checker in the session: the instance by its descriptor
+// (read at the session's first run), the answer on the run's standard input,
+// every line the run writes into the sink.
 RunOutcome runOnce(CheckerSession& session, int instance, int answer, int sink) {
   RunEnvironment environment;
   environment.commandTail = reopeningName(instance);
