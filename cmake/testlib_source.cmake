@@ -47,8 +47,14 @@ if(EXISTS ${SEGCHECK_TESTLIB_DIR}/testlib.h)
   # that only warnings of our own code show.
   set_target_properties(check PROPERTIES CXX_STANDARD 17 CXX_EXTENSIONS OFF)
   target_include_directories(check SYSTEM PRIVATE ${SEGCHECK_TESTLIB_DIR})
+  # Static as the tools are, but position-independent: the two runs of a
+  # check end by unwinding, and a static-pie binary's unwinder finds its
+  # frames through the binary search table (PT_GNU_EH_FRAME) instead of
+  # sorting every frame of the binary at the first throw, which costs a
+  # small run about 2 ms.
   if(SEGCHECK_STATIC AND CMAKE_BUILD_TYPE STREQUAL "Release")
-    target_link_options(check PRIVATE -static)
+    set_target_properties(check PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    target_link_options(check PRIVATE -static-pie)
   endif()
 else()
   set(SEGCHECK_HAVE_TESTLIB OFF)
