@@ -58,16 +58,28 @@ struct WordArea {
 // than looking each word up as it is read; a ring that looked each word up
 // four words later saved about 10 %). The notes are read only after the
 // last word, so their order does not matter; finish() looks up the words
-// of a last, partly filled batch.
+// of a last, partly filled batch. kFiltered: whether the index has a
+// filter, asked first while FilterUse says so; without one the loop carries
+// no test for it.
+template <bool kFiltered>
 class IndexLookups {
  public:
   static constexpr unsigned kBatch = 8;
 
   void add(const WordBytes& word) {
     const PrefixRunIndex::Probe probe = gIndex.probeFor(word);
+    // A word that the filter tells absent has no run: it would be noted at
+    // entry 0, which is never spread.
+    if (kFiltered && filterUse_.asking() && !gIndex.mayOccur(probe, word.length)) {
+      filterUse_.stopped();
+      return;
+    }
     gIndex.prefetch(probe);
     pending_[count_++] = {word, probe};
-    if (count_ == kBatch) finish();
+    if (count_ == kBatch) {
+      finish();
+      if constexpr (kFiltered) filterUse_.passed(kBatch);
+    }
   }
   void finish() {
     for (unsigned k = 0; k < count_; ++k) note(pending_[k]);
@@ -87,6 +99,7 @@ class IndexLookups {
 
   Pending pending_[kBatch];
   unsigned count_ = 0;  // words waiting in pending_
+  FilterUse filterUse_;
 };
 
 // kVisit: whether there is a visitor; the checker's own run has none, and
@@ -147,12 +160,6 @@ DictionaryPass readOnly(TextReader& reader, const DictionaryWordVisitor& visit) 
   return pass;
 }
 
-// The instance file's size in bytes, or -1 when it cannot be told (a pipe,
-// a device). A hint only: it chooses between two exact searches.
-long long instanceBytes(const TextReader& reader) {
-  return reader.sizeInBytes();
-}
-
 // The index when it pays for its build on an instance file of `bytes`
 // bytes, else the halving searches. Measured here on the English text
 // (268,600 runs): a build costs about 5 ns a run with its first page
@@ -164,12 +171,6 @@ long long instanceBytes(const TextReader& reader) {
 // dictionaries does not depend on them. An unknown size is taken as large.
 constexpr long long kAlwaysIndexedBytes = 600000;
 
-RunSearch searchFor(long long bytes, const SortedKeys& keys, int16_t n) {
-  if (bytes < 0 || bytes >= kAlwaysIndexedBytes) return RunSearch::kIndex;
-  return bytes > 6 * static_cast<long long>(estimateRuns(keys, n)) ? RunSearch::kIndex
-                                                                   : RunSearch::kHalving;
-}
-
 // The pass with the index: each run found noted at its first position,
 // spread over the run at the end. n at least 1.
 DictionaryPass markByIndex(TextReader& reader, IndexedText& text, const StackGuard& guard,
@@ -179,8 +180,14 @@ DictionaryPass markByIndex(TextReader& reader, IndexedText& text, const StackGua
   std::fill_n(gStarts.bits.begin(), n + 1, uint16_t{0});
   gIndex.build(text.store, text.table, text.keys, n, gPrefixes);
   const bool partitionOrderBefore = text.keys.partitionOrder;
-  IndexLookups lookups;
-  const DictionaryPass pass = markWith(reader, text, guard, lookups, visit);
+  DictionaryPass pass;
+  if (gIndex.hasFilter()) {
+    IndexLookups<true> lookups;
+    pass = markWith(reader, text, guard, lookups, visit);
+  } else {
+    IndexLookups<false> lookups;
+    pass = markWith(reader, text, guard, lookups, visit);
+  }
   // The runs were noted at their first entries in the order of the build.
   if (text.keys.partitionOrder != partitionOrderBefore) {
     gatherRunStarts(n, text.table, gPrefixes, gStarts);
@@ -199,9 +206,16 @@ DictionaryPass markDictionaryBy(RunSearch search, TextReader& reader, IndexedTex
   return markWith(reader, text, guard, searches, visit);
 }
 
+RunSearch chooseRunSearch(long long instanceBytes, const SortedKeys& keys, int16_t n) {
+  if (instanceBytes < 0 || instanceBytes >= kAlwaysIndexedBytes) return RunSearch::kIndex;
+  return instanceBytes > 6 * static_cast<long long>(estimateRuns(keys, n)) ? RunSearch::kIndex
+                                                                           : RunSearch::kHalving;
+}
+
 DictionaryPass markDictionary(TextReader& reader, IndexedText& text, const StackGuard& guard,
                               const DictionaryWordVisitor& visit) {
-  const RunSearch search = searchFor(instanceBytes(reader), text.keys, text.textLength);
+  // The file's size is a hint only: it chooses between two exact searches.
+  const RunSearch search = chooseRunSearch(reader.sizeInBytes(), text.keys, text.textLength);
   return markDictionaryBy(search, reader, text, guard, visit);
 }
 

@@ -194,13 +194,27 @@ void PrefixRunIndex::build(const TextStore& store, PositionTable table, const So
 
   long buckets = 0;
   for (int length = 1; length <= kMaxWordLength; ++length) {
-    const long count = groupEnd[length] / kMeanRuns + 1;
-    tables_[length] = {static_cast<uint32_t>(buckets), static_cast<uint32_t>(count)};
-    buckets += count;
+    buckets += groupEnd[length] / kMeanRuns + 1;
   }
-  std::memset(buckets_.data(), 0, buckets * sizeof(Bucket));
-  // One length at a time, so that the inserts stay within one table.
+  filtered_ = buckets * static_cast<long>(sizeof(Bucket)) >= kFilteredTableBytes;
+  buckets = 0;
+  long filterWords = 0;
   for (int length = 1; length <= kMaxWordLength; ++length) {
+    const long count = groupEnd[length] / kMeanRuns + 1;
+    const long words = filtered_ ? groupEnd[length] * kFilterBitsPerRun / 64 + 1 : 0;
+    tables_[length] = {static_cast<uint32_t>(buckets), static_cast<uint32_t>(count),
+                       static_cast<uint32_t>(filterWords), static_cast<uint32_t>(words)};
+    buckets += count;
+    filterWords += words;
+  }
+  // One length at a time, so that the inserts stay within one table, each
+  // table cleared just before its inserts, which then find its lines in the
+  // cache (clearing all tables first left the first lines' inserts waiting
+  // on memory: half the build's time on the English text).
+  for (int length = 1; length <= kMaxWordLength; ++length) {
+    const Table& place = tables_[length];
+    std::memset(&buckets_[place.first], 0, place.count * sizeof(Bucket));
+    std::memset(&filter_[place.firstFilterWord], 0, place.filterWords * sizeof(uint64_t));
     const LeadingHalves keep = leadingHalves(length);
     const int starts = groupEnd[length];
     for (int g = 0; g < starts; ++g) {
@@ -208,7 +222,12 @@ void PrefixRunIndex::build(const TextStore& store, PositionTable table, const So
       // The key's bytes as whole loads of the text hold them.
       const uint64_t first = __builtin_bswap64(keys.at(k).high) & keep.first;
       const uint64_t second = __builtin_bswap64(keys.at(k).low) & keep.second;
-      insert(probeFor(first, second, length), length, table[k]);
+      const Probe probe = probeFor(first, second, length);
+      insert(probe, length, table[k]);
+      if (filtered_) {
+        const FilterBits bits = filterBitsFor(probe.hash, length);
+        filter_[bits.word] |= bits.bits;
+      }
     }
   }
 }

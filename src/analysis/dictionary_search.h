@@ -160,6 +160,15 @@ class HalvingSearches {
 // about 2.4 MB); a build touches and clears only as much as the text's runs
 // need (1.32 MB for the English text's 268,600 runs, 0.37 MB for random a
 // and b).
+//
+// Beside a table too large to stay in the L2 cache, built with it, a filter
+// that does (kFilterBitsPerRun bits a run, 262 KiB for the English text):
+// for each length, 64-bit words in which every run sets three bits that its
+// hash chooses, so that a word's test reads one 8-byte word. A word some of
+// whose bits are clear has no run (mayOccur false): most absent words of a
+// real dictionary are told so there, without waiting for a line of the
+// table (about one in 25 passes); a word that passes may still have none,
+// and find() decides.
 class PrefixRunIndex {
  public:
   static constexpr int kSlots = 21;
@@ -179,12 +188,31 @@ class PrefixRunIndex {
   void build(const TextStore& store, PositionTable table, const SortedKeys& keys, int16_t n,
              const NeighbourPrefixes& prefixes);
 
-  // Where a word's run would stand: its home bucket and its fingerprint.
+  // Filter bits a run; a table of fewer bytes than kFilteredTableBytes
+  // (half the L2 cache) has no filter, since a lookup there waits little
+  // for its line.
+  static constexpr long kFilterBitsPerRun = 8;
+  static constexpr long kMaxFilterWords = kMaxRuns * kFilterBitsPerRun / 64 + kMaxWordLength;
+  static constexpr long kFilteredTableBytes = 512 * 1024;
+
+  // Where a word's run would stand: its home bucket and its fingerprint,
+  // and the hash that chose them, which also chooses its filter bits.
   struct Probe {
     uint32_t bucket;
     uint8_t fingerprint;
+    uint64_t hash;
   };
   Probe probeFor(const WordBytes& word) const;
+
+  // Whether the last build made a filter.
+  bool hasFilter() const { return filtered_; }
+  // With a filter: false only when the word, of `length` bytes, has no run
+  // (some of its bits are clear). Reads one 8-byte word of the filter.
+  bool mayOccur(const Probe& probe, int length) const {
+    const FilterBits bits = filterBitsFor(probe.hash, length);
+    return (filter_[bits.word] & bits.bits) == bits.bits;
+  }
+
   // Asks for the probe's home bucket to be brought into the cache, for a
   // find some words later.
   void prefetch(const Probe& probe) const {
@@ -201,7 +229,15 @@ class PrefixRunIndex {
   struct Table {
     uint32_t first;  // first bucket
     uint32_t count;  // buckets
+    uint32_t firstFilterWord;
+    uint32_t filterWords;  // 0 without a filter
   };
+  // A run's filter word and the bits that it sets there.
+  struct FilterBits {
+    uint32_t word;
+    uint64_t bits;
+  };
+  FilterBits filterBitsFor(uint64_t hash, int length) const;
   // The same as probeFor for a word given as the two halves of its block.
   Probe probeFor(uint64_t first, uint64_t second, int length) const;
   void insert(const Probe& probe, int length, int16_t position);
@@ -220,10 +256,49 @@ class PrefixRunIndex {
   static_assert(sizeof(Bucket) == 64);
 
   const uint8_t* text_ = nullptr;
+  bool filtered_ = false;
   std::array<Table, kMaxWordLength + 1> tables_{};
   std::array<Bucket, kMaxBuckets> buckets_;
+  std::array<uint64_t, kMaxFilterWords> filter_;
   // The build's list of entries by shared prefix.
   std::array<int16_t, kTableEntries> byShared_;
+};
+
+// When the dictionary pass asks the filter of a PrefixRunIndex: while it
+// stops at least as many words as it lets through. Told of each word that
+// it stops and of each kBatch words that it lets through (the pass's
+// batches), it judges every kWindow words let through; a window in which it
+// stopped fewer is followed by kRestBatches batches without it, and then it
+// is tried again. On a dictionary of words that mostly occur the test costs
+// more than the waits that it saves (14 % more time on 1 M random words
+// over 93 letters, of which 58 % pass; 12 % on 1 M over a and b, 93 %).
+class FilterUse {
+ public:
+  static constexpr long kWindow = 1024;
+  static constexpr long kRestBatches = 1024;
+
+  // Whether the filter is to be asked for the next word.
+  bool asking() const { return asking_; }
+  // A word stopped by the filter.
+  void stopped() { ++stopped_; }
+  // `batch` words more let through (or passed on while it is not asked).
+  void passed(long batch) {
+    if (!asking_) {
+      if (--rest_ == 0) asking_ = true;
+      return;
+    }
+    passed_ += batch;
+    if (passed_ < kWindow) return;
+    asking_ = stopped_ >= passed_;
+    rest_ = kRestBatches;
+    passed_ = stopped_ = 0;
+  }
+
+ private:
+  bool asking_ = true;
+  long passed_ = 0;   // words let through in this window
+  long stopped_ = 0;  // words stopped in this window
+  long rest_ = 0;     // batches left without the filter
 };
 
 // Where the equal keys of the table have been put in another order since
@@ -268,7 +343,17 @@ inline PrefixRunIndex::Probe PrefixRunIndex::probeFor(uint64_t first, uint64_t s
   const Table& table = tables_[length];
   const uint32_t place = static_cast<uint32_t>(((hash >> 32) * table.count) >> 32);
   const uint8_t fingerprint = static_cast<uint8_t>(hash);
-  return {table.first + place, static_cast<uint8_t>(fingerprint + (fingerprint == 0))};
+  return {table.first + place, static_cast<uint8_t>(fingerprint + (fingerprint == 0)), hash};
+}
+
+inline PrefixRunIndex::FilterBits PrefixRunIndex::filterBitsFor(uint64_t hash, int length) const {
+  const Table& table = tables_[length];
+  // The word from the same high bits as the bucket, the bits within it from
+  // bits 8 to 25, which neither the bucket nor the fingerprint uses.
+  const auto place = static_cast<uint32_t>(((hash >> 32) * table.filterWords) >> 32);
+  const uint64_t bits = (uint64_t{1} << ((hash >> 8) & 63)) | (uint64_t{1} << ((hash >> 14) & 63)) |
+                        (uint64_t{1} << ((hash >> 20) & 63));
+  return {table.firstFilterWord + place, bits};
 }
 
 inline int32_t PrefixRunIndex::find(const WordBytes& word, const Probe& probe) const {
