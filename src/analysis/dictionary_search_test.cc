@@ -208,6 +208,138 @@ TEST(PrefixRunIndex, FindsTheRunOfTheSearchOnTheStore) {
   }
 }
 
+// Texts whose run index is too large for the L2 cache, so that it has a
+// filter: random letters of many kinds, with the "." and the fill bytes 0
+// and 255 among them; random English-like letters; one shorter.
+std::vector<std::string> filteredTexts(std::mt19937& random) {
+  std::string many;
+  for (int c = 1; c < 256; ++c) many += static_cast<char>(c);
+  many += '\0';
+  return {
+      test::randomBytes(random, kMaxTextLength, "abcdefghijklmnopqrstuvwxyz"),
+      test::randomBytes(random, kMaxTextLength, std::string_view("abc.\0\xff", 6)),
+      test::randomBytes(random, kMaxTextLength, many),
+      test::randomBytes(random, 12000, "abcdefghij"),
+  };
+}
+
+// Small indexes have no filter; one too large for the cache has.
+TEST(PrefixRunIndex, HasAFilterOnlyWhereTheTableOutgrowsTheCache) {
+  std::mt19937 random(41);
+  struct Case {
+    const char* name;
+    std::string text;
+    bool filtered;
+  };
+  const Case cases[] = {
+      {"abcab", "abcab", false},
+      {"random a and b", test::randomBytes(random, kMaxTextLength, "ab"), false},
+      {"one letter", std::string(kMaxTextLength, 'a'), false},
+      {"random letters", test::randomBytes(random, kMaxTextLength, "abcdefghijklmnopqrstuvwxyz"),
+       true},
+  };
+  for (const Case& c : cases) {
+    const Indexed indexed = indexText(c.text);
+    EXPECT_EQ(indexed.index->hasFilter(), c.filtered) << c.name;
+  }
+}
+
+// The filter is exact where it must be: no run of any length, at any
+// entry, is told absent.
+TEST(PrefixRunIndex, FilterLetsEveryRunOfTheTextThrough) {
+  std::mt19937 random(43);
+  for (const std::string& text : filteredTexts(random)) {
+    const Indexed indexed = indexText(text);
+    ASSERT_TRUE(indexed.index->hasFilter()) << "n = " << text.size();
+    const int n = indexed.instance->n;
+    for (int k = 1; k <= n; ++k) {
+      for (int length = 1; length <= kMaxWordLength; ++length) {
+        const WordBytes word = prefixOfKey(indexed.keys->at(k), length);
+        ASSERT_TRUE(indexed.index->mayOccur(indexed.index->probeFor(word), length))
+            << "n = " << n << ", entry " << k << ", length " << length;
+      }
+    }
+  }
+}
+
+// Words of every kind, present or not: each that the search on the store
+// finds passes the filter, and of those that it does not find, the filter
+// stops nearly all (it passes about one in 25).
+TEST(PrefixRunIndex, FilterStopsMostAbsentWordsAndNoPresentOne) {
+  std::mt19937 random(47);
+  for (const std::string& text : filteredTexts(random)) {
+    Indexed indexed = indexText(text);
+    test::TextTables& instance = *indexed.instance;
+    ASSERT_TRUE(indexed.index->hasFilter());
+    // Upper-case letters, which only the text of all bytes holds, and that
+    // rarely in words longer than 3.
+    const std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    long absent = 0;
+    long absentPassed = 0;
+    for (int w = 0; w < 20000; ++w) {
+      const std::string word = test::randomWord(random, instance, alphabet);
+      if (word.find('.') != std::string::npos) continue;
+      std::memcpy(instance.store.bytes.data() + kWordPosition, word.data(), word.size());
+      const int length = static_cast<int>(word.size());
+      const bool found =
+          !findOccurrenceRange(instance.store, instance.n, instance.positionTable(), length)
+               .empty();
+      const WordBytes bytes = wordOf(word);
+      const bool passed = indexed.index->mayOccur(indexed.index->probeFor(bytes), length);
+      if (found) {
+        ASSERT_TRUE(passed) << "n = " << instance.n << ", word of " << length << " bytes";
+      } else {
+        ++absent;
+        absentPassed += passed;
+      }
+    }
+    ASSERT_GT(absent, 2000) << "n = " << instance.n;
+    EXPECT_LT(absentPassed, absent / 10) << "n = " << instance.n << ": passed " << absentPassed
+                                         << " of " << absent << " absent words";
+  }
+}
+
+// The filter is asked while it stops at least as many words as it lets
+// through, judged on each window of words let through; after a window of
+// mostly passing words it rests for kRestBatches batches, then is asked
+// again.
+TEST(FilterUse, AsksWhileTheFilterStopsMostWords) {
+  constexpr long kBatch = 8;
+  // Lets `through` words through in batches, with `stopped` words stopped
+  // before each batch; the number of batches while asking() held.
+  const auto run = [](FilterUse& use, long batches, long stoppedPerBatch) {
+    long asked = 0;
+    for (long b = 0; b < batches; ++b) {
+      if (use.asking()) {
+        ++asked;
+        for (long s = 0; s < stoppedPerBatch; ++s) use.stopped();
+      }
+      use.passed(kBatch);
+    }
+    return asked;
+  };
+  constexpr long kWindowBatches = FilterUse::kWindow / kBatch;
+  struct Case {
+    const char* name;
+    long stoppedPerBatch;
+    long batches;
+    long asked;
+  };
+  const Case cases[] = {
+      {"most words stopped: always asked", 40, 10 * kWindowBatches, 10 * kWindowBatches},
+      {"as many stopped as passed: always asked", 8, 10 * kWindowBatches, 10 * kWindowBatches},
+      {"most words pass: one window, then the rest", 7, kWindowBatches + FilterUse::kRestBatches,
+       kWindowBatches},
+      {"most words pass: asked again after the rest", 0,
+       2 * kWindowBatches + FilterUse::kRestBatches, 2 * kWindowBatches},
+  };
+  for (const Case& c : cases) {
+    FilterUse use;
+    EXPECT_TRUE(use.asking()) << c.name;
+    EXPECT_EQ(run(use, c.batches, c.stoppedPerBatch), c.asked) << c.name;
+  }
+}
+
 // The estimate that the dictionary pass chooses its search by stays near
 // the count of runs on texts of some length; on a text of one letter, whose runs
 // lie in its first 16 entries, it is off by more but stays small.
