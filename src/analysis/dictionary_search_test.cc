@@ -299,6 +299,34 @@ TEST(PrefixRunIndex, FilterStopsMostAbsentWordsAndNoPresentOne) {
   }
 }
 
+// The filter is rebuilt with the index: the runs of an earlier text, absent
+// from the second, are stopped by the second's filter.
+TEST(PrefixRunIndex, FilterForgetsTheRunsOfAnEarlierText) {
+  std::mt19937 random(53);
+  const std::string first = test::randomBytes(random, kMaxTextLength, "abcdefghijklmnopqrstuvwxyz");
+  const std::string second =
+      test::randomBytes(random, kMaxTextLength, "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+  auto prefixes = std::make_unique<NeighbourPrefixes>();
+  auto index = std::make_unique<PrefixRunIndex>();
+  for (const std::string* text : {&first, &second}) {
+    auto instance = makeText(*text);
+    ASSERT_TRUE(test::buildIndex(*instance));
+    measureNeighbourPrefixes(instance->keys, instance->n, *prefixes);
+    index->build(instance->store, instance->positionTable(), instance->keys, instance->n,
+                 *prefixes);
+    ASSERT_TRUE(index->hasFilter());
+  }
+  long passed = 0;
+  constexpr int kWords = 5000;
+  for (int w = 0; w < kWords; ++w) {
+    const int length = std::uniform_int_distribution<int>(1, kMaxWordLength)(random);
+    const int start = std::uniform_int_distribution<int>(0, kMaxTextLength - length)(random);
+    const WordBytes word = wordOf(first.substr(start, length));
+    passed += index->mayOccur(index->probeFor(word), length);
+  }
+  EXPECT_LT(passed, kWords / 10) << "passed " << passed << " of " << kWords;
+}
+
 // The filter is asked while it stops at least as many words as it lets
 // through, judged on each window of words let through; after a window of
 // mostly passing words it rests for kRestBatches batches, then is asked
