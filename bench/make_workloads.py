@@ -108,10 +108,11 @@ def ab_words(count):
 # first part of the vocabulary run together, and every letter is a word, so
 # that the text can be spelled.
 CJK_LETTERS = 3000
-CJK_TEXT_BYTES = TEXT_LETTERS  # 10,683 letters of 3 bytes
 
 
-def cjk_workload(word_count):
+def cjk_workload(word_count, text_bytes=TEXT_LETTERS):
+    """`text_bytes` rounded down to whole letters: 10,683 letters for the
+    full text."""
     rng = random.Random(23)
     letters = [chr(0x4E00 + k).encode() for k in range(CJK_LETTERS)]
     weights = [1.0 / (k + 10) for k in range(CJK_LETTERS)]
@@ -125,9 +126,9 @@ def cjk_workload(word_count):
             vocabulary.append(word)
     common = vocabulary[:word_count // 50]
     text = bytearray()
-    while len(text) < CJK_TEXT_BYTES:
+    while len(text) < text_bytes:
         text += rng.choice(common)
-    text = bytes(text[:CJK_TEXT_BYTES - CJK_TEXT_BYTES % 3])
+    text = bytes(text[:text_bytes - text_bytes % 3])
     words = vocabulary + letters
     rng.shuffle(words)
     return text, words
@@ -139,9 +140,9 @@ def cjk_workload(word_count):
 LETTERS_93 = bytes(c for c in range(33, 127) if c != ord("."))
 
 
-def random_93_workload(word_count):
+def random_93_workload(word_count, text_letters=TEXT_LETTERS):
     rng = random.Random(93)
-    text = random_letters(rng, LETTERS_93, TEXT_LETTERS)
+    text = random_letters(rng, LETTERS_93, text_letters)
     words = []
     for k in range(word_count):
         length = rng.randint(1, 16)
@@ -162,6 +163,8 @@ def workloads(quick):
             ("small", lambda: (SMALL_TEXT, SMALL_WORDS)),
             ("ab-10k", lambda: (random_letters(random.Random(2), ab, 2000), ab_words(10_000))),
             ("ab-40k", lambda: (random_letters(random.Random(2), ab, 2000), ab_words(40_000))),
+            ("cjk", lambda: cjk_workload(20_000, 2001)),
+            ("random-93", lambda: random_93_workload(20_000, 2000)),
         ]
     return [
         ("english", lambda: (gpl_text(TEXT_LETTERS), word_list(WAMERICAN))),
