@@ -1,10 +1,10 @@
 // Tells how many of an instance's dictionary words reach the run index's
 // table: loads and indexes the text as the checker does, takes the search
 // that the checker's dictionary pass takes for this file, and with the index
-// counts the words that its filter lets through (the others are told absent
-// from the filter alone). Words longer than 16 bytes reach nothing; a word
-// holding a "." on a text that reaches the word area is searched on the
-// store. Prints one line:
+// counts the words that reach the table, as the pass builds and asks the
+// filter (the others are told absent from the filter alone). Words longer than 16 bytes reach
+// nothing; a word holding a "." on a text that reaches the word area is searched on the store.
+// Prints one line:
 //
 //   WORDS TABLE SHARE SEARCH
 //
@@ -70,9 +70,10 @@ int main(int argc, char** argv) {
     state->index.build(state->store, table, state->keys, n, state->prefixes);
   }
   const bool reachesWordArea = n >= kWordPosition - kMaxWordLength + 1;
-  const bool filtered = indexed && state->index.hasFilter();
+  const bool filtered = indexed && state->index.filterPays();
   FilterUse use;
-  long batch = 0;  // words let through since the last batch
+  long batch = 0;   // words looked up since the last batch
+  long absent = 0;  // of those, words without a run
   long words = 0;
   long reached = 0;
   readDictionaryWords(reader, [&](std::string_view word) {
@@ -80,17 +81,19 @@ int main(int argc, char** argv) {
     if (!indexed || word.size() - 1 >= kMaxWordLength) return;
     const WordBytes bytes = wordWithSlack(word.data(), static_cast<int>(word.size()));
     if (reachesWordArea && holdsFullStop(bytes)) return;
-    // What the pass does: a word stopped by the filter is told to FilterUse
-    // at once, the others in batches of IndexLookups' size.
-    if (filtered && use.asking() &&
-        !state->index.mayOccur(state->index.probeFor(bytes), bytes.length)) {
+    // What the pass does (dictionary_marking.cc): a word that the filter
+    // stops is told to FilterUse at once, the words looked up in batches of
+    // IndexLookups' size, with how many of them have no run.
+    const uint64_t hash = PrefixRunIndex::hashOf(bytes);
+    if (filtered && use.asking() && !state->index.mayOccur(hash, bytes.length)) {
       use.stopped();
       return;
     }
     ++reached;
+    absent += state->index.find(bytes, state->index.probeAt(hash, bytes.length)) == 0;
     if (filtered && ++batch == kLookupBatch) {
-      use.passed(batch);
-      batch = 0;
+      if (use.lookedUp(batch, absent)) state->index.buildFilter();
+      batch = absent = 0;
     }
   });
   if (reader.errorCode() != 0) {

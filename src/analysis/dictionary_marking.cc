@@ -58,32 +58,36 @@ struct WordArea {
 // than looking each word up as it is read; a ring that looked each word up
 // four words later saved about 10 %). The notes are read only after the
 // last word, so their order does not matter; finish() looks up the words
-// of a last, partly filled batch. kFiltered: whether the index has a
-// filter, asked first while FilterUse says so; without one the loop carries
-// no test for it.
+// of a last, partly filled batch. kFiltered: whether the index's filter
+// pays (its table is large), to be built and asked as FilterUse says; for a
+// small table the loop carries no test for it.
 template <bool kFiltered>
 class IndexLookups {
  public:
   static constexpr unsigned kBatch = 8;
 
   void add(const WordBytes& word) {
-    const PrefixRunIndex::Probe probe = gIndex.probeFor(word);
+    const uint64_t hash = PrefixRunIndex::hashOf(word);
     // A word that the filter tells absent has no run: it would be noted at
     // entry 0, which is never spread.
-    if (kFiltered && filterUse_.asking() && !gIndex.mayOccur(probe, word.length)) {
+    if (kFiltered && filterUse_.asking() && !gIndex.mayOccur(hash, word.length)) {
       filterUse_.stopped();
       return;
     }
+    const PrefixRunIndex::Probe probe = gIndex.probeAt(hash, word.length);
     gIndex.prefetch(probe);
     pending_[count_++] = {word, probe};
     if (count_ == kBatch) {
-      finish();
-      if constexpr (kFiltered) filterUse_.passed(kBatch);
+      const long absent = finish();
+      if (kFiltered && filterUse_.lookedUp(kBatch, absent)) gIndex.buildFilter();
     }
   }
-  void finish() {
-    for (unsigned k = 0; k < count_; ++k) note(pending_[k]);
+  // Looks up the words waiting; gives how many of them have no run.
+  long finish() {
+    long absent = 0;
+    for (unsigned k = 0; k < count_; ++k) absent += note(pending_[k]);
     count_ = 0;
+    return absent;
   }
 
  private:
@@ -91,10 +95,12 @@ class IndexLookups {
     WordBytes word;
     PrefixRunIndex::Probe probe;
   };
-  static void note(const Pending& pending) {
+  // Whether the word has no run.
+  static bool note(const Pending& pending) {
     // Entry 0 takes the bits of words that do not occur; it is never spread.
-    gStarts.bits[gIndex.find(pending.word, pending.probe)] |=
-        static_cast<uint16_t>(1u << (pending.word.length - 1));
+    const int32_t first = gIndex.find(pending.word, pending.probe);
+    gStarts.bits[first] |= static_cast<uint16_t>(1u << (pending.word.length - 1));
+    return first == 0;
   }
 
   Pending pending_[kBatch];
@@ -181,7 +187,7 @@ DictionaryPass markByIndex(TextReader& reader, IndexedText& text, const StackGua
   gIndex.build(text.store, text.table, text.keys, n, gPrefixes);
   const bool partitionOrderBefore = text.keys.partitionOrder;
   DictionaryPass pass;
-  if (gIndex.hasFilter()) {
+  if (gIndex.filterPays()) {
     IndexLookups<true> lookups;
     pass = markWith(reader, text, guard, lookups, visit);
   } else {

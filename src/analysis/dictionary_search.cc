@@ -196,12 +196,12 @@ void PrefixRunIndex::build(const TextStore& store, PositionTable table, const So
   for (int length = 1; length <= kMaxWordLength; ++length) {
     buckets += groupEnd[length] / kMeanRuns + 1;
   }
-  filtered_ = buckets * static_cast<long>(sizeof(Bucket)) >= kFilteredTableBytes;
+  filterPays_ = buckets * static_cast<long>(sizeof(Bucket)) >= kFilteredTableBytes;
   buckets = 0;
   long filterWords = 0;
   for (int length = 1; length <= kMaxWordLength; ++length) {
     const long count = groupEnd[length] / kMeanRuns + 1;
-    const long words = filtered_ ? groupEnd[length] * kFilterBitsPerRun / 64 + 1 : 0;
+    const long words = groupEnd[length] * kFilterBitsPerRun / 64 + 1;
     tables_[length] = {static_cast<uint32_t>(buckets), static_cast<uint32_t>(count),
                        static_cast<uint32_t>(filterWords), static_cast<uint32_t>(words)};
     buckets += count;
@@ -214,7 +214,6 @@ void PrefixRunIndex::build(const TextStore& store, PositionTable table, const So
   for (int length = 1; length <= kMaxWordLength; ++length) {
     const Table& place = tables_[length];
     std::memset(&buckets_[place.first], 0, place.count * sizeof(Bucket));
-    std::memset(&filter_[place.firstFilterWord], 0, place.filterWords * sizeof(uint64_t));
     const LeadingHalves keep = leadingHalves(length);
     const int starts = groupEnd[length];
     for (int g = 0; g < starts; ++g) {
@@ -222,10 +221,25 @@ void PrefixRunIndex::build(const TextStore& store, PositionTable table, const So
       // The key's bytes as whole loads of the text hold them.
       const uint64_t first = __builtin_bswap64(keys.at(k).high) & keep.first;
       const uint64_t second = __builtin_bswap64(keys.at(k).low) & keep.second;
-      const Probe probe = probeFor(first, second, length);
-      insert(probe, length, table[k]);
-      if (filtered_) {
-        const FilterBits bits = filterBitsFor(probe.hash, length);
+      insert(probeAt(hashOf(first, second), length), length, table[k]);
+    }
+  }
+}
+
+void PrefixRunIndex::buildFilter() {
+  for (int length = 1; length <= kMaxWordLength; ++length) {
+    const Table& table = tables_[length];
+    std::memset(&filter_[table.firstFilterWord], 0, table.filterWords * sizeof(uint64_t));
+    const LeadingHalves keep = leadingHalves(length);
+    for (uint32_t b = table.first; b < table.first + table.count; ++b) {
+      const Bucket& bucket = buckets_[b];
+      for (int slot = 0; slot < bucket.filled; ++slot) {
+        // The run's bytes as a word's block holds them: the text at its
+        // first entry's position.
+        uint64_t halves[2];
+        std::memcpy(halves, text_ + bucket.positions[slot], sizeof halves);
+        const uint64_t hash = hashOf(halves[0] & keep.first, halves[1] & keep.second);
+        const FilterBits bits = filterBitsFor(hash, length);
         filter_[bits.word] |= bits.bits;
       }
     }

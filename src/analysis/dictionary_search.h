@@ -161,14 +161,16 @@ class HalvingSearches {
 // need (1.32 MB for the English text's 268,600 runs, 0.37 MB for random a
 // and b).
 //
-// Beside a table too large to stay in the L2 cache, built with it, a filter
-// that does (kFilterBitsPerRun bits a run, 262 KiB for the English text):
-// for each length, 64-bit words in which every run sets three bits that its
-// hash chooses, so that a word's test reads one 8-byte word. A word some of
-// whose bits are clear has no run (mayOccur false): most absent words of a
-// real dictionary are told so there, without waiting for a line of the
-// table (about one in 25 passes); a word that passes may still have none,
-// and find() decides.
+// Beside the table, built on request from it (buildFilter), a filter small
+// enough to stay in the L2 cache (kFilterBitsPerRun bits a run, 262 KiB for
+// the English text): for each length, 64-bit words in which every run sets
+// three bits that its hash chooses, so that a word's test reads one 8-byte
+// word. A word some of whose bits are clear has no run (mayOccur false):
+// most absent words of a real dictionary are told so there, without waiting
+// for a line of the table (about one in 25 passes); a word that passes may
+// still have none, and find() decides. The dictionary pass builds it only
+// for a table too large for the cache and a dictionary of mostly absent
+// words (FilterUse).
 class PrefixRunIndex {
  public:
   static constexpr int kSlots = 21;
@@ -189,27 +191,33 @@ class PrefixRunIndex {
              const NeighbourPrefixes& prefixes);
 
   // Filter bits a run; a table of fewer bytes than kFilteredTableBytes
-  // (half the L2 cache) has no filter, since a lookup there waits little
+  // (half the L2 cache) is not worth one, since a lookup there waits little
   // for its line.
   static constexpr long kFilterBitsPerRun = 8;
   static constexpr long kMaxFilterWords = kMaxRuns * kFilterBitsPerRun / 64 + kMaxWordLength;
   static constexpr long kFilteredTableBytes = 512 * 1024;
 
-  // Where a word's run would stand: its home bucket and its fingerprint,
-  // and the hash that chose them, which also chooses its filter bits.
+  // The hash of a word that chooses its bucket, its fingerprint and its
+  // filter bits.
+  static uint64_t hashOf(const WordBytes& word);
+  // Where a word's run would stand: its home bucket and its fingerprint.
   struct Probe {
     uint32_t bucket;
     uint8_t fingerprint;
-    uint64_t hash;
   };
-  Probe probeFor(const WordBytes& word) const;
+  // For a word of `length` bytes whose hashOf is `hash`.
+  Probe probeAt(uint64_t hash, int length) const;
+  Probe probeFor(const WordBytes& word) const { return probeAt(hashOf(word), word.length); }
 
-  // Whether the last build made a filter.
-  bool hasFilter() const { return filtered_; }
-  // With a filter: false only when the word, of `length` bytes, has no run
-  // (some of its bits are clear). Reads one 8-byte word of the filter.
-  bool mayOccur(const Probe& probe, int length) const {
-    const FilterBits bits = filterBitsFor(probe.hash, length);
+  // Whether the last build's table is large enough for a filter to pay.
+  bool filterPays() const { return filterPays_; }
+  // Builds the filter of the runs in the table, once after each build.
+  void buildFilter();
+  // After buildFilter: false only when the word of `length` bytes whose
+  // hashOf is `hash` has no run (some of its bits are clear). Reads one
+  // 8-byte word of the filter.
+  bool mayOccur(uint64_t hash, int length) const {
+    const FilterBits bits = filterBitsFor(hash, length);
     return (filter_[bits.word] & bits.bits) == bits.bits;
   }
 
@@ -230,7 +238,7 @@ class PrefixRunIndex {
     uint32_t first;  // first bucket
     uint32_t count;  // buckets
     uint32_t firstFilterWord;
-    uint32_t filterWords;  // 0 without a filter
+    uint32_t filterWords;
   };
   // A run's filter word and the bits that it sets there.
   struct FilterBits {
@@ -238,8 +246,8 @@ class PrefixRunIndex {
     uint64_t bits;
   };
   FilterBits filterBitsFor(uint64_t hash, int length) const;
-  // The same as probeFor for a word given as the two halves of its block.
-  Probe probeFor(uint64_t first, uint64_t second, int length) const;
+  // The same as hashOf for a word given as the two halves of its block.
+  static uint64_t hashOf(uint64_t first, uint64_t second);
   void insert(const Probe& probe, int length, int16_t position);
   uint32_t nextBucket(int length, uint32_t bucket) const {
     const Table& table = tables_[length];
@@ -256,7 +264,7 @@ class PrefixRunIndex {
   static_assert(sizeof(Bucket) == 64);
 
   const uint8_t* text_ = nullptr;
-  bool filtered_ = false;
+  bool filterPays_ = false;
   std::array<Table, kMaxWordLength + 1> tables_{};
   std::array<Bucket, kMaxBuckets> buckets_;
   std::array<uint64_t, kMaxFilterWords> filter_;
@@ -264,14 +272,17 @@ class PrefixRunIndex {
   std::array<int16_t, kTableEntries> byShared_;
 };
 
-// When the dictionary pass asks the filter of a PrefixRunIndex: while it
-// stops at least as many words as it lets through. Told of each word that
-// it stops and of each kBatch words that it lets through (the pass's
-// batches), it judges every kWindow words let through; a window in which it
-// stopped fewer is followed by kRestBatches batches without it, and then it
-// is tried again. On a dictionary of words that mostly occur the test costs
-// more than the waits that it saves (14 % more time on 1 M random words
-// over 93 letters, of which 58 % pass; 12 % on 1 M over a and b, 93 %).
+// When the dictionary pass builds and asks the filter of a PrefixRunIndex
+// whose filter pays. Told of each kBatch words looked up in the table, with
+// how many of them had no run, and of each word that the filter stopped, it
+// judges every kWindow words looked up: while there is no filter, a window
+// of at least three absent words in four has it built (on a dictionary of
+// words that mostly occur its build and its test cost more than the waits
+// that they save: 14 % more time on 1 M random words over 93 letters, of
+// which 58 % occur); once built, it is asked while it stops at least as many
+// words as reach the table, and after a window in which it stopped fewer,
+// the next kRestBatches batches go straight to the table before it is tried
+// again.
 class FilterUse {
  public:
   static constexpr long kWindow = 1024;
@@ -279,26 +290,40 @@ class FilterUse {
 
   // Whether the filter is to be asked for the next word.
   bool asking() const { return asking_; }
-  // A word stopped by the filter.
+  // A word that the filter stopped.
   void stopped() { ++stopped_; }
-  // `batch` words more let through (or passed on while it is not asked).
-  void passed(long batch) {
+  // `batch` words looked up in the table, `absent` of them without a run;
+  // true when the filter is to be built now.
+  bool lookedUp(long batch, long absent) {
+    if (!built_) return judgeWithoutFilter(batch, absent);
     if (!asking_) {
-      if (--rest_ == 0) asking_ = true;
-      return;
+      asking_ = --rest_ == 0;
+      return false;
     }
-    passed_ += batch;
-    if (passed_ < kWindow) return;
-    asking_ = stopped_ >= passed_;
+    looked_ += batch;
+    if (looked_ < kWindow) return false;
+    asking_ = stopped_ >= looked_;
     rest_ = kRestBatches;
-    passed_ = stopped_ = 0;
+    looked_ = stopped_ = 0;
+    return false;
   }
 
  private:
-  bool asking_ = true;
-  long passed_ = 0;   // words let through in this window
+  bool judgeWithoutFilter(long batch, long absent) {
+    looked_ += batch;
+    absent_ += absent;
+    if (looked_ < kWindow) return false;
+    built_ = asking_ = absent_ * 4 >= looked_ * 3;
+    looked_ = absent_ = 0;
+    return built_;
+  }
+
+  bool built_ = false;
+  bool asking_ = false;
+  long looked_ = 0;   // words looked up in this window
+  long absent_ = 0;   // of those, words without a run (before the build)
   long stopped_ = 0;  // words stopped in this window
-  long rest_ = 0;     // batches left without the filter
+  long rest_ = 0;     // batches left without asking
 };
 
 // Where the equal keys of the table have been put in another order since
@@ -327,23 +352,25 @@ inline void HalvingSearches::add(const WordBytes& word) {
   }
 }
 
-inline PrefixRunIndex::Probe PrefixRunIndex::probeFor(const WordBytes& word) const {
+inline uint64_t PrefixRunIndex::hashOf(const WordBytes& word) {
   const auto first = static_cast<uint64_t>(_mm_cvtsi128_si64(word.bytes));
   const auto second =
       static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(word.bytes, word.bytes)));
-  return probeFor(first, second, word.length);
+  return hashOf(first, second);
 }
 
-inline PrefixRunIndex::Probe PrefixRunIndex::probeFor(uint64_t first, uint64_t second,
-                                                      int length) const {
+inline uint64_t PrefixRunIndex::hashOf(uint64_t first, uint64_t second) {
   using Wide = unsigned __int128;
   // One wide multiply folds both halves into every bit of the hash.
   const Wide product = Wide{first ^ 0x9E3779B97F4A7C15} * (second ^ 0xC2B2AE3D27D4EB4F);
-  const uint64_t hash = static_cast<uint64_t>(product >> 64) ^ static_cast<uint64_t>(product);
+  return static_cast<uint64_t>(product >> 64) ^ static_cast<uint64_t>(product);
+}
+
+inline PrefixRunIndex::Probe PrefixRunIndex::probeAt(uint64_t hash, int length) const {
   const Table& table = tables_[length];
   const uint32_t place = static_cast<uint32_t>(((hash >> 32) * table.count) >> 32);
   const uint8_t fingerprint = static_cast<uint8_t>(hash);
-  return {table.first + place, static_cast<uint8_t>(fingerprint + (fingerprint == 0)), hash};
+  return {table.first + place, static_cast<uint8_t>(fingerprint + (fingerprint == 0))};
 }
 
 inline PrefixRunIndex::FilterBits PrefixRunIndex::filterBitsFor(uint64_t hash, int length) const {

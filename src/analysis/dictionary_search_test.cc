@@ -223,13 +223,13 @@ std::vector<std::string> filteredTexts(std::mt19937& random) {
   };
 }
 
-// Small indexes have no filter; one too large for the cache has.
-TEST(PrefixRunIndex, HasAFilterOnlyWhereTheTableOutgrowsTheCache) {
+// A filter pays only beside a table too large for the cache.
+TEST(PrefixRunIndex, FilterPaysOnlyWhereTheTableOutgrowsTheCache) {
   std::mt19937 random(41);
   struct Case {
     const char* name;
     std::string text;
-    bool filtered;
+    bool pays;
   };
   const Case cases[] = {
       {"abcab", "abcab", false},
@@ -240,22 +240,24 @@ TEST(PrefixRunIndex, HasAFilterOnlyWhereTheTableOutgrowsTheCache) {
   };
   for (const Case& c : cases) {
     const Indexed indexed = indexText(c.text);
-    EXPECT_EQ(indexed.index->hasFilter(), c.filtered) << c.name;
+    EXPECT_EQ(indexed.index->filterPays(), c.pays) << c.name;
   }
 }
 
 // The filter is exact where it must be: no run of any length, at any
-// entry, is told absent.
+// entry, is told absent; on short texts and long ones.
 TEST(PrefixRunIndex, FilterLetsEveryRunOfTheTextThrough) {
   std::mt19937 random(43);
-  for (const std::string& text : filteredTexts(random)) {
+  std::vector<std::string> texts = sampleTexts(random);
+  for (std::string& text : filteredTexts(random)) texts.push_back(std::move(text));
+  for (const std::string& text : texts) {
     const Indexed indexed = indexText(text);
-    ASSERT_TRUE(indexed.index->hasFilter()) << "n = " << text.size();
+    indexed.index->buildFilter();
     const int n = indexed.instance->n;
     for (int k = 1; k <= n; ++k) {
       for (int length = 1; length <= kMaxWordLength; ++length) {
         const WordBytes word = prefixOfKey(indexed.keys->at(k), length);
-        ASSERT_TRUE(indexed.index->mayOccur(indexed.index->probeFor(word), length))
+        ASSERT_TRUE(indexed.index->mayOccur(PrefixRunIndex::hashOf(word), length))
             << "n = " << n << ", entry " << k << ", length " << length;
       }
     }
@@ -270,7 +272,7 @@ TEST(PrefixRunIndex, FilterStopsMostAbsentWordsAndNoPresentOne) {
   for (const std::string& text : filteredTexts(random)) {
     Indexed indexed = indexText(text);
     test::TextTables& instance = *indexed.instance;
-    ASSERT_TRUE(indexed.index->hasFilter());
+    indexed.index->buildFilter();
     // Upper-case letters, which only the text of all bytes holds, and that
     // rarely in words longer than 3.
     const std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
@@ -284,8 +286,7 @@ TEST(PrefixRunIndex, FilterStopsMostAbsentWordsAndNoPresentOne) {
       const bool found =
           !findOccurrenceRange(instance.store, instance.n, instance.positionTable(), length)
                .empty();
-      const WordBytes bytes = wordOf(word);
-      const bool passed = indexed.index->mayOccur(indexed.index->probeFor(bytes), length);
+      const bool passed = indexed.index->mayOccur(PrefixRunIndex::hashOf(wordOf(word)), length);
       if (found) {
         ASSERT_TRUE(passed) << "n = " << instance.n << ", word of " << length << " bytes";
       } else {
@@ -299,8 +300,8 @@ TEST(PrefixRunIndex, FilterStopsMostAbsentWordsAndNoPresentOne) {
   }
 }
 
-// The filter is rebuilt with the index: the runs of an earlier text, absent
-// from the second, are stopped by the second's filter.
+// The filter is rebuilt with each index: the runs of an earlier text,
+// absent from the second, are stopped by the second's filter.
 TEST(PrefixRunIndex, FilterForgetsTheRunsOfAnEarlierText) {
   std::mt19937 random(53);
   const std::string first = test::randomBytes(random, kMaxTextLength, "abcdefghijklmnopqrstuvwxyz");
@@ -314,7 +315,7 @@ TEST(PrefixRunIndex, FilterForgetsTheRunsOfAnEarlierText) {
     measureNeighbourPrefixes(instance->keys, instance->n, *prefixes);
     index->build(instance->store, instance->positionTable(), instance->keys, instance->n,
                  *prefixes);
-    ASSERT_TRUE(index->hasFilter());
+    index->buildFilter();
   }
   long passed = 0;
   constexpr int kWords = 5000;
@@ -322,49 +323,52 @@ TEST(PrefixRunIndex, FilterForgetsTheRunsOfAnEarlierText) {
     const int length = std::uniform_int_distribution<int>(1, kMaxWordLength)(random);
     const int start = std::uniform_int_distribution<int>(0, kMaxTextLength - length)(random);
     const WordBytes word = wordOf(first.substr(start, length));
-    passed += index->mayOccur(index->probeFor(word), length);
+    passed += index->mayOccur(PrefixRunIndex::hashOf(word), length);
   }
   EXPECT_LT(passed, kWords / 10) << "passed " << passed << " of " << kWords;
 }
 
-// The filter is asked while it stops at least as many words as it lets
-// through, judged on each window of words let through; after a window of
-// mostly passing words it rests for kRestBatches batches, then is asked
-// again.
-TEST(FilterUse, AsksWhileTheFilterStopsMostWords) {
+// The filter is built after a window of mostly absent words, asked while it
+// stops at least as many words as reach the table, and after a window in
+// which it stopped fewer rests for kRestBatches batches.
+TEST(FilterUse, BuildsAndAsksTheFilterWhileMostWordsAreAbsent) {
   constexpr long kBatch = 8;
-  // Lets `through` words through in batches, with `stopped` words stopped
-  // before each batch; the number of batches while asking() held.
-  const auto run = [](FilterUse& use, long batches, long stoppedPerBatch) {
-    long asked = 0;
-    for (long b = 0; b < batches; ++b) {
-      if (use.asking()) {
-        ++asked;
-        for (long s = 0; s < stoppedPerBatch; ++s) use.stopped();
-      }
-      use.passed(kBatch);
-    }
-    return asked;
-  };
-  constexpr long kWindowBatches = FilterUse::kWindow / kBatch;
+  constexpr long kWindow = FilterUse::kWindow / kBatch;  // batches
+  constexpr long kRest = FilterUse::kRestBatches;
   struct Case {
     const char* name;
-    long stoppedPerBatch;
+    long absentPerBatch;   // of the kBatch words looked up
+    long stoppedPerBatch;  // by the filter, while it is asked
     long batches;
-    long asked;
+    long builtAt;  // the batch after which it was built, -1 for never
+    long asked;    // batches before which it was asked
   };
   const Case cases[] = {
-      {"most words stopped: always asked", 40, 10 * kWindowBatches, 10 * kWindowBatches},
-      {"as many stopped as passed: always asked", 8, 10 * kWindowBatches, 10 * kWindowBatches},
-      {"most words pass: one window, then the rest", 7, kWindowBatches + FilterUse::kRestBatches,
-       kWindowBatches},
-      {"most words pass: asked again after the rest", 0,
-       2 * kWindowBatches + FilterUse::kRestBatches, 2 * kWindowBatches},
+      {"all words present: never built", 0, 0, 5 * kWindow, -1, 0},
+      {"five absent in eight: never built", 5, 0, 5 * kWindow, -1, 0},
+      {"six absent in eight: built, asked from then on", 6, 40, 4 * kWindow, kWindow - 1,
+       3 * kWindow},
+      {"as many stopped as looked up: asked throughout", 8, 8, 4 * kWindow, kWindow - 1,
+       3 * kWindow},
+      {"fewer stopped: one window asked, the rest not, then asked again", 8, 7, 3 * kWindow + kRest,
+       kWindow - 1, 2 * kWindow},
   };
   for (const Case& c : cases) {
     FilterUse use;
-    EXPECT_TRUE(use.asking()) << c.name;
-    EXPECT_EQ(run(use, c.batches, c.stoppedPerBatch), c.asked) << c.name;
+    long builtAt = -1;
+    long asked = 0;
+    for (long b = 0; b < c.batches; ++b) {
+      if (use.asking()) {
+        ++asked;
+        for (long s = 0; s < c.stoppedPerBatch; ++s) use.stopped();
+      }
+      if (use.lookedUp(kBatch, c.absentPerBatch)) {
+        EXPECT_EQ(builtAt, -1) << c.name << ": built twice";
+        builtAt = b;
+      }
+    }
+    EXPECT_EQ(builtAt, c.builtAt) << c.name;
+    EXPECT_EQ(asked, c.asked) << c.name;
   }
 }
 
