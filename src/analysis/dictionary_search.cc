@@ -209,7 +209,7 @@ void PrefixRunIndex::build(const TextStore& store, PositionTable table, const So
   }
   // Where it pays, the filter's storage is touched now, whether it is built
   // or not, so that the memory a run touches does not depend on the words
-  // of its dictionary (up to 460 KiB more beside a table of the most runs).
+  // of its dictionary (up to 470 KiB more beside a table of the most runs).
   std::memset(filter_.data(), 0, (filterPays_ ? filterWords : 0) * sizeof(uint64_t));
   // One length at a time, so that the inserts stay within one table, each
   // table cleared just before its inserts, which then find its lines in the

@@ -279,7 +279,7 @@ class PrefixRunIndex {
 // of at least three absent words in four has it built (on a dictionary of
 // words that mostly occur its build and its test cost more than the waits
 // that they save: 14 % more time on 1 M random words over 93 letters, of
-// which 58 % occur); once built, it is asked while it stops at least as many
+// which 56 % occur); once built, it is asked while it stops at least as many
 // words as reach the table, and after a window in which it stopped fewer,
 // the next kRestBatches batches go straight to the table before it is tried
 // again.
