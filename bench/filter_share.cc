@@ -70,7 +70,9 @@ int main(int argc, char** argv) {
     state->index.build(state->store, table, state->keys, n, state->prefixes);
   }
   const bool reachesWordArea = n >= kWordPosition - kMaxWordLength + 1;
-  const bool filtered = indexed && state->index.filterPays();
+  const long long instanceBytes = reader.sizeInBytes();
+  const bool filtered =
+      indexed && state->index.filterPays(instanceBytes < 0 ? -1 : instanceBytes - n);
   FilterUse use;
   long batch = 0;   // words looked up since the last batch
   long absent = 0;  // of those, words without a run

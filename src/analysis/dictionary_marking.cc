@@ -58,19 +58,50 @@ struct WordArea {
 // than looking each word up as it is read; a ring that looked each word up
 // four words later saved about 10 %). The notes are read only after the
 // last word, so their order does not matter; finish() looks up the words
-// of a last, partly filled batch. kFiltered: whether the index's filter
-// pays (its table is large), to be built and asked as FilterUse says; for a
-// small table the loop carries no test for it.
-template <bool kFiltered>
+// of a last, partly filled batch.
 class IndexLookups {
  public:
   static constexpr unsigned kBatch = 8;
 
   void add(const WordBytes& word) {
+    const PrefixRunIndex::Probe probe = gIndex.probeFor(word);
+    gIndex.prefetch(probe);
+    pending_[count_++] = {word, probe};
+    if (count_ == kBatch) finish();
+  }
+  void finish() {
+    for (unsigned k = 0; k < count_; ++k) note(pending_[k]);
+    count_ = 0;
+  }
+
+ private:
+  struct Pending {
+    WordBytes word;
+    PrefixRunIndex::Probe probe;
+  };
+  static void note(const Pending& pending) {
+    // Entry 0 takes the bits of words that do not occur; it is never spread.
+    gStarts.bits[gIndex.find(pending.word, pending.probe)] |=
+        static_cast<uint16_t>(1u << (pending.word.length - 1));
+  }
+
+  Pending pending_[kBatch];
+  unsigned count_ = 0;  // words waiting in pending_
+};
+
+// IndexLookups with the index's filter in front of the table, built and
+// asked as FilterUse says. A loop of its own, so that a pass without a
+// filter runs IndexLookups' loop unchanged (the filter's tests and counts
+// cost random-93, which never builds one, 8 % more instructions).
+class FilteredIndexLookups {
+ public:
+  static constexpr unsigned kBatch = IndexLookups::kBatch;
+
+  void add(const WordBytes& word) {
     const uint64_t hash = PrefixRunIndex::hashOf(word);
     // A word that the filter tells absent has no run: it would be noted at
     // entry 0, which is never spread.
-    if (kFiltered && filterUse_.asking() && !gIndex.mayOccur(hash, word.length)) {
+    if (filterUse_.asking() && !gIndex.mayOccur(hash, word.length)) {
       filterUse_.stopped();
       return;
     }
@@ -79,7 +110,7 @@ class IndexLookups {
     pending_[count_++] = {word, probe};
     if (count_ == kBatch) {
       const long absent = finish();
-      if (kFiltered && filterUse_.lookedUp(kBatch, absent)) gIndex.buildFilter();
+      if (filterUse_.lookedUp(kBatch, absent)) gIndex.buildFilter();
     }
   }
   // Looks up the words waiting; gives how many of them have no run.
@@ -97,7 +128,6 @@ class IndexLookups {
   };
   // Whether the word has no run.
   static bool note(const Pending& pending) {
-    // Entry 0 takes the bits of words that do not occur; it is never spread.
     const int32_t first = gIndex.find(pending.word, pending.probe);
     gStarts.bits[first] |= static_cast<uint16_t>(1u << (pending.word.length - 1));
     return first == 0;
@@ -177,6 +207,13 @@ DictionaryPass readOnly(TextReader& reader, const DictionaryWordVisitor& visit) 
 // dictionaries does not depend on them. An unknown size is taken as large.
 constexpr long long kAlwaysIndexedBytes = 600000;
 
+// The dictionary's bytes in an instance file of `instanceBytes` bytes (-1
+// when the size cannot be told) on a text of n bytes, about: a hint only,
+// for the choice of the filter.
+long long dictionaryBytes(long long instanceBytes, int16_t n) {
+  return instanceBytes < 0 ? -1 : instanceBytes - n;
+}
+
 // The pass with the index: each run found noted at its first position,
 // spread over the run at the end. n at least 1.
 DictionaryPass markByIndex(TextReader& reader, IndexedText& text, const StackGuard& guard,
@@ -187,11 +224,12 @@ DictionaryPass markByIndex(TextReader& reader, IndexedText& text, const StackGua
   gIndex.build(text.store, text.table, text.keys, n, gPrefixes);
   const bool partitionOrderBefore = text.keys.partitionOrder;
   DictionaryPass pass;
-  if (gIndex.filterPays()) {
-    IndexLookups<true> lookups;
+  if (gIndex.filterPays(dictionaryBytes(reader.sizeInBytes(), n))) {
+    gIndex.clearFilter();
+    FilteredIndexLookups lookups;
     pass = markWith(reader, text, guard, lookups, visit);
   } else {
-    IndexLookups<false> lookups;
+    IndexLookups lookups;
     pass = markWith(reader, text, guard, lookups, visit);
   }
   // The runs were noted at their first entries in the order of the build.

@@ -333,6 +333,8 @@ TEST(MarkDictionary, MarksTheLastWordsOfEveryShortDictionary) {
 // Texts whose run index has a filter, with dictionaries that turn it on
 // and off: stretches of absent words (the filter asked and stopping them),
 // then of words of the text (it rests), then absent and present ones mixed.
+// A last line longer than any word makes the instance file as large as a
+// dictionary that pays for a filter (more than 32 bytes a run).
 TEST(MarkDictionary, GivesTheMasksOfWordByWordMarkingThroughTheFilter) {
   std::mt19937 random(59);
   const std::string_view letters = "abcdefghijklmnopqrstuvwxyz";
@@ -355,6 +357,7 @@ TEST(MarkDictionary, GivesTheMasksOfWordByWordMarkingThroughTheFilter) {
     absent(5000);
     present(3000);
     std::shuffle(dictionary.end() - 3000, dictionary.end(), random);
+    dictionary.push_back(std::string(static_cast<std::size_t>(40 * kMaxWordLength * n), 'z'));
     expectAsWordByWord(text, dictionary, "n = " + std::to_string(n));
   }
 }

@@ -196,7 +196,8 @@ void PrefixRunIndex::build(const TextStore& store, PositionTable table, const So
   for (int length = 1; length <= kMaxWordLength; ++length) {
     buckets += groupEnd[length] / kMeanRuns + 1;
   }
-  filterPays_ = buckets * static_cast<long>(sizeof(Bucket)) >= kFilteredTableBytes;
+  tableBytes_ = buckets * static_cast<long>(sizeof(Bucket));
+  runs_ = 0;
   buckets = 0;
   long filterWords = 0;
   for (int length = 1; length <= kMaxWordLength; ++length) {
@@ -206,11 +207,8 @@ void PrefixRunIndex::build(const TextStore& store, PositionTable table, const So
                        static_cast<uint32_t>(filterWords), static_cast<uint32_t>(words)};
     buckets += count;
     filterWords += words;
+    runs_ += groupEnd[length];
   }
-  // Where it pays, the filter's storage is touched now, whether it is built
-  // or not, so that the memory a run touches does not depend on the words
-  // of its dictionary (up to 470 KiB more beside a table of the most runs).
-  std::memset(filter_.data(), 0, (filterPays_ ? filterWords : 0) * sizeof(uint64_t));
   // One length at a time, so that the inserts stay within one table, each
   // table cleared just before its inserts, which then find its lines in the
   // cache (clearing all tables first left the first lines' inserts waiting
@@ -228,6 +226,11 @@ void PrefixRunIndex::build(const TextStore& store, PositionTable table, const So
       insert(probeAt(hashOf(first, second), length), length, table[k]);
     }
   }
+}
+
+void PrefixRunIndex::clearFilter() {
+  const Table& last = tables_[kMaxWordLength];
+  std::memset(filter_.data(), 0, (last.firstFilterWord + last.filterWords) * sizeof(uint64_t));
 }
 
 void PrefixRunIndex::buildFilter() {

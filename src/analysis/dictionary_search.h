@@ -168,9 +168,10 @@ class HalvingSearches {
 // word. A word some of whose bits are clear has no run (mayOccur false):
 // most absent words of a real dictionary are told so there, without waiting
 // for a line of the table (about one in 25 passes); a word that passes may
-// still have none, and find() decides. The dictionary pass builds it only
-// for a table too large for the cache and a dictionary of mostly absent
-// words (FilterUse).
+// still have none, and find() decides. The dictionary pass has one only
+// beside a table too large for the cache and a dictionary large beside the
+// text's runs (filterPays), and builds it once its words are mostly absent
+// (FilterUse).
 class PrefixRunIndex {
  public:
   static constexpr int kSlots = 21;
@@ -209,8 +210,27 @@ class PrefixRunIndex {
   Probe probeAt(uint64_t hash, int length) const;
   Probe probeFor(const WordBytes& word) const { return probeAt(hashOf(word), word.length); }
 
-  // Whether the last build's table is large enough for a filter to pay.
-  bool filterPays() const { return filterPays_; }
+  // Dictionary bytes a run of the text from which a filter pays for its
+  // build (see filterPays).
+  static constexpr long long kDictionaryBytesPerRun = 32;
+  // Whether a filter pays beside the last build's table for a dictionary of
+  // about `dictionaryBytes` bytes (-1 when unknown): only beside a table of
+  // kFilteredTableBytes or more, and a dictionary of at least
+  // kDictionaryBytesPerRun bytes a run of the text. Its build reads every
+  // run once, and it saves a wait only on the absent words that come after
+  // it; measured on the English text (268,600 runs, nearly every word
+  // absent): 208,694 words (8 bytes a run) paid less than its build and
+  // tests (2 to 15 % more time), 1,326,972 words (56 bytes a run) saved 11
+  // to 17 %; 1,000,000 random words over 93 letters (23 bytes a run, 44 %
+  // absent) lost 6 to 14 %. An unknown size has none.
+  bool filterPays(long long dictionaryBytes) const {
+    return tableBytes_ >= kFilteredTableBytes && dictionaryBytes >= 0 &&
+           dictionaryBytes >= kDictionaryBytesPerRun * runs_;
+  }
+  // Where filterPays: clears the filter's storage, so that the memory that
+  // a run touches does not depend on whether the filter is built (up to
+  // 470 KiB beside a table of the most runs).
+  void clearFilter();
   // Builds the filter of the runs in the table, once after each build.
   void buildFilter();
   // After buildFilter: false only when the word of `length` bytes whose
@@ -264,7 +284,8 @@ class PrefixRunIndex {
   static_assert(sizeof(Bucket) == 64);
 
   const uint8_t* text_ = nullptr;
-  bool filterPays_ = false;
+  long tableBytes_ = 0;  // of the last build's table
+  long runs_ = 0;        // of the last build's text, all lengths
   std::array<Table, kMaxWordLength + 1> tables_{};
   std::array<Bucket, kMaxBuckets> buckets_;
   std::array<uint64_t, kMaxFilterWords> filter_;

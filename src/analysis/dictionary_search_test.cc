@@ -223,7 +223,8 @@ std::vector<std::string> filteredTexts(std::mt19937& random) {
   };
 }
 
-// A filter pays only beside a table too large for the cache.
+// A filter pays only beside a table too large for the cache, and only for
+// a dictionary large beside the text's runs, whose size is known.
 TEST(PrefixRunIndex, FilterPaysOnlyWhereTheTableOutgrowsTheCache) {
   std::mt19937 random(41);
   struct Case {
@@ -240,7 +241,12 @@ TEST(PrefixRunIndex, FilterPaysOnlyWhereTheTableOutgrowsTheCache) {
   };
   for (const Case& c : cases) {
     const Indexed indexed = indexText(c.text);
-    EXPECT_EQ(indexed.index->filterPays(), c.pays) << c.name;
+    EXPECT_EQ(indexed.index->filterPays(1LL << 40), c.pays) << c.name;
+    // The random letters' text has more than 200,000 runs.
+    for (const long long dictionaryBytes : {-1LL, 0LL, 1000000LL}) {
+      EXPECT_FALSE(indexed.index->filterPays(dictionaryBytes))
+          << c.name << ", a dictionary of " << dictionaryBytes << " bytes";
+    }
   }
 }
 
