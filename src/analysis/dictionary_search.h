@@ -217,12 +217,14 @@ class PrefixRunIndex {
   // about `dictionaryBytes` bytes (-1 when unknown): only beside a table of
   // kFilteredTableBytes or more, and a dictionary of at least
   // kDictionaryBytesPerRun bytes a run of the text. Its build reads every
-  // run once, and it saves a wait only on the absent words that come after
-  // it; measured on the English text (268,600 runs, nearly every word
-  // absent): 208,694 words (8 bytes a run) paid less than its build and
-  // tests (2 to 15 % more time), 1,326,972 words (56 bytes a run) saved 11
-  // to 17 %; 1,000,000 random words over 93 letters (23 bytes a run, 44 %
-  // absent) lost 6 to 14 %. An unknown size has none.
+  // run once, it saves a wait only on the absent words that come after it,
+  // and its tests and counts cost every word. Time with it over time
+  // without, measured on the English text (268,600 runs, nearly every word
+  // absent): 1.01 for 208,694 words (8 bytes a run), 0.96 for 300,000 (12),
+  // 0.91 for 550,000 (23), 0.87 for 800,000 (34) and for 1,326,972 (56);
+  // but 1.04 for the CJK-like text's 346,000 words (10 bytes a run) and
+  // 1.08 for 1,000,000 random words over 93 letters (23 bytes a run, 44 %
+  // absent, so that it is never built). An unknown size has none.
   bool filterPays(long long dictionaryBytes) const {
     return tableBytes_ >= kFilteredTableBytes && dictionaryBytes >= 0 &&
            dictionaryBytes >= kDictionaryBytesPerRun * runs_;
