@@ -203,8 +203,8 @@ void PrefixRunIndex::build(const TextStore& store, PositionTable table, const So
   for (int length = 1; length <= kMaxWordLength; ++length) {
     const long count = groupEnd[length] / kMeanRuns + 1;
     const long words = groupEnd[length] * kFilterBitsPerRun / 64 + 1;
-    tables_[length] = {static_cast<uint32_t>(buckets), static_cast<uint32_t>(count),
-                       static_cast<uint32_t>(filterWords), static_cast<uint32_t>(words)};
+    tables_[length] = {static_cast<uint32_t>(buckets), static_cast<uint32_t>(count)};
+    filterTables_[length] = {static_cast<uint32_t>(filterWords), static_cast<uint32_t>(words)};
     buckets += count;
     filterWords += words;
     runs_ += groupEnd[length];
@@ -229,14 +229,15 @@ void PrefixRunIndex::build(const TextStore& store, PositionTable table, const So
 }
 
 void PrefixRunIndex::clearFilter() {
-  const Table& last = tables_[kMaxWordLength];
-  std::memset(filter_.data(), 0, (last.firstFilterWord + last.filterWords) * sizeof(uint64_t));
+  const Table& last = filterTables_[kMaxWordLength];
+  std::memset(filter_.data(), 0, (last.first + last.count) * sizeof(uint64_t));
 }
 
 void PrefixRunIndex::buildFilter() {
   for (int length = 1; length <= kMaxWordLength; ++length) {
     const Table& table = tables_[length];
-    std::memset(&filter_[table.firstFilterWord], 0, table.filterWords * sizeof(uint64_t));
+    const Table& words = filterTables_[length];
+    std::memset(&filter_[words.first], 0, words.count * sizeof(uint64_t));
     const LeadingHalves keep = leadingHalves(length);
     for (uint32_t b = table.first; b < table.first + table.count; ++b) {
       const Bucket& bucket = buckets_[b];

@@ -256,11 +256,12 @@ class PrefixRunIndex {
   int32_t find(const WordBytes& word, const Probe& probe) const;
 
  private:
+  // A length's buckets, or its words of the filter. 8 bytes, so that a
+  // lookup finds its length's table with one scaled load (a table of 16
+  // bytes cost the lookup loop an instruction a word).
   struct Table {
-    uint32_t first;  // first bucket
-    uint32_t count;  // buckets
-    uint32_t firstFilterWord;
-    uint32_t filterWords;
+    uint32_t first;  // first bucket (filter word)
+    uint32_t count;  // buckets (filter words)
   };
   // A run's filter word and the bits that it sets there.
   struct FilterBits {
@@ -289,6 +290,7 @@ class PrefixRunIndex {
   long tableBytes_ = 0;  // of the last build's table
   long runs_ = 0;        // of the last build's text, all lengths
   std::array<Table, kMaxWordLength + 1> tables_{};
+  std::array<Table, kMaxWordLength + 1> filterTables_{};
   std::array<Bucket, kMaxBuckets> buckets_;
   std::array<uint64_t, kMaxFilterWords> filter_;
   // The build's list of entries by shared prefix.
@@ -397,13 +399,13 @@ inline PrefixRunIndex::Probe PrefixRunIndex::probeAt(uint64_t hash, int length) 
 }
 
 inline PrefixRunIndex::FilterBits PrefixRunIndex::filterBitsFor(uint64_t hash, int length) const {
-  const Table& table = tables_[length];
+  const Table& table = filterTables_[length];
   // The word from the same high bits as the bucket, the bits within it from
   // bits 8 to 25, which neither the bucket nor the fingerprint uses.
-  const auto place = static_cast<uint32_t>(((hash >> 32) * table.filterWords) >> 32);
+  const auto place = static_cast<uint32_t>(((hash >> 32) * table.count) >> 32);
   const uint64_t bits = (uint64_t{1} << ((hash >> 8) & 63)) | (uint64_t{1} << ((hash >> 14) & 63)) |
                         (uint64_t{1} << ((hash >> 20) & 63));
-  return {table.firstFilterWord + place, bits};
+  return {table.first + place, bits};
 }
 
 inline int32_t PrefixRunIndex::find(const WordBytes& word, const Probe& probe) const {
