@@ -80,7 +80,7 @@ const std::vector<MemoryCase> kCases = {
     {"segsolve",
      "segsolve",
      {"DIR/big.in", "DIR/out.ans"},
-     4 << 20,
+     5 << 20,
      false,
      kOutOfMemory,
      "segsolve: cannot obtain memory for the instance's tables (error 203)\n"},
