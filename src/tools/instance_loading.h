@@ -14,6 +14,7 @@
 #include "analysis/constants.h"
 #include "analysis/position_index.h"
 #include "analysis/text_store.h"
+#include "textio/failure.h"
 
 namespace segcheck {
 
@@ -35,13 +36,7 @@ struct LoadedInstance {
   MinWordCounts minWordCounts() { return MinWordCounts(counts); }
 };
 
-// A failure with the run-time error code the checker would stop with for the
-// same instance, and a plain-English reason. code 0: no failure.
-struct ToolError {
-  int code = 0;
-  std::string reason;
-  explicit operator bool() const { return code != 0; }
-};
+using ToolError = Failure;
 
 struct FreeLoadedInstance {
   void operator()(LoadedInstance* instance) const;

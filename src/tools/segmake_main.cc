@@ -130,7 +130,7 @@ int runMain(int argc, char** argv) {
   }
 
   segcheck::MadeInstance made;
-  if (const segcheck::ToolError error = segcheck::makeInstance(request, made)) {
+  if (const segcheck::Failure error = segcheck::makeInstance(request, made)) {
     std::fprintf(stderr, "segmake: %s\n", error.reason.c_str());
     return segcheck::kInstanceNotMade;
   }
