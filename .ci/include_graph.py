@@ -20,8 +20,9 @@ own folder:
   1. textio      text files, the failure record, the codes and the byte display
   2. analysis    instance analysis: loading, position index, marking, counts
      run         run control's floor: the run in progress and its end, the
-                 verdicts, the stops, the command line (no arrow between
-                 analysis and run, either way)
+                 verdicts, the stops, the command line
+     cli         the tools' command-line manners and exit statuses (no arrow
+                 between analysis, run and cli, any way)
   3. validation  the answer scanner
   4. checker     the checker's sequence of a run (runChecker)
   5. adapters    the judge adapters
@@ -47,7 +48,7 @@ import sys
 
 LAYERS = [
     ("textio",),
-    ("analysis", "run"),
+    ("analysis", "run", "cli"),
     ("validation",),
     ("checker",),
     ("adapters",),
@@ -56,9 +57,12 @@ LAYERS = [
 ]
 
 # (including file, included header) -> why: arrows that break the rules and
-# are allowed until their code moves. Empty: src/tools/ and src/adapters/
-# keep the rules as they stand; a new entry needs a reason and an owner.
-KNOWN_ARROWS = {}
+# are allowed until their code moves. A new entry needs a reason and an owner.
+KNOWN_ARROWS = {
+    ("src/textio/exit_codes.h", "src/adapters/judge_statuses.h"): "until the segvalidate and segpack mains include it (issue 21)",
+    ("src/textio/exit_codes.h", "src/cli/tool_statuses.h"): "until the segvalidate and segpack mains include it (issue 21)",
+    ("src/run/tool_command_line.h", "src/cli/tool_command_line.h"): "until the segvalidate and segpack mains include it (issue 21)",
+}
 
 SCANNED = ("src", "tests", "fuzz", "bench")
 # Where an include is looked for after the including file's own folder: the

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "adapters/judge_statuses.h"
 #include "adapters/judging.h"
-#include "textio/exit_codes.h"
 
 namespace segcheck {
 

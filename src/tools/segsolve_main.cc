@@ -7,8 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/tool_command_line.h"
+#include "cli/tool_statuses.h"
 #include "run/process_setup.h"
-#include "run/tool_command_line.h"
 #include "textio/byte_display.h"
 #include "textio/exit_codes.h"
 #include "tools/out_of_memory.h"

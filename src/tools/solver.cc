@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "cli/tool_statuses.h"
 #include "textio/byte_display.h"
-#include "textio/exit_codes.h"
 #include "textio/failure_text.h"
 #include "textio/text_writer.h"
 #include "tools/analysed_instance.h"

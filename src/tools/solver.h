@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "textio/exit_codes.h"
+#include "cli/tool_statuses.h"
 #include "textio/failure.h"
 
 namespace segcheck {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "cli/tool_statuses.h"
 #include "support/checker_case.h"
 #include "support/process.h"
 #include "support/toolkit_support.h"

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "adapters/judge_statuses.h"
+#include "cli/tool_statuses.h"
 #include "support/process.h"
 #include "textio/exit_codes.h"
 

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "cli/tool_statuses.h"
 #include "support/checker_case.h"
 #include "support/process.h"
 #include "textio/exit_codes.h"
