@@ -24,6 +24,14 @@ struct InstanceTables {
   std::array<int16_t, kTableEntries> predecessors;
 };
 
+namespace {
+
+Failure tablesUnobtainable() {
+  return {kOutOfMemory, "cannot obtain memory for the instance's tables"};
+}
+
+}  // namespace
+
 void FreeInstanceTables::operator()(InstanceTables* tables) const {
   std::free(tables);
 }
@@ -36,14 +44,13 @@ Failure newAnalysedInstance(AnalysedInstancePtr& instance) {
   static_assert(std::is_trivially_destructible_v<InstanceTables>);
   std::unique_ptr<InstanceTables, FreeInstanceTables> tables(
       static_cast<InstanceTables*>(std::calloc(1, sizeof(InstanceTables))));
-  const Failure unobtainable{kOutOfMemory, "cannot obtain memory for the instance's tables"};
-  if (!tables) return unobtainable;
+  if (!tables) return tablesUnobtainable();
   InstanceTables& t = *tables;
   instance.reset(new (std::nothrow) AnalysedInstance{
       std::move(tables),
       IndexedText{t.store, 0, PositionTable(t.positions), t.keys, OccurrenceMasks(t.masks)},
       MinWordCounts(t.counts), Predecessors(t.predecessors)});
-  if (!instance) return unobtainable;
+  if (!instance) return tablesUnobtainable();
   return {};
 }
 
