@@ -132,7 +132,7 @@ ToolError buildPackage(const PackageRequest& request, const PackageProgress& pro
   if (!problems.empty()) return refusal(problems);
   // Every entry that looks like a test or an answer and cannot be used.
   problems = scan.refusals;
-  summary.warnings = scan.warnings;
+  summary.warnings.insert(summary.warnings.begin(), scan.warnings.begin(), scan.warnings.end());
   const int count = static_cast<int>(instances.size());
   for (int k = 0; k < count; ++k) {
     const SourceInstance& instance = instances[k];
