@@ -1,21 +1,28 @@
 #include "tools/instance_validator.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <memory>
+#include <new>
 #include <type_traits>
-#include <unordered_map>
 #include <utility>
 
+#include "analysis/instance_reading.h"
 #include "analysis/min_word_count.h"
 #include "analysis/occurrence_marking.h"
+#include "analysis/position_index.h"
 #include "textio/byte_display.h"
 #include "textio/exit_codes.h"
 #include "textio/failure_text.h"
 #include "textio/os_file.h"
 #include "textio/text_bytes.h"
+#include "textio/text_reader.h"
 #include "tools/least_segmentation.h"
 #include "tools/text_cleaning.h"
 #include "tools/whole_file.h"
@@ -62,124 +69,221 @@ std::string describeLongWord(std::string_view word) {
          " is longer than 16 bytes: segcheck never finds it";
 }
 
-// One dictionary word as the scan finds it, mirroring readDictionaryWord.
-struct ScannedWord {
-  std::size_t gapStart;  // where the blanks skipped before it begin
-  std::size_t start;     // its first byte
-  std::size_t length;    // at most 255
-  std::size_t cut;       // bytes of its line behind the 255 kept ones
-};
-
-// The byte scan: the file's bytes and the checker's reading rules over them.
-class Scan {
- public:
-  explicit Scan(const std::string& bytes) : bytes_(bytes) {
-    dataEnd_ = bytes.find(static_cast<char>(kEofMark));
-    if (dataEnd_ == std::string::npos) dataEnd_ = bytes.size();
-    lineOneEnd_ = find(kCarriageReturn, 0, dataEnd_);
-    if (lineOneEnd_ == kNone) lineOneEnd_ = dataEnd_;
-  }
-
-  uint8_t at(std::size_t offset) const { return static_cast<uint8_t>(bytes_[offset]); }
-  std::size_t dataEnd() const { return dataEnd_; }
-  std::size_t size() const { return bytes_.size(); }
-  std::size_t lineOneEnd() const { return lineOneEnd_; }
-  std::string_view view(std::size_t from, std::size_t to) const {
-    return std::string_view(bytes_).substr(from, to - from);
-  }
-
-  std::size_t find(uint8_t byte, std::size_t from, std::size_t to) const {
-    const std::size_t found =
-        std::string_view(bytes_).substr(0, to).find(static_cast<char>(byte), from);
-    return found == std::string::npos ? kNone : found;
-  }
-
-  // Past the next CR and one LF directly behind it; stops before a 26 and at
-  // the end of the file, as skipLine does.
-  std::size_t skipLine(std::size_t offset) const {
-    while (offset < dataEnd_) {
-      if (at(offset++) != kCarriageReturn) continue;
-      if (offset < dataEnd_ && at(offset) == kLineFeed) ++offset;
-      return offset;
-    }
-    return offset;
-  }
-
-  // The words from `offset` (the start of line 2) to the end of the data, as
-  // endAfterBlanks, readChunk (255) and skipLine deliver them. `tailGap` is
-  // where the blanks behind the last word begin.
-  std::vector<ScannedWord> dictionary(std::size_t offset, std::size_t& tailGap) const {
-    std::vector<ScannedWord> words;
-    for (;;) {
-      const std::size_t gapStart = offset;
-      while (offset < dataEnd_ && isBlank(at(offset))) ++offset;
-      if (offset >= dataEnd_) {
-        tailGap = gapStart;
-        return words;
-      }
-      std::size_t end = offset;
-      while (end < dataEnd_ && end - offset < kChunkLength && at(end) != kCarriageReturn) ++end;
-      std::size_t rest = end;
-      while (rest < dataEnd_ && at(rest) != kCarriageReturn) ++rest;
-      words.push_back({gapStart, offset, end - offset, rest - end});
-      offset = skipLine(end);
-    }
-  }
-
- private:
-  const std::string& bytes_;
-  std::size_t dataEnd_;
-  std::size_t lineOneEnd_;
-};
-
-// The offset of the first byte of the line that holds `offset` (lines end
-// at LF).
-std::size_t lineStartOf(const std::string& bytes, std::size_t offset) {
-  const std::size_t lf = offset == 0 ? std::string::npos : bytes.rfind('\n', offset - 1);
-  return lf == std::string::npos ? 0 : lf + 1;
+// A key's 16 bytes as the sorted keys hold them: two big-endian halves.
+SortedKeys::Key keyOf(const uint8_t (&bytes)[16]) {
+  uint64_t high, low;
+  std::memcpy(&high, bytes, 8);
+  std::memcpy(&low, bytes + 8, 8);
+  return {__builtin_bswap64(high), __builtin_bswap64(low)};
 }
 
-// Line numbers (from 1) of offsets asked in ascending order, counted as the
-// offsets advance: linear in the file, whatever the number of questions.
-class LineCounter {
- public:
-  explicit LineCounter(const std::string& bytes) : bytes_(bytes) {}
-  std::size_t lineOf(std::size_t offset) {
-    if (offset < at_) {
-      at_ = 0;
-      line_ = 1;
+bool keyBelow(const SortedKeys::Key& a, const SortedKeys::Key& b) {
+  return a.high < b.high || (a.high == b.high && a.low < b.low);
+}
+
+// The run of sorted entries whose keys begin with the word (1 to 16 bytes),
+// entries lo+1..hi-1: the run findOccurrenceRange finds wherever the search
+// sees the keys the sort saw, that is unless the word holds a "." and the
+// text reaches into the word area. Two searches on the keys alone.
+OccurrenceRange runOfKeys(const SortedKeys& keys, int16_t n, std::string_view word) {
+  uint8_t lowest[16] = {};
+  uint8_t highest[16];
+  std::memset(highest, 0xFF, sizeof highest);
+  std::memcpy(lowest, word.data(), word.size());
+  std::memcpy(highest, word.data(), word.size());
+  const SortedKeys::Key from = keyOf(lowest), to = keyOf(highest);
+  // The first entry in 1..n+1 whose key is not below `key` (or, with
+  // `after`, is above it).
+  const auto bound = [&](const SortedKeys::Key& key, bool after) {
+    int first = 1, count = n;
+    while (count > 0) {
+      const int half = count / 2;
+      const SortedKeys::Key& probe = keys.at(first + half);
+      if (after ? !keyBelow(key, probe) : keyBelow(probe, key)) {
+        first += half + 1;
+        count -= half + 1;
+      } else {
+        count = half;
+      }
     }
-    line_ += static_cast<std::size_t>(std::count(bytes_.begin() + static_cast<long>(at_),
-                                                 bytes_.begin() + static_cast<long>(offset), '\n'));
-    at_ = offset;
-    return line_;
+    return first;
+  };
+  const int begin = bound(from, false);
+  return {begin - 1, bound(to, true)};
+}
+
+// Where a byte of the file stands: lines counted at LF, columns in bytes,
+// both from 1.
+struct Place {
+  std::size_t offset = 0;
+  std::size_t line = 1;
+  std::size_t column = 1;
+};
+
+// The bytes of line 1 that are kept: enough for loadText to decide (a text
+// and its "." within kTextCapacity, or a refusal as soon as one would not
+// fit); the rest of a longer line is only counted.
+constexpr std::size_t kHeldLineOne = kTextCapacity + kChunkLength + 1;
+
+// Words of at most 16 bytes that occur nowhere in the text (or only where
+// their bytes run into the word area) are remembered here to tell repeats:
+// open addressing over a fixed number of slots (21 MiB), filled to three
+// quarters at most, looked through a small array of marks first. Past that, new such words are
+// counted and not remembered.
+class OtherWords {
+ public:
+  static constexpr int kSlotBits = 18;
+  static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
+  static constexpr std::size_t kRemembered = kRememberedOtherWords;
+  static_assert(kRemembered <= kSlots / 4 * 3);
+
+  OtherWords()
+      : slots_(static_cast<Slot*>(std::calloc(kSlots, sizeof(Slot)))),
+        marks_(static_cast<uint16_t*>(std::calloc(kSlots, sizeof(uint16_t)))) {
+    if (!slots_ || !marks_) {
+      std::free(slots_);
+      std::free(marks_);
+      throw std::bad_alloc();
+    }
+  }
+  ~OtherWords() {
+    std::free(slots_);
+    std::free(marks_);
+  }
+  OtherWords(const OtherWords&) = delete;
+  OtherWords& operator=(const OtherWords&) = delete;
+
+  // The line the word was first seen on, or 0 when it is new (then it is
+  // remembered with `line` while there is room; `remembered` tells).
+  std::size_t firstLine(std::string_view word, std::size_t line, bool& remembered) {
+    Slot probe{};
+    std::memcpy(probe.bytes, word.data(), word.size());
+    probe.length = static_cast<uint8_t>(word.size());
+    uint64_t low, high;
+    std::memcpy(&low, probe.bytes, 8);
+    std::memcpy(&high, probe.bytes + 8, 8);
+    uint64_t hash = (low * 0x9E3779B97F4A7C15ull) ^ (high * 0xC2B2AE3D27D4EB4Full) ^ probe.length;
+    hash ^= hash >> 29;
+    hash *= 0xBF58476D1CE4E5B9ull;
+    // A slot's mark: 16 bits of the hash (never 0, the mark of a free slot),
+    // so that a search reads the small array of marks and a slot itself
+    // only where the marks agree.
+    const auto mark = static_cast<uint16_t>((hash & 0xFFFF) | 1);
+    for (std::size_t k = hash >> (64 - kSlotBits);; k = (k + 1) & (kSlots - 1)) {
+      if (marks_[k] == 0) {
+        remembered = used_ < kRemembered && line <= UINT32_MAX;
+        if (remembered) {
+          probe.line = static_cast<uint32_t>(line);
+          slots_[k] = probe;
+          marks_[k] = mark;
+          ++used_;
+        }
+        return 0;
+      }
+      if (marks_[k] != mark) continue;
+      const Slot& slot = slots_[k];
+      if (slot.length == probe.length && std::memcmp(slot.bytes, probe.bytes, 16) == 0) {
+        remembered = true;
+        return slot.line;
+      }
+    }
   }
 
  private:
-  const std::string& bytes_;
-  std::size_t at_ = 0;
-  std::size_t line_ = 1;
+  // 21 bytes: a word's first line is remembered when it fits 32 bits.
+  struct __attribute__((packed)) Slot {
+    uint8_t bytes[16];
+    uint32_t line;
+    uint8_t length;
+  };
+  static_assert(sizeof(Slot) == 21);
+  Slot* slots_;
+  uint16_t* marks_;
+  std::size_t used_ = 0;
 };
 
-class Validator {
+// The first line of each word that occurs in the text's fixed bytes, by
+// the word's run (its first sorted entry) and length: a word that occurs
+// there is known by where, so repeats of these are told exactly, in fixed
+// memory, however many there are.
+class TextWords {
  public:
-  Validator(const std::string& bytes, LoadedInstance& instance, ValidationReport& report,
-            bool keepAll)
-      : bytes_(bytes),
-        scan_(bytes),
-        instance_(instance),
-        report_(report),
-        keepAll_(keepAll),
-        wordLines_(bytes) {}
+  TextWords()
+      : lines_(static_cast<uint64_t*>(std::calloc(
+            static_cast<std::size_t>(kTableEntries) * kMaxWordLength, sizeof(uint64_t)))) {
+    if (!lines_) throw std::bad_alloc();
+  }
+  ~TextWords() { std::free(lines_); }
+  TextWords(const TextWords&) = delete;
+  TextWords& operator=(const TextWords&) = delete;
 
-  void fileFindings();
-  void textLineFindings(int refusalCode);
-  // False when the scan and the checker's words disagree (then nothing more
-  // can be placed).
-  bool dictionaryFindings(const std::vector<std::string>& checkerWords);
-  void textFindings();
+  uint64_t& at(int32_t entry, int length) {
+    return lines_[static_cast<std::size_t>(entry) * kMaxWordLength +
+                  static_cast<std::size_t>(length - 1)];
+  }
 
  private:
+  uint64_t* lines_;
+};
+
+// Counts the UTF-8 letters of a byte string given in pieces, as
+// countLetters and isValidUtf8 count the whole; the last `kept` bytes
+// given can be left out at the end.
+class LetterCount {
+ public:
+  void add(std::string_view bytes) {
+    pending_.append(bytes);
+    std::size_t at = 0;
+    while (at + 4 <= pending_.size()) take(at);
+    pending_.erase(0, at);
+  }
+  // The letters of all bytes given but the last `dropped` (at most 4).
+  void finish(std::size_t dropped) {
+    pending_.resize(pending_.size() - std::min(dropped, pending_.size()));
+    std::size_t at = 0;
+    while (at < pending_.size()) take(at);
+    pending_.clear();
+  }
+  std::size_t letters() const { return letters_; }
+  bool valid() const { return valid_; }
+
+ private:
+  void take(std::size_t& at) {
+    const Utf8Char c = decodeUtf8(pending_, at);
+    valid_ = valid_ && c.valid;
+    ++letters_;
+    at += c.length;
+  }
+  std::string pending_;
+  std::size_t letters_ = 0;
+  bool valid_ = true;
+};
+
+// The checker's reading rules over the file, byte by byte in one pass:
+// line 1 is kept (up to kHeldLineOne bytes) and loaded with loadText; each
+// dictionary word is searched and marked as markOccurrences does it, in the
+// order of the file, as it is read; what is found is kept per kind (the
+// first few, or all) with where it stands.
+class Validator {
+ public:
+  Validator(LoadedInstance& instance, ValidationReport& report, bool keepAll)
+      : instance_(instance), report_(report), keepAll_(keepAll) {}
+
+  void take(std::string_view block);
+  // After the last block: the findings of the whole file. A failure that is
+  // no finding (the instance's tables, the stack) is the error.
+  ToolError finish(std::string_view name);
+
+ private:
+  // The groups of findings, in the order that decides between findings at
+  // one offset.
+  enum Group { kFileGroup, kTextLineGroup, kDictionaryGroup, kTextGroup, kLastGroup, kGroups };
+  enum class Phase { kLineOne, kLineOneEnded, kGap, kWord, kWordEnded, kRest, kBehindData };
+
+  Place here() const { return {offset_, line_, offset_ - lineStart_ + 1}; }
+  // A place on line 1, told from its kept bytes.
+  Place onLineOne(std::size_t offset) const;
+
   // Whether a finding of `kind` is kept; if not, it is counted. Asked
   // before its message is made, which then costs nothing.
   bool keeps(FindingKind kind) {
@@ -190,9 +294,6 @@ class Validator {
     }
     ++report_.notKept[index];
     return false;
-  }
-  void add(std::size_t offset, Severity severity, FindingKind kind, std::string message) {
-    report_.findings.push_back({offset, severity, kind, std::move(message)});
   }
   // The message is a string or a function that makes it, called only when
   // the finding is kept: most findings of a large file are only counted.
@@ -205,296 +306,564 @@ class Validator {
     }
   }
   template <typename Message>
-  void error(std::size_t offset, FindingKind kind, Message&& message) {
-    if (keeps(kind)) add(offset, Severity::kError, kind, made(std::forward<Message>(message)));
+  void add(Group group, const Place& place, Severity severity, FindingKind kind,
+           Message&& message) {
+    if (!keeps(kind)) return;
+    groups_[group].push_back({place.offset, severity, kind, made(std::forward<Message>(message)),
+                              place.line, place.column});
   }
-  template <typename Message>
-  void warning(std::size_t offset, FindingKind kind, Message&& message) {
-    if (keeps(kind)) add(offset, Severity::kWarning, kind, made(std::forward<Message>(message)));
-  }
-  template <typename Message>
-  void note(std::size_t offset, FindingKind kind, Message&& message) {
-    if (keeps(kind)) add(offset, Severity::kNote, kind, made(std::forward<Message>(message)));
-  }
-  void textTooLong(std::size_t firstLf, const std::string& refused);
-  void segmentationFindings();
-  std::string where(std::size_t offset) const {
-    LineCounter lines(bytes_);
-    return "line " + std::to_string(lines.lineOf(offset)) + " column " +
-           std::to_string(offset - lineStartOf(bytes_, offset) + 1);
-  }
-  std::size_t lineStart(std::size_t offset) const { return lineStartOf(bytes_, offset); }
-  void emptyLines(std::size_t from, std::size_t to);
-  void wordFindings(const ScannedWord& word, std::string_view text);
-  // Whether the word occurs at a position where it lies wholly inside the
-  // text, and whether it occurs at all, by the checker's own search.
-  void findWord(std::string_view word, bool& inText, bool& anywhere);
 
-  const std::string& bytes_;
-  Scan scan_;
+  void byte(uint8_t b);
+  void lineEnds(uint8_t b);
+  void endOfData();
+  void endLineOne(bool byCarriageReturn);
+  void gapByte(uint8_t b);
+  void wordByte(uint8_t b);
+  void endWord();
+  void wordIdentity(std::string_view text, const Place& start);
+  void fileFindings();
+  void textLineFindings();
+  void textTooLong();
+  void textFindings();
+  void segmentationFindings();
+  std::string_view text() const {
+    return std::string_view(lineOne_).substr(0, static_cast<std::size_t>(instance_.n));
+  }
+
   LoadedInstance& instance_;
   ValidationReport& report_;
   bool keepAll_;
   std::array<std::size_t, kFindingKinds> kept_{};
-  // The words' lines, asked in file order.
-  LineCounter wordLines_;
-  // Keyed by views of the checker's words, which outlive the validator.
-  std::unordered_map<std::string_view, std::size_t> firstLine_;
+  std::array<std::vector<Finding>, kGroups> groups_;
+
+  Phase phase_ = Phase::kLineOne;
+  std::size_t offset_ = 0;  // of the byte being taken
+  std::size_t line_ = 1;
+  std::size_t lineStart_ = 0;
+  uint8_t previous_ = 0;  // the byte before, when offset_ > 0
+  std::size_t dataEnd_ = kNone;
+  Place endPlace_;
+
+  // Line ends over the whole data.
+  std::string firstBytes_;  // the file's first 3 bytes
+  Place firstLoneLf_, firstLoneCr_, firstDoubleCr_;
+  std::size_t loneLfs_ = 0, loneCrs_ = 0, doubleCrs_ = 0;
+  bool crBefore_ = false;  // the byte before was a CR, not yet judged
+  Place crBeforePlace_;
+  bool crCrBefore_ = false;  // the two bytes before were CR CR, the first not yet judged
+  Place crCrPlace_;
+
+  // Line 1.
+  std::string lineOne_;  // its first kHeldLineOne bytes
+  std::size_t lineOneEnd_ = 0;
+  std::size_t firstLf_ = kNone;
+  uint8_t lastOfLineOne_ = 0;
+  LetterCount letters_;
+  bool loaded_ = false;
+  int refusal_ = 0;
+  ToolError failure_;
+
+  // The dictionary.
+  bool gapFresh_ = true;
+  std::size_t gapStart_ = 0;
+  bool gapLine_ = false;  // a line began inside the gap, at gapLinePlace_
+  Place gapLinePlace_;
+  Place wordStart_;
+  std::string word_;  // its first 255 bytes
+  std::size_t cut_ = 0;
+  Place cutPlace_;
+  Place trailStart_;  // where the blanks that end the kept bytes begin
+  bool inTrail_ = false;
+  std::size_t blanksFrom_ = kNone;
+  Place blanksPlace_;
+  bool exactOrder_ = false;
+  std::unique_ptr<TextWords> textWords_;
+  std::unique_ptr<OtherWords> otherWords_;
 };
 
+Place Validator::onLineOne(std::size_t offset) const {
+  const std::string_view before = std::string_view(lineOne_).substr(0, offset);
+  const std::size_t lf = before.rfind('\n');
+  const auto lines = static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+  return {offset, lines + 1, offset - (lf == std::string_view::npos ? 0 : lf + 1) + 1};
+}
+
+void Validator::take(std::string_view block) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(block.data());
+  const std::size_t size = block.size();
+  for (std::size_t k = 0; k < size;) {
+    // Inside a word, a run of bytes above 32 changes nothing but the word:
+    // taken at once while it fits the word's 255 bytes.
+    if (phase_ == Phase::kWord && bytes[k] > 32 && word_.size() < kChunkLength && !crBefore_ &&
+        !crCrBefore_ && offset_ >= 3) {
+      std::size_t end = k;
+      const std::size_t room = kChunkLength - word_.size();
+      while (end < size && end - k < room && bytes[end] > 32) ++end;
+      word_.append(reinterpret_cast<const char*>(bytes + k), end - k);
+      inTrail_ = false;
+      offset_ += end - k;
+      previous_ = bytes[end - 1];
+      k = end;
+      continue;
+    }
+    // Between words, a CR LF that makes a line of its own is an empty line
+    // and changes nothing else.
+    if (phase_ == Phase::kGap && !gapFresh_ && gapLine_ && gapLinePlace_.offset == offset_ &&
+        k + 1 < size && bytes[k] == kCarriageReturn && bytes[k + 1] == kLineFeed && !crBefore_ &&
+        !crCrBefore_ && offset_ >= 3) {
+      add(kDictionaryGroup, gapLinePlace_, Severity::kWarning, FindingKind::kEmptyLine,
+          "empty line (segcheck skips it)");
+      offset_ += 2;
+      ++line_;
+      lineStart_ = offset_;
+      gapLinePlace_ = {offset_, line_, 1};
+      previous_ = kLineFeed;
+      k += 2;
+      continue;
+    }
+    byte(bytes[k]);
+    previous_ = bytes[k];
+    ++offset_;
+    ++k;
+  }
+}
+
+void Validator::byte(uint8_t b) {
+  if (phase_ == Phase::kBehindData) return;
+  if (b == kEofMark) {
+    endOfData();
+    return;
+  }
+  if (offset_ < 3) firstBytes_ += static_cast<char>(b);
+  lineEnds(b);
+  switch (phase_) {
+    case Phase::kLineOne:
+      if (b == kCarriageReturn) {
+        lineOneEnd_ = offset_;
+        endLineOne(true);
+        phase_ = loaded_ ? Phase::kLineOneEnded : Phase::kRest;
+        break;
+      }
+      if (lineOne_.size() < kHeldLineOne) lineOne_ += static_cast<char>(b);
+      if (b == kLineFeed && firstLf_ == kNone) firstLf_ = offset_;
+      lastOfLineOne_ = b;
+      letters_.add(std::string_view(reinterpret_cast<const char*>(&b), 1));
+      break;
+    case Phase::kLineOneEnded:
+    case Phase::kWordEnded:
+      phase_ = Phase::kGap;
+      gapFresh_ = true;
+      if (b == kLineFeed) break;
+      gapByte(b);
+      break;
+    case Phase::kGap:
+      gapByte(b);
+      break;
+    case Phase::kWord:
+      wordByte(b);
+      break;
+    case Phase::kRest:
+    case Phase::kBehindData:
+      break;
+  }
+  if (b == kLineFeed) {
+    ++line_;
+    lineStart_ = offset_ + 1;
+  }
+}
+
+// CR LF, lone LFs, lone CRs and CR CR LF, judged as each byte comes (a CR
+// by the two bytes behind it).
+void Validator::lineEnds(uint8_t b) {
+  if (crCrBefore_) {
+    crCrBefore_ = false;
+    if (b == kLineFeed) {
+      if (doubleCrs_++ == 0) firstDoubleCr_ = crCrPlace_;
+    } else if (loneCrs_++ == 0) {
+      firstLoneCr_ = crCrPlace_;
+    }
+  }
+  if (crBefore_) {
+    crBefore_ = false;
+    if (b == kCarriageReturn) {
+      crCrBefore_ = true;
+      crCrPlace_ = crBeforePlace_;
+    } else if (b != kLineFeed && loneCrs_++ == 0) {
+      firstLoneCr_ = crBeforePlace_;
+    }
+  }
+  if (b == kLineFeed && (offset_ == 0 || previous_ != kCarriageReturn)) {
+    if (loneLfs_++ == 0) firstLoneLf_ = here();
+  }
+  if (b == kCarriageReturn) {
+    crBefore_ = true;
+    crBeforePlace_ = here();
+  }
+}
+
+void Validator::endOfData() {
+  dataEnd_ = offset_;
+  endPlace_ = here();
+  // A CR still to be judged has no LF behind it.
+  if (crCrBefore_ && loneCrs_++ == 0) firstLoneCr_ = crCrPlace_;
+  if (crBefore_ && loneCrs_++ == 0) firstLoneCr_ = crBeforePlace_;
+  crCrBefore_ = crBefore_ = false;
+  switch (phase_) {
+    case Phase::kLineOne:
+      lineOneEnd_ = offset_;
+      endLineOne(false);
+      break;
+    case Phase::kGap:
+      // Only at the end of the data is a last line without line end made of
+      // blanks alone.
+      if (!gapFresh_ && gapLine_ && gapLinePlace_.offset < offset_) {
+        add(kDictionaryGroup, gapLinePlace_, Severity::kWarning, FindingKind::kBlankLine,
+            "line holds only blanks (segcheck skips it)");
+      }
+      break;
+    case Phase::kWord:
+      endWord();
+      break;
+    default:
+      break;
+  }
+  phase_ = Phase::kBehindData;
+}
+
+void Validator::endLineOne(bool byCarriageReturn) {
+  // The kept bytes are enough for loadText: it refuses a text as soon as
+  // one more chunk would not fit.
+  std::string held = lineOne_;
+  if (byCarriageReturn) held += '\r';
+  const int memory = memfd_create("segvalidate-line-one", MFD_CLOEXEC);
+  if (memory < 0) {
+    failure_ = {kGeneralFailure,
+                "cannot make a memory file for the text line: " + describeSystemError(errno)};
+    return;
+  }
+  if (const OsStatus status = writeAll(memory, held); !status.ok()) {
+    closeHandle(memory);
+    failure_ = {status.code,
+                "cannot hold the text line in memory: " + describeSystemError(status.systemError)};
+    return;
+  }
+  ::lseek(memory, 0, SEEK_SET);
+  TextLoad load;
+  {
+    TextReader reader(memory);
+    reader.openForReading("");
+    if (reader.errorCode() == 0) load = loadText(reader, instance_.store);
+    if (reader.errorCode() != 0) {
+      failure_ = {reader.errorCode(), fileFailureMessage(reader, "read the text line")};
+    }
+    reader.close();
+  }
+  closeHandle(memory);
+  if (failure_) return;
+  if (load.status != LoadStatus::kLoaded) {
+    refusal_ = describeRefusal(load.status).code;
+    return;
+  }
+  instance_.n = load.textLength;
+  const StackGuard guard;
+  if (!buildPositionIndex(instance_.store, instance_.n, instance_.positionTable(), instance_.keys,
+                          guard)) {
+    failure_ = {kStackExhausted, "the sort of the text positions ran out of stack"};
+    return;
+  }
+  textWords_ = std::make_unique<TextWords>();
+  otherWords_ = std::make_unique<OtherWords>();
+  loaded_ = true;
+}
+
+// Blanks between words: the lines wholly inside them are empty lines or
+// lines of blanks; the word's first byte ends the gap.
+void Validator::gapByte(uint8_t b) {
+  if (gapFresh_) {
+    gapFresh_ = false;
+    gapStart_ = offset_;
+    gapLine_ = lineStart_ == offset_;
+    gapLinePlace_ = here();
+  }
+  if (b == kLineFeed) {
+    if (gapLine_) {
+      const std::size_t lineEnd =
+          offset_ > gapLinePlace_.offset && previous_ == kCarriageReturn ? offset_ - 1 : offset_;
+      if (lineEnd == gapLinePlace_.offset) {
+        add(kDictionaryGroup, gapLinePlace_, Severity::kWarning, FindingKind::kEmptyLine,
+            "empty line (segcheck skips it)");
+      } else {
+        add(kDictionaryGroup, gapLinePlace_, Severity::kWarning, FindingKind::kBlankLine,
+            "line holds only blanks (segcheck skips it)");
+      }
+    }
+    gapLine_ = true;
+    gapLinePlace_ = {offset_ + 1, line_ + 1, 1};
+    return;
+  }
+  if (isBlank(b)) return;
+  // A word begins: the blanks on its own line before it are told with it.
+  const std::size_t from = std::max(lineStart_, gapStart_);
+  blanksFrom_ = from < offset_ ? from : kNone;
+  blanksPlace_ = {from, line_, from - lineStart_ + 1};
+  wordStart_ = here();
+  word_.clear();
+  cut_ = 0;
+  inTrail_ = false;
+  phase_ = Phase::kWord;
+  wordByte(b);
+}
+
+void Validator::wordByte(uint8_t b) {
+  if (b == kCarriageReturn) {
+    endWord();
+    phase_ = Phase::kWordEnded;
+    return;
+  }
+  if (word_.size() == kChunkLength) {
+    if (cut_++ == 0) cutPlace_ = here();
+    return;
+  }
+  word_ += static_cast<char>(b);
+  if (!isBlank(b)) {
+    inTrail_ = false;
+  } else if (!inTrail_) {
+    inTrail_ = true;
+    trailStart_ = here();
+  }
+}
+
+void Validator::endWord() {
+  ++instance_.dictionaryWords;
+  const std::string_view text = word_;
+  if (blanksFrom_ != kNone) {
+    const std::size_t blanks = wordStart_.offset - blanksFrom_;
+    add(kDictionaryGroup, blanksPlace_, Severity::kWarning, FindingKind::kBlanksBeforeWord, [&] {
+      return plural(blanks, "blank", "blanks") + " before the word " + shown(text) +
+             (blanks == 1 ? " (segcheck skips it)" : " (segcheck skips them)");
+    });
+  }
+  if (text.size() > static_cast<std::size_t>(kMaxWordLength)) {
+    add(kDictionaryGroup, wordStart_, Severity::kWarning, FindingKind::kLongWord,
+        [&] { return describeLongWord(text); });
+  }
+  if (cut_ > 0) {
+    add(kDictionaryGroup, cutPlace_, Severity::kWarning, FindingKind::kCutWordLine, [&] {
+      return "word line holds " + std::to_string(text.size() + cut_) +
+             " bytes from the word's first byte: segcheck keeps the first 255 and discards the " +
+             plural(cut_, "byte", "bytes") + " behind them";
+    });
+  }
+  if (inTrail_) {
+    const std::size_t trailing = wordStart_.offset + text.size() - trailStart_.offset;
+    add(kDictionaryGroup, trailStart_, Severity::kWarning, FindingKind::kTrailingBlanks, [&] {
+      return plural(trailing, "trailing blank becomes", "trailing blanks become") +
+             " part of the word " + shown(text) + " (" + plural(text.size(), "byte", "bytes") + ")";
+    });
+  }
+  // Words longer than 16 bytes are never found: their repeats do not matter.
+  if (text.size() <= static_cast<std::size_t>(kMaxWordLength)) wordIdentity(text, wordStart_);
+}
+
+// Searches and marks the word as markOccurrences does, and tells a repeat,
+// a word that occurs only past the text's end and one that occurs nowhere.
+void Validator::wordIdentity(std::string_view text, const Place& start) {
+  const int n = instance_.n;
+  const int length = static_cast<int>(text.size());
+  const PositionTable table = instance_.positionTable();
+  OccurrenceRange range{0, 1};
+  if (n >= 1) {
+    if (n >= kWordPosition - kMaxWordLength + 1 &&
+        text.find(static_cast<char>(kFullStop)) != std::string_view::npos && !exactOrder_) {
+      // The search meets the word area: the table must stand in the
+      // partition sort's order, as the checker's pass puts it.
+      exactOrder_ = true;
+      if (!sortPositionsExactly(instance_.store, instance_.n, table, instance_.keys,
+                                StackGuard())) {
+        failure_ = {kStackExhausted, "the sort of the text positions ran out of stack"};
+      }
+    }
+    if (exactOrder_ && text.find(static_cast<char>(kFullStop)) != std::string_view::npos) {
+      std::memcpy(instance_.store.bytes.data() + kWordPosition, text.data(), text.size());
+      range = findOccurrenceRange(instance_.store, instance_.n, table, length);
+    } else {
+      range = runOfKeys(instance_.keys, instance_.n, text);
+    }
+  }
+  bool inText = false;
+  std::size_t firstLine = 0;
+  bool remembered = true;
+  if (!range.empty() && table[range.lo + 1] + length - 1 <= kTextCapacity) {
+    // Known by where it occurs: the text area's bytes never change.
+    uint64_t& line = textWords_->at(range.lo + 1, length);
+    firstLine = line;
+    if (line == 0) line = start.line;
+  } else {
+    firstLine = otherWords_->firstLine(text, start.line, remembered);
+    if (!remembered) ++report_.wordsNotRemembered;
+  }
+  if (!range.empty()) {
+    const uint16_t bit = static_cast<uint16_t>(1u << (length - 1));
+    if ((instance_.masks[table[range.lo + 1]] & bit) == 0) {
+      for (int32_t k = range.lo + 1; k < range.hi; ++k) instance_.masks[table[k]] |= bit;
+    }
+    for (int32_t k = range.lo + 1; k < range.hi && !inText; ++k) {
+      inText = table[k] + length - 1 <= n;
+    }
+  }
+  if (firstLine != 0) {
+    add(kDictionaryGroup, start, Severity::kWarning, FindingKind::kRepeatedWord, [&] {
+      return "repeated word " + shown(text) + " (first on line " + std::to_string(firstLine) + ")";
+    });
+    return;
+  }
+  if (inText) {
+    ++report_.distinctUsableWords;
+  } else if (!range.empty()) {
+    add(kDictionaryGroup, start, Severity::kWarning, FindingKind::kWordOnlyPastText, [&] {
+      return "word " + shown(text) +
+             " occurs only where it runs past the end of the text onto its closing '.', so it "
+             "can never be used";
+    });
+  } else {
+    add(kDictionaryGroup, start, Severity::kNote, FindingKind::kWordNowhere,
+        [&] { return "word " + shown(text) + " occurs nowhere in the text"; });
+  }
+}
+
 void Validator::fileFindings() {
-  if (bytes_.starts_with(kByteOrderMark)) {
-    error(0, FindingKind::kByteOrderMark,
-          "UTF-8 byte-order mark: segcheck reads it as 3 text bytes");
+  if (firstBytes_ == kByteOrderMark) {
+    add(kFileGroup, Place{}, Severity::kError, FindingKind::kByteOrderMark,
+        "UTF-8 byte-order mark: segcheck reads it as 3 text bytes");
   }
-  const std::size_t end = scan_.dataEnd();
-  std::size_t loneLf = kNone, loneLfCount = 0, loneCr = kNone, loneCrCount = 0;
-  std::size_t doubleCr = kNone, doubleCrCount = 0;
-  for (std::size_t k = 0; k < end; ++k) {
-    const uint8_t byte = scan_.at(k);
-    if (byte == kLineFeed && (k == 0 || scan_.at(k - 1) != kCarriageReturn)) {
-      if (loneLfCount++ == 0) loneLf = k;
-    }
-    if (byte != kCarriageReturn || (k + 1 < end && scan_.at(k + 1) == kLineFeed)) continue;
-    // CR CR LF: the first CR ends the line (skipLine swallows no LF behind
-    // it), and the CR LF behind it is skipped as an empty line is. Only text
-    // before the CR could be misread, and line 1 is judged by its own
-    // findings.
-    if (k + 2 < end && scan_.at(k + 1) == kCarriageReturn && scan_.at(k + 2) == kLineFeed) {
-      if (doubleCrCount++ == 0) doubleCr = k;
-    } else if (loneCrCount++ == 0) {
-      loneCr = k;
-    }
-  }
-  if (loneLf != kNone) {
+  if (loneLfs_ > 0) {
     std::string message =
         "line ends with LF alone: segcheck needs CR LF (to it a lone LF is an ordinary byte, so "
         "this line runs on into the next)";
-    if (loneLfCount > 1) message += "; " + plural(loneLfCount, "lone LF", "lone LFs") + " in all";
-    error(loneLf, FindingKind::kLoneLineFeed, message);
+    if (loneLfs_ > 1) message += "; " + plural(loneLfs_, "lone LF", "lone LFs") + " in all";
+    add(kFileGroup, firstLoneLf_, Severity::kError, FindingKind::kLoneLineFeed, message);
   }
-  if (loneCr != kNone) {
+  if (loneCrs_ > 0) {
     std::string message =
         "CR not followed by LF: segcheck ends a line at the CR, but lines must end with CR LF";
-    if (loneCrCount > 1) message += "; " + plural(loneCrCount, "lone CR", "lone CRs") + " in all";
-    error(loneCr, FindingKind::kLoneCarriageReturn, message);
+    if (loneCrs_ > 1) message += "; " + plural(loneCrs_, "lone CR", "lone CRs") + " in all";
+    add(kFileGroup, firstLoneCr_, Severity::kError, FindingKind::kLoneCarriageReturn, message);
   }
-  if (doubleCr != kNone) {
+  if (doubleCrs_ > 0) {
     std::string message =
         "CR CR LF: segcheck ends the line at the first CR and skips the CR LF behind it as an "
         "empty line (were the line ends converted to CR LF twice?)";
-    if (doubleCrCount > 1) message += "; " + std::to_string(doubleCrCount) + " in all";
-    warning(doubleCr, FindingKind::kDoubleCarriageReturn, message);
+    if (doubleCrs_ > 1) message += "; " + std::to_string(doubleCrs_) + " in all";
+    add(kFileGroup, firstDoubleCr_, Severity::kWarning, FindingKind::kDoubleCarriageReturn,
+        message);
   }
   // A 26 as the very last byte is the old end-of-file mark and harmless.
-  const std::size_t behind = scan_.size() - end;
+  const std::size_t behind = offset_ - dataEnd_;
   if (behind > 1) {
-    error(end, FindingKind::kEofMarkInside,
-          "byte 26 (end-of-file mark) before the end of the file: segcheck reads nothing "
-          "behind it (" +
-              plural(behind - 1, "byte", "bytes") + " ignored)");
+    add(kFileGroup, endPlace_, Severity::kError, FindingKind::kEofMarkInside,
+        "byte 26 (end-of-file mark) before the end of the file: segcheck reads nothing "
+        "behind it (" +
+            plural(behind - 1, "byte", "bytes") + " ignored)");
   }
 }
 
 // Refused with 201: line 1 runs past the 32,050 bytes of the text and its
 // ".". Told at the first byte that does not fit.
-void Validator::textTooLong(std::size_t firstLf, const std::string& refused) {
-  if (firstLf != kNone) {
-    error(firstLf, FindingKind::kTextLineEndsWithLineFeed,
-          "the text line ends with LF alone, so segcheck reads the following lines as text and "
-          "finds no closing '.' within 32,050 bytes" +
-              refused);
+void Validator::textTooLong() {
+  const std::string refused =
+      "; segcheck stops with run-time error " + std::to_string(kTextTooLong);
+  if (firstLf_ != kNone) {
+    add(kTextLineGroup, Place{firstLf_, 1, firstLf_ + 1}, Severity::kError,
+        FindingKind::kTextLineEndsWithLineFeed,
+        "the text line ends with LF alone, so segcheck reads the following lines as text and "
+        "finds no closing '.' within 32,050 bytes" +
+            refused);
     return;
   }
-  const std::size_t lineEnd = scan_.lineOneEnd();
-  if (lineEnd == 0 || scan_.at(lineEnd - 1) != kFullStop) {
-    error(kMaxTextLength, FindingKind::kTextTooLong,
-          "line 1 holds " + plural(lineEnd, "byte", "bytes") +
-              " and no closing '.' within the 32,050 bytes segcheck takes for the text and its "
-              "'.'" +
-              refused);
+  const std::size_t lineEnd = lineOneEnd_;
+  const Place limit = onLineOne(kMaxTextLength);
+  if (lineEnd == 0 || lastOfLineOne_ != kFullStop) {
+    add(kTextLineGroup, limit, Severity::kError, FindingKind::kTextTooLong,
+        "line 1 holds " + plural(lineEnd, "byte", "bytes") +
+            " and no closing '.' within the 32,050 bytes segcheck takes for the text and its "
+            "'.'" +
+            refused);
     return;
   }
-  const std::string_view text = scan_.view(0, lineEnd - 1);
-  std::string message = "the text holds " + plural(text.size(), "byte", "bytes");
-  const std::size_t letters = countLetters(text);
-  if (letters != text.size() && isValidUtf8(text)) {
-    message += " (" + std::to_string(letters) + " letters of UTF-8)";
+  const std::size_t bytes = lineEnd - 1;
+  std::string message = "the text holds " + plural(bytes, "byte", "bytes");
+  letters_.finish(1);
+  if (letters_.letters() != bytes && letters_.valid()) {
+    message += " (" + std::to_string(letters_.letters()) + " letters of UTF-8)";
   }
-  message += ", " + std::to_string(text.size() - kMaxTextLength) +
+  message += ", " + std::to_string(bytes - kMaxTextLength) +
              " more than the 32,049 bytes segcheck takes" + refused;
-  error(kMaxTextLength, FindingKind::kTextTooLong, message);
+  add(kTextLineGroup, limit, Severity::kError, FindingKind::kTextTooLong, message);
 }
 
-void Validator::textLineFindings(int refusalCode) {
-  const std::size_t lineEnd = scan_.lineOneEnd();
-  const std::size_t firstLf = scan_.find(kLineFeed, 0, lineEnd);
-  const std::string refused = "; segcheck stops with run-time error " + std::to_string(refusalCode);
-  if (refusalCode == kTextTooLong) {
-    textTooLong(firstLf, refused);
+void Validator::textLineFindings() {
+  const std::size_t lineEnd = lineOneEnd_;
+  const std::string refused = "; segcheck stops with run-time error " + std::to_string(refusal_);
+  if (refusal_ == kTextTooLong) {
+    textTooLong();
     return;
   }
-  if (refusalCode == kMalformedTextLine) {
-    if (firstLf != kNone) {
-      error(firstLf, FindingKind::kTextLineEndsWithLineFeed,
-            "the text line ends with LF alone, so segcheck reads the following lines as text and "
-            "finds no closing '.' at the end of a 255-byte chunk" +
-                refused);
+  if (refusal_ == kMalformedTextLine) {
+    if (firstLf_ != kNone) {
+      add(kTextLineGroup, Place{firstLf_, 1, firstLf_ + 1}, Severity::kError,
+          FindingKind::kTextLineEndsWithLineFeed,
+          "the text line ends with LF alone, so segcheck reads the following lines as text and "
+          "finds no closing '.' at the end of a 255-byte chunk" +
+              refused);
       return;
     }
     if (lineEnd == 0) {
-      error(0, FindingKind::kEmptyTextLine,
-            "line 1 is empty: it must hold the text and a closing '.' before its CR LF" + refused);
+      add(kTextLineGroup, Place{}, Severity::kError, FindingKind::kEmptyTextLine,
+          "line 1 is empty: it must hold the text and a closing '.' before its CR LF" + refused);
       return;
     }
-    const std::size_t lastStop = scan_.view(0, lineEnd).rfind(static_cast<char>(kFullStop));
-    if (lastStop != std::string_view::npos) {
-      error(lastStop + 1, FindingKind::kBytesAfterStop,
-            plural(lineEnd - lastStop - 1, "byte", "bytes") +
-                " after the closing '.' of the text: the '.' must stand directly "
-                "before the CR LF of line 1" +
-                refused);
-      return;
-    }
-    error(lineEnd, FindingKind::kNoClosingStop,
-          "line 1 does not end with '.': the text must be closed by '.' directly "
-          "before its CR LF" +
+    // A line refused so is shorter than the bytes kept of it.
+    const std::size_t lastStop = lineOne_.rfind(static_cast<char>(kFullStop));
+    if (lastStop != std::string::npos) {
+      add(kTextLineGroup, onLineOne(lastStop + 1), Severity::kError, FindingKind::kBytesAfterStop,
+          plural(lineEnd - lastStop - 1, "byte", "bytes") +
+              " after the closing '.' of the text: the '.' must stand directly "
+              "before the CR LF of line 1" +
               refused);
+      return;
+    }
+    add(kTextLineGroup, onLineOne(lineEnd), Severity::kError, FindingKind::kNoClosingStop,
+        "line 1 does not end with '.': the text must be closed by '.' directly "
+        "before its CR LF" +
+            refused);
     return;
   }
-  if (refusalCode != 0) return;
+  if (!loaded_) return;
 
   // Loaded: the text is the file's first n bytes and its "." the next one.
   const std::size_t stop = static_cast<std::size_t>(instance_.n);
-  if (firstLf != kNone && firstLf < stop) {
-    error(firstLf, FindingKind::kTextLineEndsWithLineFeed,
-          "the text line ends with LF alone, so segcheck reads on through the following "
-          "lines and takes " +
-              plural(stop, "byte", "bytes") + ", up to the '.' at " + where(stop) +
-              ", as the text");
+  if (firstLf_ != kNone && firstLf_ < stop) {
+    const Place at = onLineOne(stop);
+    add(kTextLineGroup, onLineOne(firstLf_), Severity::kError,
+        FindingKind::kTextLineEndsWithLineFeed,
+        "the text line ends with LF alone, so segcheck reads on through the following "
+        "lines and takes " +
+            plural(stop, "byte", "bytes") + ", up to the '.' at line " + std::to_string(at.line) +
+            " column " + std::to_string(at.column) + ", as the text");
     return;
   }
   if (stop + 1 < lineEnd) {
-    error(stop, FindingKind::kEarlyStop,
-          "'.' as byte " + std::to_string(stop + 1) +
-              " of line 1 (a multiple of 255) ends the text early: segcheck takes the " +
-              plural(stop, "byte", "bytes") + " before it as the text and discards the " +
-              plural(lineEnd - stop - 1, "byte", "bytes") + " behind it");
+    add(kTextLineGroup, onLineOne(stop), Severity::kError, FindingKind::kEarlyStop,
+        "'.' as byte " + std::to_string(stop + 1) +
+            " of line 1 (a multiple of 255) ends the text early: segcheck takes the " +
+            plural(stop, "byte", "bytes") + " before it as the text and discards the " +
+            plural(lineEnd - stop - 1, "byte", "bytes") + " behind it");
     return;
   }
-  if (lineEnd == scan_.dataEnd()) {
-    error(stop + 1, FindingKind::kNoLineEndAfterText,
-          "no CR LF after the text's closing '.': the instance has no dictionary");
+  if (lineEnd == dataEnd_) {
+    add(kTextLineGroup, onLineOne(stop + 1), Severity::kError, FindingKind::kNoLineEndAfterText,
+        "no CR LF after the text's closing '.': the instance has no dictionary");
   }
-}
-
-// Lines wholly inside the blanks skipped between `from` and `to`.
-void Validator::emptyLines(std::size_t from, std::size_t to) {
-  std::size_t line = lineStart(from) == from ? from : kNone;
-  for (std::size_t k = from; k < to; ++k) {
-    if (scan_.at(k) != kLineFeed) continue;
-    if (line != kNone) {
-      const std::size_t lineEnd = k > line && scan_.at(k - 1) == kCarriageReturn ? k - 1 : k;
-      if (lineEnd == line) {
-        warning(line, FindingKind::kEmptyLine, "empty line (segcheck skips it)");
-      } else {
-        warning(line, FindingKind::kBlankLine, "line holds only blanks (segcheck skips it)");
-      }
-    }
-    line = k + 1;
-  }
-  // Before a word the last line holds the word; only at the end of the data
-  // is a last line without line end made of blanks alone.
-  if (to == scan_.dataEnd() && line != kNone && line < to) {
-    warning(line, FindingKind::kBlankLine, "line holds only blanks (segcheck skips it)");
-  }
-}
-
-void Validator::findWord(std::string_view word, bool& inText, bool& anywhere) {
-  inText = anywhere = false;
-  const int n = instance_.n;
-  if (n < 1) return;
-  const int length = static_cast<int>(word.size());
-  // The search reads the word where markOccurrences places it.
-  std::memcpy(instance_.store.bytes.data() + kWordPosition, word.data(), word.size());
-  const PositionTable table = instance_.positionTable();
-  const OccurrenceRange range = findOccurrenceRange(instance_.store, instance_.n, table, length);
-  if (range.empty()) return;
-  anywhere = true;
-  for (int32_t k = range.lo + 1; k < range.hi && !inText; ++k) {
-    inText = table[k] + length - 1 <= n;
-  }
-}
-
-void Validator::wordFindings(const ScannedWord& word, std::string_view text) {
-  const std::size_t blanksFrom = std::max(lineStart(word.start), word.gapStart);
-  if (blanksFrom < word.start) {
-    warning(blanksFrom, FindingKind::kBlanksBeforeWord, [&] {
-      return plural(word.start - blanksFrom, "blank", "blanks") + " before the word " +
-             shown(text) +
-             (word.start - blanksFrom == 1 ? " (segcheck skips it)" : " (segcheck skips them)");
-    });
-  }
-  if (word.length > static_cast<std::size_t>(kMaxWordLength)) {
-    warning(word.start, FindingKind::kLongWord, [&] { return describeLongWord(text); });
-  }
-  if (word.cut > 0) {
-    warning(
-        word.start + word.length, FindingKind::kCutWordLine,
-        "word line holds " + std::to_string(word.length + word.cut) +
-            " bytes from the word's first byte: segcheck keeps the first 255 and discards the " +
-            plural(word.cut, "byte", "bytes") + " behind them");
-  }
-  std::size_t trailing = 0;
-  while (trailing < text.size() && isBlank(static_cast<uint8_t>(text[text.size() - 1 - trailing])))
-    ++trailing;
-  if (trailing > 0) {
-    warning(word.start + word.length - trailing, FindingKind::kTrailingBlanks, [&] {
-      return plural(trailing, "trailing blank becomes", "trailing blanks become") +
-             " part of the word " + shown(text) + " (" + plural(text.size(), "byte", "bytes") + ")";
-    });
-  }
-  const std::size_t line = wordLines_.lineOf(word.start);
-  const auto [first, isNew] = firstLine_.emplace(text, line);
-  if (!isNew) {
-    warning(word.start, FindingKind::kRepeatedWord, [&] {
-      return "repeated word " + shown(text) + " (first on line " + std::to_string(first->second) +
-             ")";
-    });
-    return;
-  }
-  if (word.length > static_cast<std::size_t>(kMaxWordLength)) return;
-  bool inText = false, anywhere = false;
-  findWord(text, inText, anywhere);
-  if (inText) {
-    ++report_.distinctUsableWords;
-  } else if (anywhere) {
-    warning(word.start, FindingKind::kWordOnlyPastText,
-            "word " + shown(text) +
-                " occurs only where it runs past the end of the text onto its "
-                "closing '.', so it can never be used");
-  } else {
-    note(word.start, FindingKind::kWordNowhere,
-         [&] { return "word " + shown(text) + " occurs nowhere in the text"; });
-  }
-}
-
-bool Validator::dictionaryFindings(const std::vector<std::string>& checkerWords) {
-  std::size_t tailGap = 0;
-  const std::size_t lineTwo = scan_.skipLine(static_cast<std::size_t>(instance_.n) + 1);
-  const std::vector<ScannedWord> words = scan_.dictionary(lineTwo, tailGap);
-  if (words.size() != checkerWords.size()) return false;
-  firstLine_.reserve(words.size());
-  for (std::size_t k = 0; k < words.size(); ++k) {
-    const std::string_view text = scan_.view(words[k].start, words[k].start + words[k].length);
-    if (text != checkerWords[k]) return false;
-  }
-  for (std::size_t k = 0; k < words.size(); ++k) {
-    emptyLines(words[k].gapStart, words[k].start);
-    wordFindings(words[k], checkerWords[k]);
-  }
-  emptyLines(tailGap, scan_.dataEnd());
-  return true;
 }
 
 void Validator::textFindings() {
@@ -518,12 +887,12 @@ void Validator::textFindings() {
     if (covered[p]) continue;
     int q = p;
     while (q < n && !covered[q + 1]) ++q;
-    const std::string_view bytes = scan_.view(p - 1, q);
-    warning(p - 1, FindingKind::kUncoveredText,
-            (p == q ? "text byte " + std::to_string(p) + " " + shown(bytes) + " is"
-                    : "text bytes " + std::to_string(p) + " to " + std::to_string(q) + " " +
-                          shown(bytes, 20) + " are") +
-                " covered by no dictionary word");
+    const std::string_view bytes = text().substr(p - 1, q - p + 1);
+    add(kTextGroup, onLineOne(p - 1), Severity::kWarning, FindingKind::kUncoveredText,
+        (p == q ? "text byte " + std::to_string(p) + " " + shown(bytes) + " is"
+                : "text bytes " + std::to_string(p) + " to " + std::to_string(q) + " " +
+                      shown(bytes, 20) + " are") +
+            " covered by no dictionary word");
     p = q;
   }
   segmentationFindings();
@@ -531,33 +900,34 @@ void Validator::textFindings() {
 
 void Validator::segmentationFindings() {
   const int n = instance_.n;
-  const std::string_view text = scan_.view(0, static_cast<std::size_t>(n));
+  const std::string_view text = this->text();
   report_.textLetters = static_cast<int>(countLetters(text));
   report_.textIsUtf8 = isValidUtf8(text);
   if (!report_.textIsUtf8) {
     // The text holds an invalid byte, so the walk stops inside it.
     std::size_t at = 0;
     while (decodeUtf8(text, at).valid) at += decodeUtf8(text, at).length;
-    note(at, FindingKind::kTextNotUtf8,
-         "the text is not valid UTF-8 (the first byte that is no part of a UTF-8 letter is text "
-         "byte " +
-             std::to_string(at + 1) +
-             "): legal, segcheck compares bytes, but letters are counted as bytes there");
+    add(kTextGroup, onLineOne(at), Severity::kNote, FindingKind::kTextNotUtf8,
+        "the text is not valid UTF-8 (the first byte that is no part of a UTF-8 letter is text "
+        "byte " +
+            std::to_string(at + 1) +
+            "): legal, segcheck compares bytes, but letters are counted as bytes there");
   }
   if (report_.leastCount != kUnreachable) {
     const int unspellable = findUnspellableByte(instance_.store, instance_.n);
     if (unspellable != 0) {
-      error(static_cast<std::size_t>(unspellable) - 1, FindingKind::kUnspellableText,
-            "text byte " + std::to_string(unspellable) + " is " +
-                shown(scan_.view(unspellable - 1, unspellable)) +
-                ", which no answer word can hold (the answer format separates words by spaces "
-                "and ends at '.'): segcheck accepts no answer");
+      add(kTextGroup, onLineOne(static_cast<std::size_t>(unspellable) - 1), Severity::kError,
+          FindingKind::kUnspellableText,
+          "text byte " + std::to_string(unspellable) + " is " +
+              shown(text.substr(unspellable - 1, 1)) +
+              ", which no answer word can hold (the answer format separates words by spaces "
+              "and ends at '.'): segcheck accepts no answer");
     }
     if (report_.expectNoSolution) {
-      error(0, FindingKind::kUnexpectedSegmentation,
-            "the text has a segmentation (least word count " + std::to_string(report_.leastCount) +
-                "), but --expect-no-solution says it has none: segcheck accepts a least "
-                "segmentation, not '0'");
+      add(kTextGroup, Place{}, Severity::kError, FindingKind::kUnexpectedSegmentation,
+          "the text has a segmentation (least word count " + std::to_string(report_.leastCount) +
+              "), but --expect-no-solution says it has none: segcheck accepts a least "
+              "segmentation, not '0'");
     }
     return;
   }
@@ -567,78 +937,74 @@ void Validator::segmentationFindings() {
   }
   report_.longestSpelled = spelled;
   if (report_.expectNoSolution) return;
-  warning(spelled, FindingKind::kNoSegmentation,
-          "the text has no segmentation: the longest beginning that dictionary words "
-          "spell has " +
-              plural(spelled, "byte", "bytes"));
+  add(kTextGroup, onLineOne(static_cast<std::size_t>(spelled)), Severity::kWarning,
+      FindingKind::kNoSegmentation,
+      "the text has no segmentation: the longest beginning that dictionary words "
+      "spell has " +
+          plural(spelled, "byte", "bytes"));
+}
+
+ToolError Validator::finish(std::string_view name) {
+  if (phase_ != Phase::kBehindData) endOfData();
+  if (failure_) return failure_;
+  report_.refusalCode = refusal_;
+  fileFindings();
+  textLineFindings();
+  if (loaded_) {
+    report_.textLength = instance_.n;
+    report_.dictionaryLines = instance_.dictionaryWords;
+    countMinimalWords(instance_.n, instance_.occurrenceMasks(), instance_.minWordCounts());
+    report_.leastCount = instance_.counts[instance_.n + 1];
+    textFindings();
+    if (instance_.n == 0) {
+      add(kLastGroup, Place{}, Severity::kWarning, FindingKind::kEmptyText,
+          "the text is empty: line 1 holds only its closing '.'");
+    }
+  }
+  if (name.ends_with(".ans") || name.ends_with(".out")) {
+    add(kLastGroup, Place{}, Severity::kWarning, FindingKind::kAnswerLikeName,
+        "the file's name ends in '" + std::string(name.substr(name.size() - 4)) +
+            "', as an answer file's does: segvalidate checks instance files (the text line, "
+            "then the dictionary)");
+  }
+  for (std::vector<Finding>& group : groups_) {
+    std::move(group.begin(), group.end(), std::back_inserter(report_.findings));
+    group.clear();
+  }
+  std::stable_sort(report_.findings.begin(), report_.findings.end(),
+                   [](const Finding& a, const Finding& b) { return a.offset < b.offset; });
+  return {};
+}
+
+// The instance's tables, a report made new, and the validator over them.
+template <typename Read>
+ToolError validateWith(std::string_view name, ValidationReport& report,
+                       const ValidationOptions& options, Read&& read) {
+  const LoadedInstancePtr instance = newLoadedInstance();
+  if (!instance) return {kOutOfMemory, "cannot obtain memory for the instance's tables"};
+  report = ValidationReport{};
+  report.expectNoSolution = options.expectNoSolution;
+  Validator validator(*instance, report, options.keepAll);
+  if (ToolError error = read([&](std::string_view block) { validator.take(block); })) {
+    return error;
+  }
+  return validator.finish(name);
 }
 
 }  // namespace
 
 ToolError validateInstance(std::string_view path, ValidationReport& report,
                            const ValidationOptions& options) {
-  const LoadedInstancePtr instance = newLoadedInstance();
-  if (!instance) return {kOutOfMemory, "cannot obtain memory for the instance's tables"};
-  // The file is read once, so that a pipe or a FIFO can be validated; the
-  // checker's loading then reads the same bytes from memory.
-  std::string bytes;
-  if (ToolError error = readWholeFile(std::string(path), "instance file", bytes, true)) {
-    return error;
-  }
-  const int memory = memfd_create("segvalidate-instance", MFD_CLOEXEC);
-  if (memory < 0) {
-    return {kGeneralFailure,
-            "cannot make a memory file for the instance: " + describeSystemError(errno)};
-  }
-  if (const OsStatus status = writeAll(memory, bytes); !status.ok()) {
-    closeHandle(memory);
-    return {status.code,
-            "cannot hold the instance in memory: " + describeSystemError(status.systemError)};
-  }
-  std::vector<std::string> words;
-  const ToolError load = loadInstance("/dev/fd/" + std::to_string(memory), *instance,
-                                      [&](std::string_view word) { words.emplace_back(word); });
-  closeHandle(memory);
-  const bool contentRefused = load.code == kMalformedTextLine || load.code == kTextTooLong;
-  if (load && !contentRefused) return load;
+  return validateWith(path, report, options, [&](const BlockTaker& take) {
+    return readInBlocks(std::string(path), "instance file", take, true);
+  });
+}
 
-  report = ValidationReport{};
-  report.refusalCode = load.code;
-  report.expectNoSolution = options.expectNoSolution;
-  Validator validator(bytes, *instance, report, options.keepAll);
-  validator.fileFindings();
-  validator.textLineFindings(load.code);
-  if (!contentRefused) {
-    report.textLength = instance->n;
-    report.dictionaryLines = instance->dictionaryWords;
-    countMinimalWords(instance->n, instance->occurrenceMasks(), instance->minWordCounts());
-    report.leastCount = instance->counts[instance->n + 1];
-    if (!validator.dictionaryFindings(words)) {
-      return {kGeneralFailure,
-              "internal error: the byte scan and segcheck's loading disagree "
-              "about the dictionary words"};
-    }
-    validator.textFindings();
-    if (instance->n == 0) {
-      report.findings.push_back({0, Severity::kWarning, FindingKind::kEmptyText,
-                                 "the text is empty: line 1 holds only its closing '.'"});
-    }
-  }
-  if (path.ends_with(".ans") || path.ends_with(".out")) {
-    report.findings.push_back(
-        {0, Severity::kWarning, FindingKind::kAnswerLikeName,
-         "the file's name ends in '" + std::string(path.substr(path.size() - 4)) +
-             "', as an answer file's does: segvalidate checks instance files (the text line, "
-             "then the dictionary)"});
-  }
-  std::stable_sort(report.findings.begin(), report.findings.end(),
-                   [](const Finding& a, const Finding& b) { return a.offset < b.offset; });
-  LineCounter lines(bytes);
-  for (Finding& finding : report.findings) {
-    finding.line = lines.lineOf(finding.offset);
-    finding.column = finding.offset - lineStartOf(bytes, finding.offset) + 1;
-  }
-  return {};
+ToolError validateInstanceOnHandle(int handle, std::string_view name, ValidationReport& report,
+                                   const ValidationOptions& options) {
+  return validateWith(name, report, options, [&](const BlockTaker& take) {
+    return readHandleInBlocks(handle, name, take);
+  });
 }
 
 std::string_view describeKind(FindingKind kind) {
@@ -857,6 +1223,13 @@ std::string formatReport(std::string_view name, const ValidationReport& report,
     }
   } else {
     out += summarisedFindings(name, report, style.warningsAreErrors);
+  }
+  if (report.wordsNotRemembered > 0) {
+    out += std::string(name) + ": repeats of words that occur nowhere in the text are told among " +
+           "the first " + std::to_string(kRememberedOtherWords) +
+           " such words only: " + plural(report.wordsNotRemembered, "later one", "later ones") +
+           " not remembered, so there may be more repeated words than told, and fewer words "
+           "that occur nowhere\n";
   }
   return out + formatSummaryLine(name, report, style.warningsAreErrors);
 }

@@ -5,11 +5,18 @@
 // are segvalidate's way of printing them, and another front end may have its
 // own.
 //
-// The facts come from the checker's own loading (loadInstance): whether the
-// instance is refused and with which code, the text length, the words as
-// readDictionaryWord delivers them, the occurrence marks and the least count.
-// The byte scan only finds where in the file each fact stands, and the two
-// are checked against each other word by word.
+// The file is read once, front to back, through a buffer of fixed size (a
+// pipe or a FIFO as well as a regular file), and nothing of it is held but
+// line 1's first 32,306 bytes: the text is loaded by the checker's loadText
+// and indexed by its buildPositionIndex; each dictionary word, found by the
+// checker's reading rules as the bytes come, is searched and marked as
+// markOccurrences does it. Memory does not grow with the file: per kind of
+// finding only the first few are kept (all with keepAll); repeats of words
+// that occur in the text are told exactly, by where they occur; repeats of
+// other words of at most 16 bytes are told among the first
+// kRememberedOtherWords distinct ones (the report says when more came);
+// words longer than 16 bytes are never found, and their repeats are not
+// looked for.
 #pragma once
 
 #include <array>
@@ -108,13 +115,24 @@ struct ValidationReport {
   // that dictionary words spell.
   int longestSpelled = 0;
   bool expectNoSolution = false;  // as validated
+  // Words of at most 16 bytes that occur nowhere in the text, met after
+  // kRememberedOtherWords distinct ones: not remembered, so a repeat of one
+  // of them is not told (it is counted as occurring nowhere once more).
+  std::size_t wordsNotRemembered = 0;
 };
+
+inline constexpr std::size_t kRememberedOtherWords = 196608;
 
 // Validates the instance file at `path`. A file that cannot be read is a
 // ToolError (with the file layer's code); every finding about the content is
 // in `report`.
 ToolError validateInstance(std::string_view path, ValidationReport& report,
                            const ValidationOptions& options = {});
+
+// The same for the open handle (left open), the instance's name being
+// `name` in the report and in a failure ("cannot read (<name>): ...").
+ToolError validateInstanceOnHandle(int handle, std::string_view name, ValidationReport& report,
+                                   const ValidationOptions& options = {});
 
 // Errors, warnings and notes as a report counts them; with
 // `warningsAreErrors` the warnings are among the errors.

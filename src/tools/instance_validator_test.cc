@@ -61,6 +61,77 @@ TEST(ValidatorProperty, AgreesWithTheCheckerOnGeneratedInstances) {
   EXPECT_GT(refused, 0);
 }
 
+std::vector<Finding> ofKind(const ValidationReport& report, FindingKind kind) {
+  std::vector<Finding> found;
+  for (const Finding& finding : report.findings) {
+    if (finding.kind == kind) found.push_back(finding);
+  }
+  return found;
+}
+
+// Repeats of words that occur in the text are told however many other words
+// come; of the others, the first kRememberedOtherWords are remembered, and
+// the report says how many came after them.
+TEST(ValidatorMemory, RepeatsBeyondTheRememberedWords) {
+  const ScratchDir dir;
+  const std::size_t others = kRememberedOtherWords + 10;
+  std::string bytes = "ab.\r\nab\r\n";
+  // Built piece by piece: g++ 12 warns (-Wrestrict) about "w" + temporary.
+  const auto word = [](std::size_t k) {
+    std::string line = "w";
+    line += std::to_string(k);
+    line += "\r\n";
+    return line;
+  };
+  for (std::size_t k = 0; k < others; ++k) bytes += word(k);
+  bytes += word(0);           // remembered
+  bytes += word(others - 1);  // not remembered
+  bytes += "ab\r\n";          // occurs in the text
+  const std::string path = dir.write("in.txt", bytes);
+  ValidationReport report;
+  ASSERT_FALSE(validateInstance(path, report));
+  const std::vector<Finding> repeats = ofKind(report, FindingKind::kRepeatedWord);
+  ASSERT_EQ(repeats.size(), 2u);
+  EXPECT_EQ(repeats[0].message, "repeated word 'w0' (first on line 3)");
+  EXPECT_EQ(repeats[0].line, others + 3);
+  EXPECT_EQ(repeats[1].message, "repeated word 'ab' (first on line 2)");
+  EXPECT_EQ(report.wordsNotRemembered, 11u);
+  EXPECT_EQ(ofKind(report, FindingKind::kWordNowhere).size(), others + 1);
+  EXPECT_EQ(report.distinctUsableWords, 1);
+  EXPECT_NE(formatReport("in.txt", report, ReportStyle{})
+                .find("in.txt: repeats of words that occur nowhere in the text are told among the "
+                      "first " +
+                      std::to_string(kRememberedOtherWords) +
+                      " such words only: 11 later ones not remembered, so there may be more "
+                      "repeated words than told, and fewer words that occur nowhere\n"),
+            std::string::npos);
+}
+
+// A text line far longer than the text area: told in full (its bytes, its
+// letters, where its first LF stands) though only its beginning is kept.
+TEST(ValidatorMemory, ATextLineBeyondTheLimitIsToldWhole) {
+  const ScratchDir dir;
+  std::string text;
+  for (int k = 0; k < 60000; ++k) text += "\xC4\x83";  // a with breve
+  ValidationReport report;
+  ASSERT_FALSE(validateInstance(dir.write("long.txt", text + ".\r\nx\r\n"), report));
+  ASSERT_EQ(report.findings.size(), 1u);
+  EXPECT_EQ(report.refusalCode, 201);
+  EXPECT_EQ(report.findings[0].column, 32050u);
+  EXPECT_EQ(report.findings[0].message,
+            "the text holds 120000 bytes (60000 letters of UTF-8), " +
+                std::to_string(120000 - 32049) +
+                " more than the 32,049 bytes segcheck takes; segcheck stops with run-time error "
+                "201");
+
+  ASSERT_FALSE(
+      validateInstance(dir.write("lf.txt", std::string(40000, 'x') + "\nab.\r\nab\r\n"), report));
+  const std::vector<Finding> lf = ofKind(report, FindingKind::kTextLineEndsWithLineFeed);
+  ASSERT_EQ(lf.size(), 1u);
+  EXPECT_EQ(lf[0].line, 1u);
+  EXPECT_EQ(lf[0].column, 40001u);
+}
+
 Finding at(std::size_t line, std::size_t column, Severity severity, FindingKind kind,
            std::string message) {
   Finding finding;

@@ -24,7 +24,11 @@ namespace {
 std::vector<std::string> validationProblems(const SourceInstance& instance) {
   const std::string file = displayBytes(instance.name + ".in");
   ValidationReport report;
-  if (const ToolError error = validateInstance(instance.instancePath, report)) {
+  // Only the errors are told, and each kind of error is found at most once
+  // (a count in its message tells how often): the first few of each kind,
+  // what is kept without keepAll, are all of them, and the warnings and
+  // notes of a large dictionary are only counted.
+  if (const ToolError error = validateInstance(instance.instancePath, report, {.keepAll = false})) {
     return {file + ": " + error.reason};
   }
   std::vector<std::string> problems;
@@ -114,7 +118,7 @@ ToolError buildPackage(const PackageRequest& request, const PackageProgress& pro
   SourceScan scan;
   if (ToolError error = scanSourceFolder(request.source, request.samplesGlob, scan)) return error;
   const std::vector<SourceInstance>& instances = scan.instances;
-  if (instances.empty() && scan.refusals.empty()) {
+  if (instances.empty() && (scan.refusals.empty() || request.allowSkips)) {
     return {kFileNotFound, "no instance (NAME.in) in '" + request.source + "'"};
   }
   const bool kattis = request.layout == PackageLayout::kKattis;
@@ -130,9 +134,16 @@ ToolError buildPackage(const PackageRequest& request, const PackageProgress& pro
     readBinary(request, "segcheck-cms", first, problems, summary);
   }
   if (!problems.empty()) return refusal(problems);
-  // Every entry that looks like a test or an answer and cannot be used.
-  problems = scan.refusals;
+  // The source folder's warnings before the binaries'.
   summary.warnings.insert(summary.warnings.begin(), scan.warnings.begin(), scan.warnings.end());
+  // Every entry that looks like a test or an answer and cannot be used.
+  for (const std::string& refusal : scan.refusals) {
+    if (request.allowSkips) {
+      summary.warnings.push_back("left out (--allow-skips): " + refusal);
+    } else {
+      problems.push_back(refusal);
+    }
+  }
   const int count = static_cast<int>(instances.size());
   for (int k = 0; k < count; ++k) {
     const SourceInstance& instance = instances[k];

@@ -33,6 +33,9 @@ struct PackageRequest {
   std::string binaryFolder;
   // What the package says besides its tests (package_layout.h).
   PackageContent content;
+  // The source entries that cannot be used are left out with a warning
+  // that names each, instead of refusing the package.
+  bool allowSkips = false;
 };
 
 struct PackageSummary {
@@ -66,9 +69,10 @@ bool isKattisShortName(std::string_view name);
 
 // Builds the package tree. The binaries are read first: a missing one
 // refuses the package before any instance is checked. On a refusal (a
-// missing binary, an instance with a validation error, an answer segcheck
-// rejects, an instance no answer can spell) the error's reason tells every
-// problem found, one per line, and `tree` is to be dropped.
+// missing binary, an unusable source entry unless request.allowSkips, an
+// instance with a validation error, an answer segcheck rejects, an instance
+// no answer can spell) the error's reason tells every problem found, one
+// per line, and `tree` is to be dropped.
 ToolError buildPackage(const PackageRequest& request, const PackageProgress& progress,
                        PackageTree& tree, PackageSummary& summary);
 

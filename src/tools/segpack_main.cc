@@ -33,9 +33,9 @@ constexpr segcheck::ToolDescription kTool = {
         "Usage: segpack kattis SRC OUT [--format legacy|2023-07] [--name NAME] [--zip]\n"
         "         [--uuid UUID] [--author NAME] [--license LICENSE]\n"
         "         [--rights-owner NAME] [--time-limit SECONDS] [--statement FILE]\n"
-        "         [--team-feedback] [--samples GLOB] [--bin DIR]\n"
+        "         [--team-feedback] [--samples GLOB] [--bin DIR] [--allow-skips]\n"
         "  or:  segpack cms SRC OUT [--title TITLE] [--time-limit SECONDS]\n"
-        "         [--statement FILE] [--samples GLOB] [--bin DIR]\n",
+        "         [--statement FILE] [--samples GLOB] [--bin DIR] [--allow-skips]\n",
     .help =
         "Makes a judge-ready package from the folder SRC of instances: NAME.in for\n"
         "each test and, where the setter has one, NAME.ans. Every instance is checked\n"
@@ -44,6 +44,15 @@ constexpr segcheck::ToolDescription kTool = {
         "instance no answer can spell refuses the package: every problem is told and\n"
         "nothing is written. OUT must not exist and its folder must be writable; OUT,\n"
         "the options' files and the binaries are checked before any instance.\n"
+        "\n"
+        "Every entry of SRC that looks like a test or an answer (a name ending in .in\n"
+        "or .ans in any letter case) and cannot be used refuses the package, named\n"
+        "with its reason: a dangling or looping symbolic link, a folder, a FIFO or a\n"
+        "device, a name with no NAME before the ending or with the ending in other\n"
+        "letter case (X.IN); an unusable NAME.ans is never replaced by the solver's\n"
+        "answer. With --allow-skips these entries are left out and each is named in\n"
+        "a warning. An answer without its instance, a --samples pattern that matches\n"
+        "nothing and names that differ only in letter case are warnings.\n"
         "\n"
         "kattis writes a Kattis problem package (problemtools, DOMjudge) in the folder\n"
         "OUT, whose name must be lowercase letters and digits: problem.yaml (with a\n"
@@ -89,6 +98,8 @@ constexpr segcheck::ToolDescription kTool = {
         "                       GLOB are the samples (data/sample/, public_testcases)\n"
         "  --bin DIR            take segcheck-kattis, segvalidate-kattis and\n"
         "                       segcheck-cms from DIR (default: segpack's own folder)\n"
+        "  --allow-skips        leave out the source entries that cannot be used, each\n"
+        "                       named in a warning, instead of refusing the package\n"
         "  --help               display this help and exit\n"
         "  --version            output version information and exit\n"
         "  --                   end of options: a following name may begin with '-'\n"
@@ -105,7 +116,7 @@ constexpr segcheck::OptionSpec kOptions[] = {
     {"--statement", true},    {"--bin", true},        {"--format", true},
     {"--uuid", true},         {"--author", true},     {"--license", true},
     {"--rights-owner", true}, {"--time-limit", true}, {"--team-feedback"},
-    {"--title", true}};
+    {"--title", true},        {"--allow-skips"}};
 
 constexpr std::string_view kKattisOnly[] = {"--name",         "--zip",          "--format",
                                             "--uuid",         "--author",       "--license",
@@ -304,6 +315,7 @@ int runMain(int argc, char** argv) {
     return segcheck::reportUsageError(kTool, reason);
   }
   request.samplesGlob = std::string(commandLine.value("--samples").value_or(""));
+  request.allowSkips = commandLine.has("--allow-skips");
   request.binaryFolder =
       commandLine.has("--bin") ? withoutTrailingSlashes(*commandLine.value("--bin")) : ownFolder();
 

@@ -1,6 +1,7 @@
 #include "tools/whole_file.h"
 
 #include <cstdint>
+#include <memory>
 
 #include "textio/byte_display.h"
 #include "textio/failure_text.h"
@@ -21,7 +22,42 @@ ToolError failure(OsStatus status, std::string_view verb, std::string_view what,
   return {status.code, cannotMessage(action, pathAsIs ? path : displayBytes(path), reason)};
 }
 
+// Every block of the handle to `take`; the status of the read that failed.
+OsStatus readAllBlocks(int handle, const BlockTaker& take) {
+  const std::unique_ptr<uint8_t[]> block(new uint8_t[kBlock]);
+  for (;;) {
+    std::size_t received = 0;
+    if (const OsStatus status = readBlock(handle, block.get(), kBlock, received); !status.ok()) {
+      return status;
+    }
+    if (received == 0) return {};
+    take(std::string_view(reinterpret_cast<const char*>(block.get()), received));
+  }
+}
+
 }  // namespace
+
+ToolError readInBlocks(const std::string& path, std::string_view what, const BlockTaker& take,
+                       bool pathAsIs) {
+  int handle = -1;
+  if (const OsStatus status = openExisting(path, handle); !status.ok()) {
+    return failure(status, "open", what, path, pathAsIs);
+  }
+  if (const OsStatus status = readAllBlocks(handle, take); !status.ok()) {
+    closeHandle(handle);
+    return failure(status, "read", what, path, pathAsIs);
+  }
+  if (const OsStatus status = closeHandle(handle); !status.ok()) {
+    return failure(status, "close", what, path, pathAsIs);
+  }
+  return {};
+}
+
+ToolError readHandleInBlocks(int handle, std::string_view unnamed, const BlockTaker& take) {
+  const OsStatus status = readAllBlocks(handle, take);
+  if (status.ok()) return {};
+  return {status.code, cannotMessage("read", "", describeSystemError(status.systemError), unnamed)};
+}
 
 ToolError readWholeFile(const std::string& path, std::string_view what, std::string& bytes,
                         bool pathAsIs) {

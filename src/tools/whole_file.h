@@ -1,7 +1,9 @@
-// The whole content of a file, for the tools that work on files in memory
-// (the validator, segmake, segpack).
+// A file's content for the tools: whole in memory (segmake's lists, segpack's
+// files), or handed over in blocks of a fixed size (the validator).
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -16,5 +18,16 @@ namespace segcheck {
 // shows the whole message so).
 ToolError readWholeFile(const std::string& path, std::string_view what, std::string& bytes,
                         bool pathAsIs = false);
+
+// Hands the file `path` to take(block) front to back, one block of at most
+// 64 KiB at a time, through one buffer: a pipe or a FIFO as well as a
+// regular file, whatever its size. Failures as readWholeFile's.
+using BlockTaker = std::function<void(std::string_view block)>;
+ToolError readInBlocks(const std::string& path, std::string_view what, const BlockTaker& take,
+                       bool pathAsIs = false);
+
+// The same from an open handle, which is left open; a failure is "cannot read
+// (<unnamed>): <reason>".
+ToolError readHandleInBlocks(int handle, std::string_view unnamed, const BlockTaker& take);
 
 }  // namespace segcheck

@@ -96,6 +96,14 @@ TEST(ToolCommandLine, WrongUsageSaysWhatWasWrongThenTheUsage) {
   }
 }
 
+// Lines fit a terminal and a man page's width.
+void expectLinesFit(const std::string& help) {
+  std::size_t start = 0;
+  for (std::size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1) {
+    EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
+  }
+}
+
 TEST(ToolCommandLine, HelpIsTheUsageAndTheOptions) {
   for (const std::string& tool : kTools) {
     SCOPED_TRACE(tool);
@@ -111,11 +119,7 @@ TEST(ToolCommandLine, HelpIsTheUsageAndTheOptions) {
       EXPECT_NE(help.find("\n  --version "), std::string::npos) << help;
       EXPECT_NE(help.find("\nExit status:\n"), std::string::npos) << help;
       EXPECT_TRUE(help.ends_with("\n"));
-      // Lines fit a terminal and a man page's width.
-      std::size_t start = 0;
-      for (std::size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1) {
-        EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
-      }
+      expectLinesFit(help);
     }
   }
 }
@@ -145,6 +149,7 @@ TEST(ToolCommandLine, JudgeProgramsAnswerHelpAndVersionAsTheirOnlyArgument) {
     EXPECT_EQ(help.standardError, "");
     EXPECT_EQ(help.standardOutput.rfind("Usage: " + tool + " ", 0), 0u) << help.standardOutput;
     EXPECT_NE(help.standardOutput.find("\n  --version "), std::string::npos);
+    expectLinesFit(help.standardOutput);
     const ProcessResult version = runProcess(toolPath(tool), {"--version"});
     EXPECT_EQ(version.exitStatus, 0);
     EXPECT_EQ(version.standardOutput, segcheck::versionLine(tool) + "\n");

@@ -1,6 +1,7 @@
-// Every tool under an address-space limit too low for its input: one line
-// naming what it was doing and its documented error status, never an abort,
-// and no output written.
+// Every tool under an address-space limit too low for its input (or, for
+// segvalidate, whose memory does not grow with its input, too low for its
+// fixed tables): one line naming what it was doing and its documented error
+// status, never an abort, and no output written.
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -67,14 +68,14 @@ const std::vector<MemoryCase> kCases = {
     {"segvalidate",
      "segvalidate",
      {"DIR/big.in"},
-     16 << 20,
+     8 << 20,
      false,
      kCannotValidate,
      "segvalidate: out of memory while validating 'DIR/big.in'\n"},
     {"segvalidate_kattis",
      "segvalidate-kattis",
      {},
-     16 << 20,
+     8 << 20,
      true,
      kKattisInputUnreadable,
      "segvalidate-kattis: out of memory while validating the instance on standard input\n"},
@@ -88,7 +89,7 @@ const std::vector<MemoryCase> kCases = {
     {"segpack",
      "segpack",
      {"kattis", "DIR/src", "DIR/pk"},
-     48 << 20,
+     24 << 20,
      false,
      kPackRefused,
      "segpack: out of memory while building the package from 'DIR/src'\n"},

@@ -524,6 +524,23 @@ TEST(SegpackRefuses, EntriesItCannotUse) {
                                   "  'f.in': is a FIFO, not a file\n"))
       << run.standardError;
   EXPECT_FALSE(fileExists(dir.file("pk")));
+
+  // --allow-skips: the same entries are left out, each still named.
+  const ProcessResult skipping = segpack({"kattis", source, dir.file("pk"), "--allow-skips"});
+  EXPECT_EQ(skipping.exitStatus, kPackWritten) << skipping.standardError;
+  for (const char* line : {"segpack: warning: left out (--allow-skips): 'd.in': is a symbolic "
+                           "link to nothing\n",
+                           "segpack: warning: left out (--allow-skips): 'e.in': is a folder, not "
+                           "a file\n",
+                           "segpack: warning: left out (--allow-skips): 'f.in': is a FIFO, not a "
+                           "file\n",
+                           "segpack: wrote the Kattis package '"}) {
+    EXPECT_NE(skipping.standardError.find(line), std::string::npos) << line;
+  }
+  EXPECT_NE(skipping.standardError.find(": 3 tests (0 samples)"), std::string::npos)
+      << skipping.standardError;
+  EXPECT_TRUE(fileExists(dir.file("pk") + "/data/secret/c.in"));
+  EXPECT_FALSE(fileExists(dir.file("pk") + "/data/secret/d.in"));
 }
 
 TEST(SegpackCms, WarnsOfATaskNameThatIsNoIdentifier) {
