@@ -12,7 +12,8 @@ fails, naming each one, on
   - a file of src/ that includes test support (tests/), other than the unit
     tests beside the units;
   - an include that points into one of the tree's folders and names no
-    file there (a stale include).
+    file there (a stale include);
+  - a main() outside src/mains/, where every main() of the product is.
 
 The layers, lowest first; each may include only what lies below it and its
 own folder:
@@ -27,7 +28,7 @@ own folder:
   4. checker     the checker's sequence of a run (runChecker)
   5. adapters    the judge adapters
   6. tools       the setter's toolkit and segpack
-  7. mains       every main(): src/main.cc, src/adapters/mains/, src/tools/*_main.cc
+  7. mains       every main(), one file per executable: src/mains/
 
 A unit test beside its unit (src/X/foo_test.cc) is held to X's layer, and so
 is every src/ header it reaches through the test support it includes.
@@ -57,12 +58,9 @@ LAYERS = [
 ]
 
 # (including file, included header) -> why: arrows that break the rules and
-# are allowed until their code moves. A new entry needs a reason and an owner.
-KNOWN_ARROWS = {
-    ("src/textio/exit_codes.h", "src/adapters/judge_statuses.h"): "until the segvalidate and segpack mains include it (issue 21)",
-    ("src/textio/exit_codes.h", "src/cli/tool_statuses.h"): "until the segvalidate and segpack mains include it (issue 21)",
-    ("src/run/tool_command_line.h", "src/cli/tool_command_line.h"): "until the segvalidate and segpack mains include it (issue 21)",
-}
+# are allowed until their code moves. Empty: every file keeps the rules; a
+# new entry needs a reason and an owner.
+KNOWN_ARROWS = {}
 
 SCANNED = ("src", "tests", "fuzz", "bench")
 # Where an include is looked for after the including file's own folder: the
@@ -114,17 +112,18 @@ def unit_of(path):
     return os.path.splitext(path)[0]
 
 
-def is_main(path):
-    name = os.path.basename(path)
-    return path.startswith("src/") and (name == "main.cc" or name.endswith("_main.cc"))
+MAIN_DEFINITION = re.compile(r"^\s*int\s+main\s*\(", re.MULTILINE)
+
+
+def defines_main(root, path):
+    with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
+        return MAIN_DEFINITION.search(f.read()) is not None
 
 
 def layer_of(path):
     """The layer folder of a file of src/, or None outside src/."""
     if not path.startswith("src/"):
         return None
-    if is_main(path):
-        return "mains"
     parts = path.split("/")
     return parts[1] if len(parts) > 2 else None
 
@@ -239,6 +238,10 @@ def main(argv):
                 continue
             resolved.append((number, header))
         includes[path] = resolved
+
+    for path in files:
+        if path.startswith("src/") and not path.startswith("src/mains/") and defines_main(root, path):
+            problems.append(f"{path} defines main(): every main() is in src/mains/")
 
     # Loops between units.
     edges = {}

@@ -8,11 +8,6 @@
 
 #include <cstdint>
 
-// Until the last users include them themselves (the segvalidate and segpack
-// mains).
-#include "adapters/judge_statuses.h"
-#include "cli/tool_statuses.h"
-
 namespace segcheck {
 
 // The text-file layer's error codes: the `errorCode` of a reader or writer
