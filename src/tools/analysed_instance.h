@@ -1,9 +1,11 @@
 // An instance file analysed exactly as the checker analyses it, into tables
 // of the tool's own: the one sequence of instance analysis (analyseInstance)
 // on a file named by the tool, for the tools that need the checker's view of
-// an instance (segsolve, segmake, segvalidate). What the analysis leaves is
-// the checker's own record, IndexedText; beside it lie zeroed tables for the
-// least-count pass with a predecessor per position (least_segmentation.h).
+// an instance (segsolve, segmake). What the analysis leaves is the checker's
+// own record, IndexedText; beside it lie zeroed tables for the least-count
+// pass with a predecessor per position (least_segmentation.h). segvalidate
+// takes the tables alone and fills them with its own pass over the bytes,
+// which tells where each finding lies.
 #pragma once
 
 #include <cstddef>
