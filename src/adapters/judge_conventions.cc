@@ -96,21 +96,15 @@ int kattisValidator(const std::vector<std::string>& arguments) {
 int testlibChecker(const std::vector<std::string>& arguments) {
   const TestlibArguments parsed = parseTestlibArguments(arguments);
   if (!parsed.failure.empty()) {
-    writeAll(kStandardError, "FAIL " + parsed.failure + "\n");
+    std::string told = "FAIL " + parsed.failure + "\n";
+    if (parsed.beforeRegistration) told += "FAIL " + std::string(kTestlibUnregistered) + "\n";
+    writeAll(kStandardError, told);
     return kTestlibFail;
   }
-  const Judgement judgement =
-      judgeSubmission(submissionOf(parsed.input, parsed.answer, parsed.output));
-  TestlibOutcome outcome = TestlibOutcome::kFail;
-  std::string message = judgement.message;
-  if (judgement.kind == Judgement::Kind::kAccepted) {
-    outcome = TestlibOutcome::kOk;
-    message = kTestlibAcceptedMessage;
-  } else if (judgement.kind == Judgement::Kind::kRejected) {
-    outcome =
-        judgement.noOutputFile ? TestlibOutcome::kPresentationError : TestlibOutcome::kWrongAnswer;
-    message = feedbackOf(judgement);
-  }
+  const TestlibVerdict verdict =
+      testlibVerdict(judgeSubmission(submissionOf(parsed.input, parsed.answer, parsed.output)));
+  const TestlibOutcome outcome = verdict.outcome;
+  const std::string& message = verdict.message;
   if (!parsed.report) {
     writeAll(kStandardError, testlibOutcomeLine(outcome, message));
     return testlibExitStatus(outcome);
@@ -125,6 +119,27 @@ int testlibChecker(const std::vector<std::string>& arguments) {
   return testlibExitStatus(outcome);
 }
 
+TestlibVerdict testlibVerdict(const Judgement& judgement) {
+  TestlibVerdict verdict;
+  verdict.message = judgement.message;
+  if (judgement.kind == Judgement::Kind::kAccepted) {
+    verdict.outcome = TestlibOutcome::kOk;
+    verdict.message = kTestlibAcceptedMessage;
+  } else if (judgement.kind == Judgement::Kind::kRejected) {
+    verdict.outcome =
+        judgement.noOutputFile ? TestlibOutcome::kPresentationError : TestlibOutcome::kWrongAnswer;
+    verdict.message = feedbackOf(judgement);
+  }
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  std::string& message = verdict.message;
+  std::size_t end = message.size();
+  while (end > 0 && blank(message[end - 1])) --end;
+  std::size_t begin = 0;
+  while (begin < end && blank(message[begin])) ++begin;
+  message = message.substr(begin, end - begin);
+  return verdict;
+}
+
 TestlibArguments parseTestlibArguments(const std::vector<std::string>& arguments) {
   TestlibArguments parsed;
   std::vector<std::string> positional;
@@ -134,7 +149,8 @@ TestlibArguments parseTestlibArguments(const std::vector<std::string>& arguments
     if (argument == "--testset") {
       // testlib takes an empty testset for a missing one.
       if (!hasValue || arguments[i + 1].empty()) {
-        parsed.failure = "Expected testset after --testset command line parameter";
+        parsed.failure = "Expected non-empty testset after --testset command line parameter";
+        parsed.beforeRegistration = true;
         return parsed;
       }
       ++i;
@@ -143,6 +159,7 @@ TestlibArguments parseTestlibArguments(const std::vector<std::string>& arguments
     if (argument == "--group") {
       if (!hasValue) {
         parsed.failure = "Expected group after --group command line parameter";
+        parsed.beforeRegistration = true;
         return parsed;
       }
       ++i;
@@ -196,9 +213,10 @@ std::string testlibXmlReport(TestlibOutcome outcome, std::string_view message) {
         report += "&quot;";
         break;
       default:
-        // The line end between the message and its place stays; no other
-        // control byte reaches here (the text is shown through displayBytes).
-        report += c;
+        // The line end between the message and its place is the only byte
+        // below 32 that reaches here (the text is shown through
+        // displayBytes); testlib writes every such byte as ".".
+        report += static_cast<unsigned char>(c) < 32 ? '.' : c;
     }
   }
   report += "</result>\n";
@@ -252,7 +270,7 @@ std::vector<std::string> programArguments(int argc, const char* const* argv) {
 
 std::string feedbackFile(std::string_view directory, std::string_view name) {
   std::string path(directory);
-  if (!path.empty() && !path.ends_with('/')) path += '/';
+  if (!path.empty() && path.back() != '/') path += '/';
   path += name;
   return path;
 }

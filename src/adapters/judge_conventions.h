@@ -60,6 +60,10 @@ struct TestlibArguments {
   bool xmlReport = false;
   // Not empty: the arguments are refused, with this text.
   std::string failure;
+  // The refusal is testlib's before its registration (a --testset or
+  // --group without its value), which testlib's check at the exit follows
+  // with a second line, "FAIL " and kTestlibUnregistered.
+  bool beforeRegistration = false;
 };
 
 // The message of an accepted output.
@@ -71,17 +75,33 @@ inline constexpr std::string_view kTestlibUsage =
 inline constexpr std::string_view kTestlibAppesUsage =
     "Program must be run with the following arguments: <input-file> <output-file> "
     "<answer-file> [<report-file> [<-appes>]]";
-inline constexpr std::string_view kTestlibSeeReport = "See file to check exit message\n";
+// testlib ends the outcome line it leaves out (the report holds it) all the
+// same: a line end comes first.
+inline constexpr std::string_view kTestlibUnregistered =
+    "Call register-function in the first line of the main (registerTestlibCmd or other similar)";
+inline constexpr std::string_view kTestlibSeeReport = "\nSee file to check exit message\n";
 
 TestlibArguments parseTestlibArguments(const std::vector<std::string>& arguments);
+
+// What a testlib checker tells of a judgement: the outcome and the message,
+// which is kTestlibAcceptedMessage, the checker's message with the place
+// line under it, or the reason of a judge-side failure. As testlib's quit
+// has it, blanks (space, tab, CR, LF) at either end of the message are
+// dropped.
+struct TestlibVerdict {
+  TestlibOutcome outcome = TestlibOutcome::kFail;
+  std::string message;
+};
+TestlibVerdict testlibVerdict(const Judgement& judgement);
 
 // "ok ", "wrong answer ", "wrong output format " or "FAIL ", the message, LF.
 std::string testlibOutcomeLine(TestlibOutcome outcome, std::string_view message);
 
 // <?xml version="1.0" encoding="windows-1251"?><result outcome = "OUTCOME">
 // MESSAGE</result> and LF, all on one line but for line ends in the message;
-// OUTCOME is accepted, wrong-answer, presentation-error or fail, and & < > "
-// in the message are written as entities.
+// OUTCOME is accepted, wrong-answer, presentation-error or fail; & < > "
+// in the message are written as entities and every byte below 32 (the line
+// end before the place) as ".", as testlib writes them.
 std::string testlibXmlReport(TestlibOutcome outcome, std::string_view message);
 
 int testlibExitStatus(TestlibOutcome outcome);

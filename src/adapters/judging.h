@@ -3,11 +3,12 @@
 // apart.
 //
 // The jury answer is judged first, then the contestant's output, each by one
-// run of the checker on the same instance. The adapter opens every file
-// itself, so that a name is used whole whatever bytes it holds (the checker's
-// command tail would split it at blanks). The instance reaches the run as
-// "/dev/fd/N", which the checker opens afresh, from its first byte, on each
-// run; the answer is the run's standard input; the verdict line, the
+// run of the checker on the same instance, analysed once for both
+// (CheckerSession). The adapter opens every file itself, so that a name is
+// used whole whatever bytes it holds (the checker's command tail would split
+// it at blanks). The instance reaches the run as reopeningName's name
+// ("/dev/fd/N"), which the checker opens afresh, from its first byte; the
+// answer is the run's standard input; the verdict line, the
 // run-time error line and the checker's standard-error line go to /dev/null,
 // the outcome being taken from the RunOutcome. Nothing the checker writes
 // reaches this process's standard output or standard error.

@@ -3,7 +3,6 @@
 // compared eight bytes at a time.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -12,7 +11,10 @@ namespace segcheck {
 inline uint64_t loadBigEndian(const uint8_t* bytes) {
   uint64_t word;
   std::memcpy(&word, bytes, sizeof word);
-  if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+  // std::endian is C++20; the compilers predefine the byte order.
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  word = __builtin_bswap64(word);
+#endif
   return word;
 }
 

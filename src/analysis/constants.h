@@ -2,8 +2,9 @@
 // textio/exit_codes.h.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <span>
 
 namespace segcheck {
 
@@ -26,8 +27,28 @@ inline constexpr std::size_t kStackBytes = 65000;
 // their 16-byte keys. OccurrenceMasks: bit k of entry p is set when a
 // dictionary word of length k+1 is written at p. MinWordCounts: entry p is
 // the least number of words spelling positions 1..p-1, or kUnreachable.
-using PositionTable = std::span<int16_t, kTableEntries>;
-using OccurrenceMasks = std::span<uint16_t, kTableEntries>;
-using MinWordCounts = std::span<uint16_t, kTableEntries>;
+//
+// Each is a view of the kTableEntries entries at `data`, which it does not
+// own: std::span<T, kTableEntries> as C++17 can have it (the checker is also
+// compiled as C++17, in check.cpp).
+template <typename Entry>
+class TableView {
+ public:
+  TableView(Entry* data, std::size_t) : data_(data) {}
+  TableView(std::array<Entry, kTableEntries>& entries) : data_(entries.data()) {}
+
+  Entry& operator[](std::size_t index) const { return data_[index]; }
+  Entry* data() const { return data_; }
+  static constexpr std::size_t size() { return kTableEntries; }
+  Entry* begin() const { return data_; }
+  Entry* end() const { return data_ + kTableEntries; }
+
+ private:
+  Entry* data_;
+};
+
+using PositionTable = TableView<int16_t>;
+using OccurrenceMasks = TableView<uint16_t>;
+using MinWordCounts = TableView<uint16_t>;
 
 }  // namespace segcheck

@@ -3,7 +3,6 @@
 #include <emmintrin.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 namespace segcheck {
@@ -19,7 +18,7 @@ int sharedBytes(const SortedKeys::Key& a, const SortedKeys::Key& b) {
   const uint64_t highEqual = uint64_t{0} - (high == 0);
   // The half that decides, and a bit that stops the count at its last byte.
   const uint64_t decides = (high & ~highEqual) | (low & highEqual);
-  const int bytes = std::countl_zero(decides | 1) / 8 + (decides == 0);
+  const int bytes = countLeadingZeros(decides | 1) / 8 + (decides == 0);
   return static_cast<int>(highEqual & 8) + bytes;
 }
 

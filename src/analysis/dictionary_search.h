@@ -18,13 +18,13 @@
 #include <xmmintrin.h>
 
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
 #include "analysis/constants.h"
 #include "analysis/position_index.h"
 #include "analysis/text_store.h"
+#include "textio/bit_count.h"
 
 namespace segcheck {
 
@@ -286,7 +286,7 @@ inline int32_t PrefixRunIndex::find(const WordBytes& word, const Probe& probe) c
              kSlotBits;
     };
     for (unsigned match = slotsEqual(wanted); match != 0; match &= match - 1) {
-      const int16_t position = at.positions[std::countr_zero(match)];
+      const int16_t position = at.positions[countTrailingZeros(match)];
       const __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text_ + position));
       if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(text, keep), word.bytes)) == 0xFFFF) {
         return position;

@@ -19,7 +19,7 @@ void countMinimalWords(int16_t n, OccurrenceMasks masks, MinWordCounts counts);
 // predecessors[i+j] becomes i: a least segmentation of positions 1..p-1 ends
 // with the word from predecessors[p] to p-1. Entries never lowered are left
 // as they are.
-using PredecessorTable = std::span<int16_t, kTableEntries>;
+using PredecessorTable = TableView<int16_t>;
 void countMinimalWords(int16_t n, OccurrenceMasks masks, MinWordCounts counts,
                        PredecessorTable predecessors);
 

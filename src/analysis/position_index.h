@@ -54,7 +54,7 @@ struct SortedKeys {
   struct alignas(16) Key {
     uint64_t high;  // bytes 0 to 7
     uint64_t low;   // bytes 8 to 15
-    bool operator==(const Key&) const = default;
+    bool operator==(const Key& other) const { return high == other.high && low == other.low; }
   };
 
   // Entry k lies at index k - kFirst; keys()[k] addresses it.

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,7 +24,8 @@ namespace segcheck {
 
 namespace {
 
-// All text state of a run; cleared at the start of each run.
+// All text state of a run; cleared at the start of each run (of each
+// session, for a CheckerSession's runs).
 TextStore gStore;
 // The sort keys in table order, for the dictionary search; rebuilt by each
 // run's position index over entries 0..n+1.
@@ -32,8 +34,11 @@ SortedKeys gKeys;
 constexpr std::size_t kTableBytes = kTableEntries * sizeof(uint16_t);
 const char* const kTableNames[3] = {"position table", "occurrence masks", "word counts"};
 
-// The three tables of a run, released when the run is over.
+// The three tables of a run, released when the run (or the session) is over.
 struct Tables {
+  Tables() = default;
+  Tables(const Tables&) = delete;
+  Tables& operator=(const Tables&) = delete;
   void* block[3] = {nullptr, nullptr, nullptr};
   ~Tables() {
     for (void* b : block) std::free(b);
@@ -64,12 +69,21 @@ void obtainTables(Tables& tables) {
   }
 }
 
-[[noreturn]] void runSequence(Tables& tables) {
+// The answer's part of a run, on the analysed instance.
+[[noreturn]] void judgeAnswer(Tables& tables, int16_t textLength) {
+  TextReader reader(currentEnvironment().standardInput);
+  scanAnswer(reader, commandArgument(currentEnvironment().commandTail, 3),
+             AnswerContext{gStore, textLength, tables.masks(), tables.counts()});
+  writeSuccessVerdict();
+}
+
+// The whole run up to the answer; `analysed` learns the text's length once
+// the least counts are known.
+[[noreturn]] void runSequence(Tables& tables, std::optional<int16_t>* analysed = nullptr) {
   obtainTables(tables);
-  const std::string_view tail = currentEnvironment().commandTail;
   TextReader reader(currentEnvironment().standardInput);
 
-  reader.openForReading(commandArgument(tail, 1));
+  reader.openForReading(commandArgument(currentEnvironment().commandTail, 1));
   stopOnInstanceOpenFailure(reader);
   IndexedText text{gStore, 0, tables.positions(), gKeys, tables.masks()};
   stopOnFailure(analyseInstance(reader, text).failure);
@@ -77,9 +91,8 @@ void obtainTables(Tables& tables) {
   stopOnFailure(reader, "close instance file");
 
   countMinimalWords(text.textLength, text.masks, tables.counts());
-  scanAnswer(reader, commandArgument(tail, 3),
-             AnswerContext{gStore, text.textLength, text.masks, tables.counts()});
-  writeSuccessVerdict();
+  if (analysed != nullptr) *analysed = text.textLength;
+  judgeAnswer(tables, text.textLength);
 }
 
 // The run's body: the tables live until the run has ended and unwound.
@@ -88,11 +101,43 @@ void runWithTables() {
   runSequence(tables);
 }
 
+// The session in progress: its tables live from its first run to its end.
+struct Session {
+  Tables tables;
+  std::optional<int16_t> analysed;
+};
+std::optional<Session> gSession;
+
+void runInSession() {
+  if (gSession->analysed) judgeAnswer(gSession->tables, *gSession->analysed);
+  // A run that stopped before the answer is made again whole; its tables are
+  // obtained afresh.
+  for (void*& block : gSession->tables.block) {
+    std::free(block);
+    block = nullptr;
+  }
+  gStore.clear();
+  runSequence(gSession->tables, &gSession->analysed);
+}
+
 }  // namespace
 
 RunOutcome runChecker(const RunEnvironment& environment) {
   gStore.clear();
   return conductRun(environment, runWithTables);
+}
+
+CheckerSession::CheckerSession() {
+  gStore.clear();
+  gSession.emplace();
+}
+
+CheckerSession::~CheckerSession() {
+  gSession.reset();
+}
+
+RunOutcome CheckerSession::judge(const RunEnvironment& environment) {
+  return conductRun(environment, runInSession);
 }
 
 }  // namespace segcheck

@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "support/process.h"
 
@@ -102,6 +104,57 @@ TEST(RunCheckerTest, OutcomeCarriesTheVerdictLine) {
   ASSERT_TRUE(run.outcome.rejection.has_value());
   EXPECT_EQ(run.outcome.rejection->fault, Rejection::Fault::kUnknownWord);
   EXPECT_EQ(run.outcome.rejection->answerWord, "abc");
+}
+
+// Runs with the standard input given, every line into /dev/null.
+RunOutcome outcomeOf(CheckerSession* session, const std::string& tail, int answer) {
+  RunEnvironment environment;
+  environment.commandTail = tail;
+  environment.standardInput = answer;
+  environment.standardOutput = open("/dev/null", O_WRONLY);
+  environment.standardError = environment.standardOutput;
+  const RunOutcome outcome = session ? session->judge(environment) : runChecker(environment);
+  close(environment.standardOutput);
+  return outcome;
+}
+
+// A session judges each answer as a whole run would, the instance analysed
+// once: after the first run, the instance is not read again.
+TEST(CheckerSessionTest, JudgesEachAnswerAsAWholeRunDoes) {
+  test::ScratchDir dir;
+  const std::string instance = dir.write("in.txt", "abc.\r\na\r\nb\r\nc\r\nab\r\nbc\r\n");
+  const std::vector<std::string> answers = {"a bc.", "a b c.", "abc.", "a bcd", "", "0"};
+  std::vector<RunOutcome> alone;
+  for (std::size_t k = 0; k < answers.size(); ++k) {
+    const std::string path = dir.write("ans" + std::to_string(k) + ".txt", answers[k]);
+    alone.push_back(outcomeOf(nullptr, instance + " x " + path, 0));
+  }
+  CheckerSession session;
+  for (std::size_t k = 0; k < answers.size(); ++k) {
+    SCOPED_TRACE(answers[k]);
+    const std::string path = dir.file("ans" + std::to_string(k) + ".txt");
+    const RunOutcome judged = outcomeOf(&session, instance + " x " + path, 0);
+    EXPECT_EQ(judged.kind, alone[k].kind);
+    EXPECT_EQ(judged.accepted, alone[k].accepted);
+    EXPECT_EQ(judged.verdictLine, alone[k].verdictLine);
+    EXPECT_EQ(judged.rejection.has_value(), alone[k].rejection.has_value());
+    std::remove(instance.c_str());
+  }
+}
+
+// A run that stopped before the answer leaves nothing analysed: the next one
+// reads the instance again.
+TEST(CheckerSessionTest, RunsWholeAgainAfterAStop) {
+  test::ScratchDir dir;
+  const std::string answer = dir.write("ans.txt", "a bc.");
+  CheckerSession session;
+  const RunOutcome missing = outcomeOf(&session, dir.file("in.txt") + " x " + answer, 0);
+  EXPECT_EQ(missing.kind, RunOutcome::Kind::kRuntimeError);
+  EXPECT_EQ(missing.errorCode, 2);
+  dir.write("in.txt", "abc.\r\na\r\nbc\r\n");
+  const RunOutcome judged = outcomeOf(&session, dir.file("in.txt") + " x " + answer, 0);
+  EXPECT_EQ(judged.kind, RunOutcome::Kind::kVerdict);
+  EXPECT_TRUE(judged.accepted);
 }
 
 }  // namespace

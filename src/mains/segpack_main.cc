@@ -35,7 +35,9 @@ constexpr segcheck::ToolDescription kTool = {
         "         [--rights-owner NAME] [--time-limit SECONDS] [--statement FILE]\n"
         "         [--team-feedback] [--samples GLOB] [--bin DIR] [--allow-skips]\n"
         "  or:  segpack cms SRC OUT [--title TITLE] [--time-limit SECONDS]\n"
-        "         [--statement FILE] [--samples GLOB] [--bin DIR] [--allow-skips]\n",
+        "         [--statement FILE] [--samples GLOB] [--bin DIR] [--allow-skips]\n"
+        "  or:  segpack polygon SRC OUT [--time-limit SECONDS] [--samples GLOB]\n"
+        "         [--allow-skips]\n",
     .help =
         "Makes a judge-ready package from the folder SRC of instances: NAME.in for\n"
         "each test and, where the setter has one, NAME.ans. Every instance is checked\n"
@@ -70,6 +72,12 @@ constexpr segcheck::ToolDescription kTool = {
         "(segcheck-cms), statement/statement.pdf and test_names.txt (which setter's\n"
         "file each inputK.txt is).\n"
         "\n"
+        "polygon writes a Polygon problem package: problem.xml, tests/01, tests/01.a,\n"
+        "... in the order of the tests, the checker as one testlib source\n"
+        "(files/check.cpp, of type cpp.g++17) and solutions/ (the accepted solution\n"
+        "tagged main, the three wrong answers tagged wrong-answer). The instances keep\n"
+        "their CR LF line ends. See doc/polygon.md for Polygon and Codeforces.\n"
+        "\n"
         "Tests are taken in byte order of their names. Progress (instance k of N) and\n"
         "a summary go to standard error.\n"
         "\n"
@@ -89,7 +97,7 @@ constexpr segcheck::ToolDescription kTool = {
         "  --title TITLE        cms: the task's title (default: Text segmentation (OUT))\n"
         "  --time-limit SECONDS the time limit, 1.0 by default: kattis .timelimit\n"
         "                       (DOMjudge) and 2023-07's limits.time_limit, cms\n"
-        "                       time_limit\n"
+        "                       time_limit, polygon problem.xml's time-limit\n"
         "  --statement FILE     a PDF (told by its first bytes; kattis also writes it as\n"
         "                       problem.pdf for DOMjudge), or for kattis a .tex (or with\n"
         "                       2023-07 a .md) statement in the format's place\n"
@@ -271,11 +279,19 @@ int runMain(int argc, char** argv) {
     return *status;
   }
   const auto& operands = commandLine.operands;
-  if (operands.empty()) return segcheck::reportUsageError(kTool, "no judge named (kattis or cms)");
+  if (operands.empty()) {
+    return segcheck::reportUsageError(kTool, "no judge named (kattis, cms or polygon)");
+  }
   const std::string_view judge = operands[0];
-  if (judge != "kattis" && judge != "cms") {
+  if (judge != "kattis" && judge != "cms" && judge != "polygon") {
     return segcheck::reportUsageError(
-        kTool, "unknown judge '" + segcheck::displayBytes(judge) + "' (kattis or cms)");
+        kTool, "unknown judge '" + segcheck::displayBytes(judge) + "' (kattis, cms or polygon)");
+  }
+  const bool polygon = judge == "polygon";
+  for (const std::string_view option : {"--title", "--statement", "--bin"}) {
+    if (polygon && commandLine.has(option)) {
+      return segcheck::reportUsageError(kTool, std::string(option) + " is not for polygon");
+    }
   }
   if (operands.size() < 3) return segcheck::reportUsageError(kTool, "SRC and OUT are both needed");
   if (operands.size() > 3) return segcheck::reportUsageError(kTool, "too many arguments");
@@ -293,7 +309,9 @@ int runMain(int argc, char** argv) {
   }
 
   segcheck::PackageRequest request;
-  request.layout = kattis ? segcheck::PackageLayout::kKattis : segcheck::PackageLayout::kCms;
+  request.layout = kattis    ? segcheck::PackageLayout::kKattis
+                   : polygon ? segcheck::PackageLayout::kPolygon
+                             : segcheck::PackageLayout::kCms;
   request.source = withoutTrailingSlashes(operands[1]);
   const std::string output = withoutTrailingSlashes(operands[2]);
   const bool zip = commandLine.has("--zip");
@@ -342,7 +360,8 @@ int runMain(int argc, char** argv) {
   const segcheck::Failure built = segcheck::buildPackage(request, progress, tree, summary);
   activity.reset();
   for (const std::string& warning : summary.warnings) tell("warning: " + warning);
-  if (!kattis && !segcheck::isIdentifier(request.content.shortName)) {
+  if (request.layout == segcheck::PackageLayout::kCms &&
+      !segcheck::isIdentifier(request.content.shortName)) {
     tell("warning: the CMS task name '" + segcheck::displayBytes(request.content.shortName) +
          "' is not an identifier (letters, digits and '_', not beginning with a digit): CMS "
          "and the contest's scripts may refuse it");
@@ -357,9 +376,12 @@ int runMain(int argc, char** argv) {
     tell(written.reason + "; nothing written");
     return segcheck::kPackRefused;
   }
-  tell("wrote the " + std::string(kattis ? "Kattis package" : "CMS task") + " '" +
-       segcheck::displayBytes(output) + "': " + plural(summary.tests, "test", "tests") + " (" +
-       plural(summary.samples, "sample", "samples") + "), " +
+  tell("wrote the " +
+       std::string(kattis    ? "Kattis package"
+                   : polygon ? "Polygon package"
+                             : "CMS task") +
+       " '" + segcheck::displayBytes(output) + "': " + plural(summary.tests, "test", "tests") +
+       " (" + plural(summary.samples, "sample", "samples") + "), " +
        plural(summary.answersMade, "answer", "answers") + " made by the solver, " +
        withThousands(summary.bytes) + " bytes");
   if (kattis) {

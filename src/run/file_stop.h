@@ -2,9 +2,9 @@
 // a line for people on standard error that says what failed on which file.
 #pragma once
 
-#include <source_location>
 #include <string_view>
 
+#include "run/call_site.h"
 #include "textio/text_reader.h"
 #include "textio/text_writer.h"
 
@@ -14,14 +14,13 @@ namespace segcheck {
 // that code and fileFailureMessage's reason, "cannot <what> '<name>': ...".
 // `what` is e.g. "read instance file".
 void stopOnFailure(const TextReader& reader, std::string_view what,
-                   std::source_location site = std::source_location::current());
+                   CallSite site = CallSite::current());
 void stopOnFailure(const TextWriter& writer, std::string_view what,
-                   std::source_location site = std::source_location::current());
+                   CallSite site = CallSite::current());
 
 // stopOnFailure(reader, "open instance file"), and when the name begins with
 // "-" (someone tried an option: `segcheck --help`) a second line that tells
 // the command line, since segcheck has no options.
-void stopOnInstanceOpenFailure(const TextReader& reader,
-                               std::source_location site = std::source_location::current());
+void stopOnInstanceOpenFailure(const TextReader& reader, CallSite site = CallSite::current());
 
 }  // namespace segcheck

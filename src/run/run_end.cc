@@ -63,7 +63,7 @@ void writeStandardError(std::string_view bytes) {
   writeAll(currentEnvironment().standardError, bytes);
 }
 
-void runtimeErrorStop(int code, std::string_view reason, std::source_location site) {
+void runtimeErrorStop(int code, std::string_view reason, CallSite site) {
   char line[64];
   std::snprintf(line, sizeof line, "Runtime error %03d at %04X:%04X.\r\n", code & 0xFF,
                 static_cast<unsigned>(fileTag(site.file_name())),
@@ -81,7 +81,7 @@ void runtimeErrorStop(int code, std::string_view reason, std::source_location si
   endRun(code);
 }
 
-void stopOnFailure(const Failure& failure, std::source_location site) {
+void stopOnFailure(const Failure& failure, CallSite site) {
   if (failure) runtimeErrorStop(failure.code, failure.reason, site);
 }
 

@@ -15,10 +15,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <source_location>
 #include <string>
 #include <string_view>
 
+#include "run/call_site.h"
 #include "run/rejection.h"
 #include "textio/failure.h"
 
@@ -73,12 +73,11 @@ const RunEnvironment& currentEnvironment();
 // "segcheck: ") on standard error, then ends the run with `code` as exit
 // status. The location in the error line identifies the calling site.
 [[noreturn]] void runtimeErrorStop(int code, std::string_view reason,
-                                   std::source_location site = std::source_location::current());
+                                   CallSite site = CallSite::current());
 
 // Returns when there is no failure; otherwise the run-time error stop with
 // its code and reason.
-void stopOnFailure(const Failure& failure,
-                   std::source_location site = std::source_location::current());
+void stopOnFailure(const Failure& failure, CallSite site = CallSite::current());
 
 // Ends the run with `status`, writing nothing.
 [[noreturn]] void endRun(int status);

@@ -4,9 +4,9 @@
 // written; until then a file of an earlier run stays as it was.
 #pragma once
 
-#include <concepts>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "run/rejection.h"
 
@@ -36,8 +36,7 @@ inline void expect(bool condition, std::string_view message) {
 }
 
 // The same, for a message that is composed only when the check fails.
-template <typename MakeMessage>
-requires std::invocable<MakeMessage>
+template <typename MakeMessage, typename = std::enable_if_t<std::is_invocable_v<MakeMessage>>>
 inline void expect(bool condition, MakeMessage&& makeMessage) {
   if (!condition) failVerdict(makeMessage());
 }
@@ -45,8 +44,9 @@ inline void expect(bool condition, MakeMessage&& makeMessage) {
 // A check of the answer: returns at once when the condition holds;
 // otherwise rejects the answer with the message and the place, each
 // composed only then.
-template <typename MakeMessage, typename MakeRejection>
-requires std::invocable<MakeMessage> && std::invocable<MakeRejection>
+template <typename MakeMessage, typename MakeRejection,
+          typename = std::enable_if_t<std::is_invocable_v<MakeMessage> &&
+                                      std::is_invocable_v<MakeRejection>>>
 inline void expect(bool condition, MakeMessage&& makeMessage, MakeRejection&& makeRejection) {
   if (!condition) rejectAnswer(makeMessage(), makeRejection());
 }

@@ -12,10 +12,10 @@
 
 #include <emmintrin.h>
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 
+#include "textio/bit_count.h"
 #include "textio/text_bytes.h"
 
 namespace segcheck {
@@ -28,7 +28,7 @@ inline std::size_t lineStopIn16(const uint8_t* bytes) {
       _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(kCarriageReturn))),
                    _mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(kEofMark))));
   const unsigned found = static_cast<unsigned>(_mm_movemask_epi8(stops)) | (1u << 16);
-  return static_cast<std::size_t>(std::countr_zero(found));
+  return static_cast<std::size_t>(countTrailingZeros(found));
 }
 
 // The line bytes among the 16 from `bytes`, one bit per byte (bit k for

@@ -143,6 +143,21 @@ bool isCharacterDevice(int handle) {
   return fstat(handle, &info) == 0 && S_ISCHR(info.st_mode);
 }
 
+OsStatus openDiscard(int& handle) {
+  static constexpr const char* kNullDevice = "/dev/null";
+  int fd;
+  do {
+    fd = open(kNullDevice, O_WRONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return failure(errno, OsStep::kOpen, kNullDevice);
+  handle = fd;
+  return OsStatus{};
+}
+
+std::string reopeningName(int handle) {
+  return "/dev/fd/" + std::to_string(handle);
+}
+
 long long regularFileSize(int handle) {
   struct stat info;
   if (fstat(handle, &info) != 0 || !S_ISREG(info.st_mode)) return -1;

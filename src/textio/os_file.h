@@ -1,7 +1,12 @@
-// The thin POSIX layer under the text-file objects: open, create, read,
-// write and close a handle, and translate each failure into the DOS-style
-// code that the checker reports. Nothing here buffers or retries (beyond an
-// interrupted call, which is restarted).
+// The operating system's file services under the text-file objects: open,
+// create, read, write and close a handle, and translate each failure into the
+// DOS-style code that the checker reports. Nothing here buffers or retries
+// (beyond an interrupted call, which is restarted).
+//
+// Two implementations: os_file.cc over POSIX, which every program of the
+// build uses, and portable_file.cc over the C++ standard library's
+// std::FILE alone, which takes its place in the single-source checker
+// (check.cpp) that testlib judges compile on their own systems.
 #pragma once
 
 #include <cstddef>
@@ -55,6 +60,13 @@ OsStatus closeHandle(int handle);
 
 // Whether the handle is a character device (a terminal, /dev/null, ...).
 bool isCharacterDevice(int handle);
+
+// A handle whose writes are all taken and dropped (/dev/null).
+OsStatus openDiscard(int& handle);
+
+// A name that openExisting opens as the file behind `handle`, afresh from
+// its first byte ("/dev/fd/N"). The handle must stay open meanwhile.
+std::string reopeningName(int handle);
 
 // The size in bytes of the regular file behind the handle; -1 when the
 // handle is no regular file (a pipe, a device) or cannot be asked.

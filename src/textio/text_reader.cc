@@ -1,7 +1,6 @@
 #include "textio/text_reader.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 

@@ -16,11 +16,11 @@
 // read-ahead block and one chunk buffer and never more.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "textio/bit_count.h"
 #include "textio/line_stop.h"
 #include "textio/text_bytes.h"
 
@@ -177,11 +177,11 @@ void TextReader::readShortLines(Take&& take) {
     // leaves it; a blank of another kind is left for endAfterBlanks. Known
     // before the lines are served, so that the next window need not wait
     // for them.
-    const unsigned last = 63 - static_cast<unsigned>(std::countl_zero(ends));
+    const unsigned last = 63 - static_cast<unsigned>(countLeadingZeros(ends));
     at += last + 1 + static_cast<unsigned>(window[last + 1] == kLineFeed);
     unsigned begin = 0;  // where the next line begins in the window
     do {
-      const unsigned stop = static_cast<unsigned>(std::countr_zero(ends));
+      const unsigned stop = static_cast<unsigned>(countTrailingZeros(ends));
       take(std::string_view(reinterpret_cast<const char*>(window + begin), stop - begin));
       begin = stop + 2;
       ends &= ends - 1;
@@ -194,7 +194,7 @@ void TextReader::readShortLines(Take&& take) {
     const LineBits16 bits = lineBitsIn16(start);
     // Byte 16 may stand behind a CR at byte 15.
     const uint32_t feeds = bits.feeds | static_cast<uint32_t>(start[16] == kLineFeed) << 16;
-    const unsigned stop = static_cast<unsigned>(std::countr_zero(bits.stops | (1u << 16)));
+    const unsigned stop = static_cast<unsigned>(countTrailingZeros(bits.stops | (1u << 16)));
     // No bit 16: a line without its CR among the 16 bytes goes the long way.
     if (((bits.returns >> stop) & 1) == 0) break;
     at += stop + 1 + ((feeds >> (stop + 1)) & 1);

@@ -4,17 +4,17 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string>
 
 #include "analysis/constants.h"
+#include "analysis/min_word_count.h"
 #include "analysis/text_store.h"
 
 namespace segcheck {
 
 // Entry p: the text position at which the last word of the recorded least
 // segmentation of positions 1..p-1 begins; 0 where no count was recorded.
-using Predecessors = std::span<int16_t, kTableEntries>;
+using Predecessors = PredecessorTable;
 
 // Fills `counts` exactly as countMinimalWords does (same entries, same
 // values), and in the same pass sets predecessors[i+j] = i whenever

@@ -12,6 +12,7 @@
 #include "textio/exit_codes.h"
 #include "textio/failure_text.h"
 #include "tools/instance_validator.h"
+#include "tools/package_polygon.h"
 #include "tools/package_sources.h"
 #include "tools/solver.h"
 #include "tools/whole_file.h"
@@ -130,7 +131,7 @@ Failure buildPackage(const PackageRequest& request, const PackageProgress& progr
   if (kattis) {
     readBinary(request, "segvalidate-kattis", first, problems, summary);
     readBinary(request, "segcheck-kattis", second, problems, summary);
-  } else {
+  } else if (request.layout == PackageLayout::kCms) {
     readBinary(request, "segcheck-cms", first, problems, summary);
   }
   if (!problems.empty()) return refusal(problems);
@@ -175,9 +176,11 @@ Failure buildPackage(const PackageRequest& request, const PackageProgress& progr
   tree = PackageTree{};
   if (kattis) {
     addKattisPackage(request.content, tests, std::move(first), std::move(second), tree);
-  } else {
+  } else if (request.layout == PackageLayout::kCms) {
     addCmsTask(request.content, tests, std::move(first), tree);
     summary.testNames = cmsTestNames(tests);
+  } else {
+    addPolygonPackage(request.content, tests, tree);
   }
   summary.tests = static_cast<int>(tests.size());
   summary.bytes = tree.totalBytes();

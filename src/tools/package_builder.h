@@ -21,7 +21,7 @@
 
 namespace segcheck {
 
-enum class PackageLayout { kKattis, kCms };
+enum class PackageLayout { kKattis, kCms, kPolygon };
 
 struct PackageRequest {
   PackageLayout layout = PackageLayout::kKattis;

@@ -194,7 +194,7 @@ std::vector<AdapterCase> rejectionCases() {
                      .jury = r.jury,
                      .contestant = r.answer,
                      .exitStatus = 1,
-                     .standardError = "See file to check exit message\n",
+                     .standardError = "\nSee file to check exit message\n",
                      .report = feedback(r)});
     cases.push_back({.name = r.name,
                      .tool = kCms,
@@ -387,7 +387,7 @@ std::string fail(const std::string& reason) {
   return "FAIL " + reason + "\n";
 }
 
-const std::string kSeeReport = "See file to check exit message\n";
+const std::string kSeeReport = "\nSee file to check exit message\n";
 const std::string kTestlibUsage =
     "FAIL Program must be run with the following arguments: [--testset testset] [--group group] "
     "<input-file> <output-file> <answer-file> [<report-file> [<-appes>]]\n"
@@ -437,7 +437,7 @@ const std::vector<AdapterCase> kTestlibCases = {
      .standardError = kSeeReport,
      .report = kXmlHeader +
                "<result outcome = \"wrong-answer\">Caracter incorect : &quot;\\r&quot; in loc de "
-               "&quot;c&quot;\nat answer byte 4 (word 2), text byte 3: ab|c|.</result>\n"},
+               "&quot;c&quot;.at answer byte 4 (word 2), text byte 3: ab|c|.</result>\n"},
     {.name = "XML report, the characters XML reserves",
      .tool = kTestlib,
      .arguments = {"{dir}/in.txt", "{dir}/out.txt", "{dir}/jury.txt", "{dir}/report.txt", "-appes"},
@@ -448,7 +448,7 @@ const std::vector<AdapterCase> kTestlibCases = {
      .standardError = kSeeReport,
      .report = kXmlHeader +
                "<result outcome = \"wrong-answer\">Cuvantul : &lt;&amp;&gt; nu exista in "
-               "dictionar\nat answer byte 1 (word 1), text byte 1: |&lt;&amp;&gt;|.</result>\n"},
+               "dictionar.at answer byte 1 (word 1), text byte 1: |&lt;&amp;&gt;|.</result>\n"},
     {.name = "rejected, report",
      .tool = kTestlib,
      .arguments = kTestlibReportLine,
@@ -494,7 +494,9 @@ const std::vector<AdapterCase> kTestlibCases = {
      .jury = kJury,
      .contestant = "ab c.",
      .exitStatus = 3,
-     .standardError = "FAIL Expected testset after --testset command line parameter\n"},
+     .standardError = "FAIL Expected non-empty testset after --testset command line parameter\n"
+                      "FAIL Call register-function in the first line of the main "
+                      "(registerTestlibCmd or other similar)\n"},
     {.name = "--testset with an empty value",
      .tool = kTestlib,
      .arguments = {"--testset", "", "{dir}/in.txt", "{dir}/out.txt", "{dir}/jury.txt"},
@@ -502,7 +504,9 @@ const std::vector<AdapterCase> kTestlibCases = {
      .jury = kJury,
      .contestant = "ab c.",
      .exitStatus = 3,
-     .standardError = "FAIL Expected testset after --testset command line parameter\n"},
+     .standardError = "FAIL Expected non-empty testset after --testset command line parameter\n"
+                      "FAIL Call register-function in the first line of the main "
+                      "(registerTestlibCmd or other similar)\n"},
     {.name = "--group without its value",
      .tool = kTestlib,
      .arguments = {"{dir}/in.txt", "{dir}/out.txt", "{dir}/jury.txt", "--group"},
@@ -510,7 +514,9 @@ const std::vector<AdapterCase> kTestlibCases = {
      .jury = kJury,
      .contestant = "ab c.",
      .exitStatus = 3,
-     .standardError = "FAIL Expected group after --group command line parameter\n"},
+     .standardError = "FAIL Expected group after --group command line parameter\n"
+                      "FAIL Call register-function in the first line of the main "
+                      "(registerTestlibCmd or other similar)\n"},
     {.name = "a fifth argument other than -appes",
      .tool = kTestlib,
      .arguments = {"{dir}/in.txt", "{dir}/out.txt", "{dir}/jury.txt", "{dir}/report.txt", "-xml"},
@@ -618,7 +624,31 @@ const std::vector<AdapterCase> kTestlibCases = {
      .jury = "a b c.",
      .contestant = "a bc.",
      .exitStatus = 3,
-     .standardError = fail(kJuryRejected)},
+     // testlib drops the blanks at the message's end.
+     .standardError = fail(kJuryRejected.substr(0, kJuryRejected.size() - 1))},
+    {.name = "instance converted to LF line ends",
+     .tool = kTestlib,
+     .arguments = kTestlibLine,
+     .instance = "abc.\na\nbc\n",
+     .jury = kJury,
+     .contestant = "a bc.",
+     .exitStatus = 3,
+     .standardError = fail(
+         "run-time error 100 judging the jury answer '{dir}/jury.txt' on the instance "
+         "'{dir}/in.txt': the instance's first line has no closing '.' (lines must end with CR "
+         "LF) (the instance's first line ends with LF alone, not CR LF: the test files were "
+         "probably converted to LF line ends by the judge)")},
+    {.name = "a CR LF instance refused without the line-end hint",
+     .tool = kTestlib,
+     .arguments = kTestlibLine,
+     .instance = "abc\r\na\r\n",
+     .jury = kJury,
+     .contestant = "a bc.",
+     .exitStatus = 3,
+     .standardError = fail(
+         "run-time error 100 judging the jury answer '{dir}/jury.txt' on the instance "
+         "'{dir}/in.txt': the instance's first line has no closing '.' (lines must end with CR "
+         "LF)")},
     {.name = "missing jury answer",
      .tool = kTestlib,
      .arguments = kTestlibLine,

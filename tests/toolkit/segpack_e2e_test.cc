@@ -331,6 +331,119 @@ TEST(SegpackKattis, ZipArchiveKeepsTheModes) {
   EXPECT_EQ(readFile(unpacked + "/data/sample/sample1.ans"), "he llo.\n");
 }
 
+// The Polygon package: its tree, problem.xml whole, the tests' bytes (CR LF
+// kept) in the setter's order, files/check.cpp as the build wrote it; and
+// with testlib.h at hand, the packaged checker compiled as Polygon compiles
+// it and run on every packaged test as a testlib judge runs it.
+TEST(SegpackPolygon, WritesTheProblemPackage) {
+  ScratchDir dir;
+  const std::string package = dir.file("segment");
+  const ProcessResult run =
+      segpack({"polygon", writeSource(dir), package, "--samples", "[as]*", "--time-limit", "2.5"});
+  EXPECT_EQ(run.exitStatus, kPackWritten);
+  EXPECT_TRUE(run.standardError.starts_with(kProgress + kOrphanWarning +
+                                            "segpack: wrote the Polygon package '" + package +
+                                            "': 4 tests (2 samples), 3 answers made by the "
+                                            "solver, "))
+      << run.standardError;
+  const std::map<std::string, unsigned> expected = {
+      {"problem.xml", 0644},
+      {"check.cpp", 0644},
+      {"files", 0755},
+      {"files/check.cpp", 0644},
+      {"tests", 0755},
+      {"tests/01", 0644},
+      {"tests/01.a", 0644},
+      {"tests/02", 0644},
+      {"tests/02.a", 0644},
+      {"tests/03", 0644},
+      {"tests/03.a", 0644},
+      {"tests/04", 0644},
+      {"tests/04.a", 0644},
+      {"solutions", 0755},
+      {"solutions/segment.cpp", 0644},
+      {"solutions/not_least.cpp", 0644},
+      {"solutions/changed_byte.cpp", 0644},
+      {"solutions/no_full_stop.cpp", 0644},
+  };
+  EXPECT_EQ(treeOf(package), expected);
+  EXPECT_EQ(packaged(package, "problem.xml"),
+            "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\n"
+            "<problem revision=\"1\" short-name=\"segment\">\n"
+            "  <names>\n"
+            "    <name language=\"english\" value=\"segment\"/>\n"
+            "  </names>\n"
+            "  <judging input-file=\"\" output-file=\"\">\n"
+            "    <testset name=\"tests\">\n"
+            "      <time-limit>2500</time-limit>\n"
+            "      <memory-limit>268435456</memory-limit>\n"
+            "      <test-count>4</test-count>\n"
+            "      <input-path-pattern>tests/%02d</input-path-pattern>\n"
+            "      <answer-path-pattern>tests/%02d.a</answer-path-pattern>\n"
+            "      <tests>\n"
+            "        <test method=\"manual\" sample=\"true\"/>\n"
+            "        <test method=\"manual\" sample=\"true\"/>\n"
+            "        <test method=\"manual\"/>\n"
+            "        <test method=\"manual\"/>\n"
+            "      </tests>\n"
+            "    </testset>\n"
+            "  </judging>\n"
+            "  <assets>\n"
+            "    <checker type=\"testlib\">\n"
+            "      <source path=\"files/check.cpp\" type=\"cpp.g++17\"/>\n"
+            "      <copy path=\"check.cpp\"/>\n"
+            "    </checker>\n"
+            "    <solutions>\n"
+            "      <solution tag=\"main\">\n"
+            "        <source path=\"solutions/segment.cpp\" type=\"cpp.g++17\"/>\n"
+            "      </solution>\n"
+            "      <solution tag=\"wrong-answer\">\n"
+            "        <source path=\"solutions/not_least.cpp\" type=\"cpp.g++17\"/>\n"
+            "      </solution>\n"
+            "      <solution tag=\"wrong-answer\">\n"
+            "        <source path=\"solutions/changed_byte.cpp\" type=\"cpp.g++17\"/>\n"
+            "      </solution>\n"
+            "      <solution tag=\"wrong-answer\">\n"
+            "        <source path=\"solutions/no_full_stop.cpp\" type=\"cpp.g++17\"/>\n"
+            "      </solution>\n"
+            "    </solutions>\n"
+            "  </assets>\n"
+            "</problem>\n");
+  EXPECT_EQ(packaged(package, "tests/01"), kAbcInstance);
+  EXPECT_EQ(packaged(package, "tests/01.a"), kAbcAnswer);
+  EXPECT_EQ(packaged(package, "tests/02"), kHelloInstance);
+  EXPECT_EQ(packaged(package, "tests/02.a"), "he llo.\n");
+  EXPECT_EQ(packaged(package, "tests/03"), kXabInstance);
+  EXPECT_EQ(packaged(package, "tests/03.a"), "0\n");
+  EXPECT_EQ(packaged(package, "tests/04"), kRomanianInstance);
+  const std::string checkSource = readFile(toolPath("check.cpp")).value_or("(none)");
+  EXPECT_EQ(packaged(package, "files/check.cpp"), checkSource);
+  EXPECT_EQ(packaged(package, "check.cpp"), checkSource);
+
+  const std::string testlib = SEGCHECK_TESTLIB_DIR;
+  if (testlib.empty()) GTEST_SKIP() << "no testlib.h: the packaged checker is not compiled";
+  const std::string checker = dir.file("check");
+  const ProcessResult compiled = runProcess(
+      "/usr/bin/g++",
+      {"-std=c++17", "-O1", "-isystem", testlib, package + "/files/check.cpp", "-o", checker});
+  ASSERT_EQ(compiled.exitStatus, 0) << compiled.standardError;
+  for (const std::string test : {"01", "02", "03", "04"}) {
+    SCOPED_TRACE(test);
+    const std::string input = package + "/tests/" + test;
+    const ProcessResult judged =
+        runProcess(checker, {input, input + ".a", input + ".a", dir.file("report")});
+    EXPECT_EQ(judged.exitStatus, 0);
+    EXPECT_EQ(readFile(dir.file("report")).value_or(""), "accepted");
+  }
+  const std::string wrong = dir.write("wrong.txt", "a b c.");
+  const ProcessResult rejected = runProcess(
+      checker, {package + "/tests/01", wrong, package + "/tests/01.a", dir.file("report")});
+  EXPECT_EQ(rejected.exitStatus, 1);
+  EXPECT_EQ(readFile(dir.file("report")).value_or(""),
+            "Numarul de cuvinte nu e minim \nat answer byte 6 (after word 3), the closing \".\"; "
+            "the answer uses 3 words where 2 are enough");
+}
+
 TEST(SegpackCms, WritesTheTaskFolder) {
   ScratchDir dir;
   const std::string task = dir.file("segment");
@@ -578,8 +691,9 @@ struct UsageCase {
 
 TEST(SegpackUsage, WrongUsageIsOneLineThenTheUsage) {
   const std::vector<UsageCase> cases = {
-      {{}, "segpack: no judge named (kattis or cms)"},
-      {{"polygon", "a", "b"}, "segpack: unknown judge 'polygon' (kattis or cms)"},
+      {{}, "segpack: no judge named (kattis, cms or polygon)"},
+      {{"icpc", "a", "b"}, "segpack: unknown judge 'icpc' (kattis, cms or polygon)"},
+      {{"polygon", "a", "b", "--title", "t"}, "segpack: --title is not for polygon"},
       {{"kattis", "a"}, "segpack: SRC and OUT are both needed"},
       {{"kattis", "a", "b", "c"}, "segpack: too many arguments"},
       {{"kattis", "a", "Segment"},
