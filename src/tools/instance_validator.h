@@ -26,7 +26,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/instance_loading.h"
+#include "analysis/constants.h"
+#include "textio/failure.h"
 
 namespace segcheck {
 
@@ -124,15 +125,15 @@ struct ValidationReport {
 inline constexpr std::size_t kRememberedOtherWords = 196608;
 
 // Validates the instance file at `path`. A file that cannot be read is a
-// ToolError (with the file layer's code); every finding about the content is
+// Failure (with the file layer's code); every finding about the content is
 // in `report`.
-ToolError validateInstance(std::string_view path, ValidationReport& report,
-                           const ValidationOptions& options = {});
+Failure validateInstance(std::string_view path, ValidationReport& report,
+                         const ValidationOptions& options = {});
 
 // The same for the open handle (left open), the instance's name being
 // `name` in the report and in a failure ("cannot read (<name>): ...").
-ToolError validateInstanceOnHandle(int handle, std::string_view name, ValidationReport& report,
-                                   const ValidationOptions& options = {});
+Failure validateInstanceOnHandle(int handle, std::string_view name, ValidationReport& report,
+                                 const ValidationOptions& options = {});
 
 // Errors, warnings and notes as a report counts them; with
 // `warningsAreErrors` the warnings are among the errors.

@@ -29,7 +29,7 @@ std::vector<std::string> validationProblems(const SourceInstance& instance) {
   // (a count in its message tells how often): the first few of each kind,
   // what is kept without keepAll, are all of them, and the warnings and
   // notes of a large dictionary are only counted.
-  if (const ToolError error = validateInstance(instance.instancePath, report, {.keepAll = false})) {
+  if (const Failure error = validateInstance(instance.instancePath, report, {.keepAll = false})) {
     return {file + ": " + error.reason};
   }
   std::vector<std::string> problems;
@@ -47,7 +47,7 @@ std::vector<std::string> validationProblems(const SourceInstance& instance) {
 std::vector<std::string> answerOf(const SourceInstance& instance, std::string& answer, bool& made) {
   made = instance.answerPath.empty();
   if (made) {
-    if (const ToolError error = leastAnswer(instance.instancePath, answer)) {
+    if (const Failure error = leastAnswer(instance.instancePath, answer)) {
       return {displayBytes(instance.name + ".in") + ": no answer can be made: " + error.reason};
     }
     answer += '\n';
@@ -61,7 +61,7 @@ std::vector<std::string> answerOf(const SourceInstance& instance, std::string& a
   if (judgement.kind != Judgement::Kind::kAccepted) {
     return {displayBytes(instance.name + ".ans") + ": " + judgement.message};
   }
-  if (const ToolError error = readWholeFile(instance.answerPath, "", answer)) return {error.reason};
+  if (const Failure error = readWholeFile(instance.answerPath, "", answer)) return {error.reason};
   return {};
 }
 
@@ -69,7 +69,7 @@ std::vector<std::string> answerOf(const SourceInstance& instance, std::string& a
 bool readBinary(const PackageRequest& request, const std::string& name, std::string& bytes,
                 std::vector<std::string>& problems, PackageSummary& summary) {
   const std::string path = request.binaryFolder + "/" + name;
-  if (const ToolError error = readWholeFile(path, "", bytes)) {
+  if (const Failure error = readWholeFile(path, "", bytes)) {
     problems.push_back(error.reason + " (segpack takes " + name +
                        " from its own folder, or from --bin DIR)");
     return false;
@@ -82,7 +82,7 @@ bool readBinary(const PackageRequest& request, const std::string& name, std::str
   return true;
 }
 
-ToolError refusal(const std::vector<std::string>& problems) {
+Failure refusal(const std::vector<std::string>& problems) {
   std::string reason = "nothing written: " + std::to_string(problems.size()) +
                        (problems.size() == 1 ? " problem" : " problems");
   for (const std::string& problem : problems) reason += "\n  " + problem;
@@ -106,18 +106,18 @@ bool isKattisShortName(std::string_view name) {
   });
 }
 
-ToolError listSourceInstances(const std::string& folder, const std::string& samplesGlob,
-                              std::vector<SourceInstance>& instances) {
+Failure listSourceInstances(const std::string& folder, const std::string& samplesGlob,
+                            std::vector<SourceInstance>& instances) {
   SourceScan scan;
-  if (ToolError error = scanSourceFolder(folder, samplesGlob, scan)) return error;
+  if (Failure error = scanSourceFolder(folder, samplesGlob, scan)) return error;
   instances = std::move(scan.instances);
   return {};
 }
 
-ToolError buildPackage(const PackageRequest& request, const PackageProgress& progress,
-                       PackageTree& tree, PackageSummary& summary) {
+Failure buildPackage(const PackageRequest& request, const PackageProgress& progress,
+                     PackageTree& tree, PackageSummary& summary) {
   SourceScan scan;
-  if (ToolError error = scanSourceFolder(request.source, request.samplesGlob, scan)) return error;
+  if (Failure error = scanSourceFolder(request.source, request.samplesGlob, scan)) return error;
   const std::vector<SourceInstance>& instances = scan.instances;
   if (instances.empty() && (scan.refusals.empty() || request.allowSkips)) {
     return {kFileNotFound, "no instance (NAME.in) in '" + request.source + "'"};
@@ -160,7 +160,7 @@ ToolError buildPackage(const PackageRequest& request, const PackageProgress& pro
     bool made = false;
     if (found.empty()) found = answerOf(instance, test.answer, made);
     if (found.empty()) {
-      if (ToolError error = readWholeFile(instance.instancePath, "", test.instance)) {
+      if (Failure error = readWholeFile(instance.instancePath, "", test.instance)) {
         found.push_back(error.reason);
       }
     }

@@ -18,11 +18,11 @@ namespace segcheck {
 
 namespace {
 
-ToolError systemFailure(int code, std::string_view what, const std::string& name, int error) {
+Failure systemFailure(int code, std::string_view what, const std::string& name, int error) {
   return {code, cannotMessage(what, name, describeSystemError(error))};
 }
 
-ToolError writeInto(const PackageTree& tree, const std::string& root) {
+Failure writeInto(const PackageTree& tree, const std::string& root) {
   for (const std::string& folder : tree.folders()) {
     const std::string path = root + "/" + folder;
     if (::mkdir(path.c_str(), kFolderMode) != 0 || ::chmod(path.c_str(), kFolderMode) != 0) {
@@ -31,7 +31,7 @@ ToolError writeInto(const PackageTree& tree, const std::string& root) {
   }
   for (const PackageFile& file : tree.files) {
     const unsigned mode = file.executable ? kProgramMode : kFileMode;
-    if (ToolError error = writeDurableFile(root + "/" + file.path, file.bytes, mode)) return error;
+    if (Failure error = writeDurableFile(root + "/" + file.path, file.bytes, mode)) return error;
   }
   return {};
 }
@@ -61,11 +61,11 @@ std::vector<std::string> PackageTree::folders() const {
   return ordered;
 }
 
-ToolError writePackageFolder(const PackageTree& tree, const std::string& output) {
+Failure writePackageFolder(const PackageTree& tree, const std::string& output) {
   const ToolActivity activity("writing the package '" + output + "'");
   PendingFolder folder;
-  if (ToolError error = folder.begin(output, "package")) return error;
-  if (ToolError error = writeInto(tree, folder.path())) return error;
+  if (Failure error = folder.begin(output, "package")) return error;
+  if (Failure error = writeInto(tree, folder.path())) return error;
   return folder.commitAsFolder();
 }
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/instance_loading.h"
+#include "textio/failure.h"
 
 namespace segcheck {
 
@@ -40,6 +40,6 @@ inline constexpr unsigned kFolderMode = 0755;
 // are written into a new folder beside it, which is renamed to `output` once
 // all are written, and removed again on any failure. Modes are set
 // explicitly (0644, 0755), whatever the umask.
-ToolError writePackageFolder(const PackageTree& tree, const std::string& output);
+Failure writePackageFolder(const PackageTree& tree, const std::string& output);
 
 }  // namespace segcheck

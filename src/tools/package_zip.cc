@@ -22,7 +22,7 @@ zip_uint32_t unixAttributes(unsigned type, unsigned mode) {
   return static_cast<zip_uint32_t>(type | mode) << 16;
 }
 
-ToolError zipFailure(const std::string& output, zip_t* archive) {
+Failure zipFailure(const std::string& output, zip_t* archive) {
   std::string reason = zip_strerror(archive);
   zip_discard(archive);
   return {kWriteFault, cannotMessage("write the archive", output, reason)};
@@ -36,13 +36,13 @@ bool setAttributes(zip_t* archive, zip_int64_t index, zip_uint32_t attributes) {
 
 }  // namespace
 
-ToolError writePackageZip(const PackageTree& tree, const std::string& output) {
+Failure writePackageZip(const PackageTree& tree, const std::string& output) {
   // libzip writes the archive in a folder of our own beside OUTPUT; the
   // complete archive is then linked to OUTPUT, which fails if anything
   // stands there by then.
   const ToolActivity activity("writing the package '" + output + "'");
   PendingFolder folder;
-  if (ToolError error = folder.begin(output, "package")) return error;
+  if (Failure error = folder.begin(output, "package")) return error;
   const std::string inner = folder.path() + "/" + kInnerName;
   int openError = 0;
   zip_t* archive = zip_open(inner.c_str(), ZIP_CREATE | ZIP_EXCL, &openError);

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "tools/instance_loading.h"
+#include "textio/failure.h"
 #include "tools/package_tree.h"
 
 namespace segcheck {
@@ -14,6 +14,6 @@ namespace segcheck {
 // Writes `tree` as the archive `output`, which must not exist. libzip writes
 // the archive under a temporary name and renames it when it is complete, so
 // a failure leaves no archive behind.
-ToolError writePackageZip(const PackageTree& tree, const std::string& output);
+Failure writePackageZip(const PackageTree& tree, const std::string& output);
 
 }  // namespace segcheck

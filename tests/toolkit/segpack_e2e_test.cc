@@ -16,10 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "adapters/judge_statuses.h"
+#include "cli/tool_statuses.h"
 #include "support/checker_case.h"
 #include "support/process.h"
 #include "textio/byte_display.h"
-#include "textio/exit_codes.h"
 #include "tools/package_builder.h"
 #include "tools/package_layout.h"
 
