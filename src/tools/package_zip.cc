@@ -4,6 +4,7 @@
 #include <zip.h>
 
 #include <cstdint>
+#include <ctime>
 
 #include "textio/exit_codes.h"
 #include "textio/failure_text.h"
@@ -34,6 +35,17 @@ bool setAttributes(zip_t* archive, zip_int64_t index, zip_uint32_t attributes) {
                                           ZIP_OPSYS_UNIX, attributes) == 0;
 }
 
+// The entry's source: the bytes in the tree, which outlives zip_close (no
+// copy is made), or the setter's file, which libzip reads in blocks while it
+// writes the archive.
+zip_source_t* sourceOf(zip_t* archive, const FileContent& content) {
+  if (!content.fromFile()) {
+    return zip_source_buffer(archive, content.bytes.data(), content.bytes.size(), 0);
+  }
+  return zip_source_file(archive, content.source.path.c_str(), 0,
+                         static_cast<zip_int64_t>(content.source.identity.size));
+}
+
 }  // namespace
 
 ToolError writePackageZip(const PackageTree& tree, const std::string& output) {
@@ -59,9 +71,10 @@ ToolError writePackageZip(const PackageTree& tree, const std::string& output) {
       return zipFailure(output, archive);
     }
   }
+  // Every entry carries the time the archive is made, a setter's file too.
+  const time_t now = std::time(nullptr);
   for (const PackageFile& file : tree.files) {
-    // The tree outlives zip_close, which reads the buffers: no copy is made.
-    zip_source_t* source = zip_source_buffer(archive, file.bytes.data(), file.bytes.size(), 0);
+    zip_source_t* source = sourceOf(archive, file.content);
     if (source == nullptr) return zipFailure(output, archive);
     const zip_int64_t index = zip_file_add(archive, file.path.c_str(), source, ZIP_FL_ENC_UTF_8);
     if (index < 0) {
@@ -69,11 +82,20 @@ ToolError writePackageZip(const PackageTree& tree, const std::string& output) {
       return zipFailure(output, archive);
     }
     const unsigned mode = file.executable ? kProgramMode : kFileMode;
-    if (!setAttributes(archive, index, unixAttributes(S_IFREG, mode))) {
+    if (!setAttributes(archive, index, unixAttributes(S_IFREG, mode)) ||
+        (file.content.fromFile() &&
+         zip_file_set_mtime(archive, static_cast<zip_uint64_t>(index), now, 0) != 0)) {
       return zipFailure(output, archive);
     }
   }
   if (zip_close(archive) != 0) return zipFailure(output, archive);
+  // libzip has read the setter's files by name: each must still be the file
+  // that was checked (a write, a rename or a replacement since shows in its
+  // identity), else the archive is dropped with its folder.
+  for (const PackageFile& file : tree.files) {
+    if (!file.content.fromFile()) continue;
+    if (ToolError error = checkSourceUnchanged(file.content.source)) return error;
+  }
   return folder.commitFileWithin(kInnerName);
 }
 
