@@ -43,8 +43,7 @@ std::vector<std::string> validationProblems(const SourceInstance& instance) {
 
 // The answer of the test: the setter's file, once segcheck accepts it, or
 // the solver's, with a line end. Empty problems: `answer` is set.
-std::vector<std::string> answerOf(const SourceInstance& instance, FileContent& answer,
-                                  bool& made) {
+std::vector<std::string> answerOf(const SourceInstance& instance, FileContent& answer, bool& made) {
   made = instance.answerPath.empty();
   if (made) {
     if (const ToolError error = leastAnswer(instance.instancePath, answer.bytes)) {

@@ -1,7 +1,8 @@
 // What goes into a judge package: the files of a Kattis problem package
 // (legacy or 2023-07 format) or of a CMS task folder, made from tests that
 // have already passed and the programs to ship. Nothing here reads or
-// writes a file (a setter's file is only referred to); the tree is written whole by package_tree or package_zip.
+// writes a file (a setter's file is only referred to); the tree is written whole by package_tree or
+// package_zip.
 #pragma once
 
 #include <optional>

@@ -108,9 +108,8 @@ ToolError writeInto(const PackageTree& tree, const std::string& root) {
   for (const PackageFile& file : tree.files) {
     const unsigned mode = file.executable ? kProgramMode : kFileMode;
     const std::string path = root + "/" + file.path;
-    ToolError error = file.content.fromFile()
-                          ? writeDurableCopy(path, file.content.source, mode)
-                          : writeDurableFile(path, file.content.bytes, mode);
+    ToolError error = file.content.fromFile() ? writeDurableCopy(path, file.content.source, mode)
+                                              : writeDurableFile(path, file.content.bytes, mode);
     if (error) return error;
   }
   return {};
@@ -134,8 +133,7 @@ ToolError identifySourceFile(const std::string& path, SourceFile& source) {
 
 ToolError checkSourceUnchanged(const SourceFile& source) {
   struct stat status;
-  if (::stat(source.path.c_str(), &status) != 0 ||
-      !(identityOf(status) == source.identity)) {
+  if (::stat(source.path.c_str(), &status) != 0 || !(identityOf(status) == source.identity)) {
     return changedSince(source);
   }
   return {};
