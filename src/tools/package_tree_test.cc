@@ -10,8 +10,9 @@
 #include <sys/stat.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <functional>
-#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
