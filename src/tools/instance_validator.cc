@@ -1034,7 +1034,7 @@ ToolError validateWith(std::string_view path, int standardInput, std::string_vie
   // The store the reader's own loadText fills: the validator loads the text
   // from the line it holds.
   const auto store = std::make_unique<TextStore>();
-  if (!instance || !store) return {kOutOfMemory, "cannot obtain memory for the instance's tables"};
+  if (!instance) return {kOutOfMemory, "cannot obtain memory for the instance's tables"};
   report = ValidationReport{};
   report.expectNoSolution = options.expectNoSolution;
   Validator validator(*instance, report, options.keepAll);
@@ -1048,8 +1048,11 @@ ToolError validateWith(std::string_view path, int standardInput, std::string_vie
     readDictionaryWords(reader, [&](std::string_view word) { validator.deliver(word); });
   }
   // The bytes behind the dictionary (behind a 26, or all of them behind a
-  // refused text line) are seen by the validator too.
-  while (reader.errorCode() == 0 && !(reader.readChar() == kEofMark && reader.atEndOfData())) {
+  // refused text line) are seen by the validator too: skipped a line at a
+  // time, a stored 26 by readChar.
+  while (reader.errorCode() == 0) {
+    reader.skipLine();
+    if (reader.readChar() == kEofMark && reader.atEndOfData()) break;
   }
   if (reader.errorCode() != 0) return readerFailure(reader, "read", name, named);
   reader.close();
