@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <iterator>
 #include <memory>
 #include <new>
@@ -26,7 +27,6 @@
 #include "tools/analysed_instance.h"
 #include "tools/least_segmentation.h"
 #include "tools/text_cleaning.h"
-#include "tools/whole_file.h"
 
 namespace segcheck {
 namespace {
@@ -271,12 +271,25 @@ class LetterCount {
 // dictionary word is searched and marked as markOccurrences does it, in the
 // order of the file, as it is read; what is found is kept per kind (the
 // first few, or all) with where it stands.
-class Validator {
+// The byte scan sees every block the checker's reader fetches; the words
+// themselves come from the checker's readDictionaryWord over that reader, and
+// each is paired with the place and findings that the scan found for it.
+class Validator final : public TextReader::BlockObserver {
  public:
   Validator(AnalysedInstance& instance, ValidationReport& report, bool keepAll)
       : instance_(instance), report_(report), keepAll_(keepAll) {}
 
+  void fetched(std::string_view block) override {
+    if (!block.empty()) {
+      take(block);
+    } else if (phase_ != Phase::kBehindData) {
+      endOfData();
+    }
+  }
   void take(std::string_view block);
+  // A dictionary word as readDictionaryWord delivered it: searched and
+  // marked, with the findings about it, at the place the scan found it.
+  void deliver(std::string_view word);
   // After the last block: the findings of the whole file. A failure that is
   // no finding (the instance's tables, the stack) is the error.
   Failure finish(std::string_view name);
@@ -385,6 +398,13 @@ class Validator {
   std::size_t blanksFrom_ = kNone;
   Place blanksPlace_;
   bool exactOrder_ = false;
+  // The words the scan has ended and the reader has not yet delivered: at
+  // most those of one fetched block.
+  struct ScannedWord {
+    std::string text;
+    Place start;
+  };
+  std::deque<ScannedWord> scanned_;
   std::unique_ptr<TextWords> textWords_;
   std::unique_ptr<OtherWords> otherWords_;
 };
@@ -669,8 +689,22 @@ void Validator::endWord() {
              " part of the word " + shown(text) + " (" + plural(text.size(), "byte", "bytes") + ")";
     });
   }
+  scanned_.push_back({std::string(text), wordStart_});
+}
+
+void Validator::deliver(std::string_view word) {
+  if (failure_) return;
+  if (scanned_.empty() || scanned_.front().text != word) {
+    failure_ = {kGeneralFailure,
+                "internal error: the byte scan and segcheck's reading disagree about the "
+                "dictionary words"};
+    return;
+  }
   // Words longer than 16 bytes are never found: their repeats do not matter.
-  if (text.size() <= static_cast<std::size_t>(kMaxWordLength)) wordIdentity(text, wordStart_);
+  if (word.size() <= static_cast<std::size_t>(kMaxWordLength)) {
+    wordIdentity(word, scanned_.front().start);
+  }
+  scanned_.pop_front();
 }
 
 // Searches and marks the word as markOccurrences does, and tells a repeat,
@@ -954,6 +988,11 @@ void Validator::segmentationFindings() {
 
 Failure Validator::finish(std::string_view name) {
   if (phase_ != Phase::kBehindData) endOfData();
+  if (!failure_ && !scanned_.empty()) {
+    failure_ = {kGeneralFailure,
+                "internal error: the byte scan found dictionary words that segcheck's reading "
+                "did not deliver"};
+  }
   if (failure_) return failure_;
   report_.refusalCode = refusal_;
   fileFindings();
@@ -984,35 +1023,61 @@ Failure Validator::finish(std::string_view name) {
   return {};
 }
 
-// The instance's tables, a report made new, and the validator over them.
-template <typename Read>
-Failure validateWith(std::string_view name, ValidationReport& report,
-                     const ValidationOptions& options, Read&& read) {
+// The failure of the instance's reader at `step` ("open", "read", "close").
+Failure readerFailure(const TextReader& reader, std::string_view step, std::string_view name,
+                        bool named) {
+  const std::string reason =
+      reader.systemError() != 0 ? describeSystemError(reader.systemError()) : std::string();
+  if (!named) return {reader.errorCode(), cannotMessage(step, "", reason, name)};
+  return {reader.errorCode(),
+          cannotMessage(std::string(step) + " instance file", std::string(name), reason)};
+}
+
+// The instance's tables, a report made new, and the validator over them:
+// the file is read once, by the checker's reader, whose every block the
+// validator sees. `path` empty: the handle `standardInput`, called `name`.
+Failure validateWith(std::string_view path, int standardInput, std::string_view name,
+                       ValidationReport& report, const ValidationOptions& options) {
   AnalysedInstancePtr instance;
   if (Failure failure = newAnalysedInstance(instance)) return failure;
+  // The store the reader's own loadText fills: the validator loads the text
+  // from the line it holds.
+  const auto store = std::make_unique<TextStore>();
   report = ValidationReport{};
   report.expectNoSolution = options.expectNoSolution;
   Validator validator(*instance, report, options.keepAll);
-  if (Failure error = read([&](std::string_view block) { validator.take(block); })) {
-    return error;
+  const bool named = !path.empty();
+  TextReader reader(standardInput);
+  reader.observeBlocks(&validator);
+  reader.openForReading(path);
+  if (reader.errorCode() != 0) return readerFailure(reader, "open", name, named);
+  const TextLoad load = loadText(reader, *store);
+  if (load.status == LoadStatus::kLoaded) {
+    readDictionaryWords(reader, [&](std::string_view word) { validator.deliver(word); });
   }
+  // The bytes behind the dictionary (behind a 26, or all of them behind a
+  // refused text line) are seen by the validator too: skipped a line at a
+  // time, a stored 26 by readChar.
+  while (reader.errorCode() == 0) {
+    reader.skipLine();
+    if (reader.readChar() == kEofMark && reader.atEndOfData()) break;
+  }
+  if (reader.errorCode() != 0) return readerFailure(reader, "read", name, named);
+  reader.close();
+  if (reader.errorCode() != 0) return readerFailure(reader, "close", name, named);
   return validator.finish(name);
 }
 
 }  // namespace
 
 Failure validateInstance(std::string_view path, ValidationReport& report,
-                         const ValidationOptions& options) {
-  return validateWith(path, report, options, [&](const BlockTaker& take) {
-    return readInBlocks(std::string(path), "instance file", take, true);
-  });
+                           const ValidationOptions& options) {
+  return validateWith(path, 0, path, report, options);
 }
 
 Failure validateInstanceOnHandle(int handle, std::string_view name, ValidationReport& report,
-                                 const ValidationOptions& options) {
-  return validateWith(name, report, options, [&](const BlockTaker& take) {
-    return readHandleInBlocks(handle, name, take);
-  });
+                                   const ValidationOptions& options) {
+  return validateWith("", handle, name, report, options);
 }
 
 std::string_view describeKind(FindingKind kind) {

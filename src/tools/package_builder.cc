@@ -42,16 +42,20 @@ std::vector<std::string> validationProblems(const SourceInstance& instance) {
   return problems;
 }
 
-// The answer of the test: the setter's, once segcheck accepts it, or the
-// solver's, with a line end. Empty problems: `answer` is set.
-std::vector<std::string> answerOf(const SourceInstance& instance, std::string& answer, bool& made) {
+// The answer of the test: the setter's file, once segcheck accepts it, or
+// the solver's, with a line end. Empty problems: `answer` is set.
+std::vector<std::string> answerOf(const SourceInstance& instance, FileContent& answer, bool& made) {
   made = instance.answerPath.empty();
   if (made) {
-    if (const Failure error = leastAnswer(instance.instancePath, answer)) {
+    if (const Failure error = leastAnswer(instance.instancePath, answer.bytes)) {
       return {displayBytes(instance.name + ".in") + ": no answer can be made: " + error.reason};
     }
-    answer += '\n';
+    answer.bytes += '\n';
     return {};
+  }
+  // Identified before it is judged: the bytes packaged are the ones judged.
+  if (const Failure error = identifySourceFile(instance.answerPath, answer.source)) {
+    return {error.reason};
   }
   Submission submission;
   submission.instance = instance.instancePath;
@@ -61,7 +65,6 @@ std::vector<std::string> answerOf(const SourceInstance& instance, std::string& a
   if (judgement.kind != Judgement::Kind::kAccepted) {
     return {displayBytes(instance.name + ".ans") + ": " + judgement.message};
   }
-  if (const Failure error = readWholeFile(instance.answerPath, "", answer)) return {error.reason};
   return {};
 }
 
@@ -155,15 +158,16 @@ Failure buildPackage(const PackageRequest& request, const PackageProgress& progr
                          "and '-', beginning and ending with a letter or digit)");
       continue;
     }
-    std::vector<std::string> found = validationProblems(instance);
-    PackagedTest test{instance.name, instance.sample, "", ""};
+    PackagedTest test{instance.name, instance.sample, {}, {}};
+    // Identified before it is validated: the bytes packaged are the ones
+    // checked, or the package is not written.
+    std::vector<std::string> found;
+    if (const Failure error = identifySourceFile(instance.instancePath, test.instance.source)) {
+      found.push_back(error.reason);
+    }
+    if (found.empty()) found = validationProblems(instance);
     bool made = false;
     if (found.empty()) found = answerOf(instance, test.answer, made);
-    if (found.empty()) {
-      if (Failure error = readWholeFile(instance.instancePath, "", test.instance)) {
-        found.push_back(error.reason);
-      }
-    }
     if (!found.empty()) {
       problems.insert(problems.end(), found.begin(), found.end());
       continue;

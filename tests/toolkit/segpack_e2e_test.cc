@@ -329,6 +329,11 @@ TEST(SegpackKattis, ZipArchiveKeepsTheModes) {
     EXPECT_EQ(tree.at(program) & 0111, 0111u) << program;
   }
   EXPECT_EQ(readFile(unpacked + "/data/sample/sample1.ans"), "he llo.\n");
+  // The setter's files, which libzip reads from the source folder, byte for
+  // byte with their CR LF.
+  EXPECT_EQ(readFile(unpacked + "/data/secret/abc.in"), kAbcInstance);
+  EXPECT_EQ(readFile(unpacked + "/data/secret/abc.ans"), kAbcAnswer);
+  EXPECT_EQ(readFile(unpacked + "/data/secret/zapada.in"), kRomanianInstance);
 }
 
 // The Polygon package: its tree, problem.xml whole, the tests' bytes (CR LF
