@@ -17,20 +17,9 @@ namespace segcheck {
 namespace {
 
 using test::readFile;
+using test::namesIn;
 using test::ScratchDir;
 using test::writeFile;
-
-std::vector<std::string> namesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  DIR* directory = opendir(folder.c_str());
-  while (const dirent* entry = directory ? readdir(directory) : nullptr) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  if (directory) closedir(directory);
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 TEST(PendingFile, AppearsWholeOnlyAtCommit) {
   ScratchDir dir;

@@ -24,6 +24,7 @@ namespace segcheck {
 namespace {
 
 using test::readFile;
+using test::namesIn;
 using test::ScratchDir;
 using test::writeFile;
 
@@ -54,18 +55,6 @@ std::optional<std::string> packaged(Writer writer, const std::string& output,
   }
   zip_discard(archive);
   return bytes;
-}
-
-std::vector<std::string> namesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  DIR* directory = opendir(folder.c_str());
-  while (const dirent* entry = directory ? readdir(directory) : nullptr) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  if (directory) closedir(directory);
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 // More than one copy block, ending in the middle of one, with CR LF lines

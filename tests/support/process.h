@@ -63,5 +63,8 @@ void writeFile(const std::string& path, const std::string& bytes);
 // The whole content of a file, or nullopt when it cannot be read.
 std::optional<std::string> readFile(const std::string& path);
 bool fileExists(const std::string& path);
+// The names in a folder, "." and ".." left out, sorted; empty when it cannot
+// be read.
+std::vector<std::string> namesIn(const std::string& folder);
 
 }  // namespace segcheck::test

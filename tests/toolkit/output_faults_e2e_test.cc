@@ -31,18 +31,6 @@ extern char** environ;
 namespace segcheck::test {
 namespace {
 
-std::vector<std::string> namesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  DIR* directory = opendir(folder.c_str());
-  while (const dirent* entry = directory ? readdir(directory) : nullptr) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  if (directory) closedir(directory);
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // A text of 2,000 a's and the one word a: an instance of 2,008 bytes and an
 // answer of 4,002.
 const std::string kLongText(2000, 'a');

@@ -540,15 +540,6 @@ TEST(SegpackCms, TakesTheSettersStatement) {
   EXPECT_NE(yaml.find("public_testcases: \"\"\n"), std::string::npos) << yaml;
 }
 
-// Every name in `folder`, sorted.
-std::vector<std::string> namesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& [name, mode] : treeOf(folder)) {
-    if (name.find('/') == std::string::npos) names.push_back(name);
-  }
-  return names;
-}
-
 struct RefusalCase {
   const char* name;
   std::vector<std::string> arguments;  // "{src}" and "{out}" substituted
