@@ -38,15 +38,11 @@ constexpr int kFirstKeyIntoWordArea = kWordPosition - kMaxWordLength + 1;
 struct WordArea {
   ByteBlock bytes;
 
-  static WordArea of(const TextStore& store) {
-    return {loadBlock(store.at(kWordPosition))};
-  }
+  static WordArea of(const TextStore& store) { return {loadBlock(store.at(kWordPosition))}; }
   void place(const WordBytes& word) {
     bytes = blockOr(blockAndNot(bytes, leadingBytes(word.length)), word.bytes);
   }
-  void storeIn(TextStore& store) const {
-    storeBlock(store.bytes.data() + kWordPosition, bytes);
-  }
+  void storeIn(TextStore& store) const { storeBlock(store.bytes.data() + kWordPosition, bytes); }
 };
 
 // The index's lookups, as the pass takes them: each run found noted at the

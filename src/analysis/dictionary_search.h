@@ -185,9 +185,7 @@ class PrefixRunIndex {
   Probe probeFor(const WordBytes& word) const;
   // Asks for the probe's home bucket to be brought into the cache, for a
   // find some words later.
-  void prefetch(const Probe& probe) const {
-    prefetchLine(&buckets_[probe.bucket]);
-  }
+  void prefetch(const Probe& probe) const { prefetchLine(&buckets_[probe.bucket]); }
 
   // The position of the first entry of the word's run in the table's order
   // at the build, 0 when the word does not occur; `probe` is the word's

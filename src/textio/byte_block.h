@@ -148,11 +148,11 @@ inline void prefetchLine(const void* bytes) {
 
 #else
 
-using byte_block_portable::ByteBlock;
 using byte_block_portable::blockAnd;
 using byte_block_portable::blockAndNot;
 using byte_block_portable::blockOf;
 using byte_block_portable::blockOr;
+using byte_block_portable::ByteBlock;
 using byte_block_portable::equalBytes;
 using byte_block_portable::highHalf;
 using byte_block_portable::loadAlignedBlock;
