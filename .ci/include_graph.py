@@ -12,7 +12,8 @@ fails, naming each one, on
   - a file of src/ that includes test support (tests/), other than the unit
     tests beside the units;
   - an include that points into one of the tree's folders and names no
-    file there (a stale include).
+    file there (a stale include);
+  - a main() outside src/mains/, where every main() of the product is.
 
 The layers, lowest first; each may include only what lies below it and its
 own folder:
@@ -20,13 +21,14 @@ own folder:
   1. textio      text files, the failure record, the codes and the byte display
   2. analysis    instance analysis: loading, position index, marking, counts
      run         run control's floor: the run in progress and its end, the
-                 verdicts, the stops, the command line (no arrow between
-                 analysis and run, either way)
+                 verdicts, the stops, the command line
+     cli         the tools' command-line manners and exit statuses (no arrow
+                 between analysis, run and cli, any way)
   3. validation  the answer scanner
   4. checker     the checker's sequence of a run (runChecker)
   5. adapters    the judge adapters
   6. tools       the setter's toolkit and segpack
-  7. mains       every main(): src/main.cc, src/adapters/mains/, src/tools/*_main.cc
+  7. mains       every main(), one file per executable: src/mains/
 
 A unit test beside its unit (src/X/foo_test.cc) is held to X's layer, and so
 is every src/ header it reaches through the test support it includes.
@@ -47,7 +49,7 @@ import sys
 
 LAYERS = [
     ("textio",),
-    ("analysis", "run"),
+    ("analysis", "run", "cli"),
     ("validation",),
     ("checker",),
     ("adapters",),
@@ -56,8 +58,8 @@ LAYERS = [
 ]
 
 # (including file, included header) -> why: arrows that break the rules and
-# are allowed until their code moves. Empty: src/tools/ and src/adapters/
-# keep the rules as they stand; a new entry needs a reason and an owner.
+# are allowed until their code moves. Empty: every file keeps the rules; a
+# new entry needs a reason and an owner.
 KNOWN_ARROWS = {}
 
 SCANNED = ("src", "tests", "fuzz", "bench")
@@ -110,17 +112,18 @@ def unit_of(path):
     return os.path.splitext(path)[0]
 
 
-def is_main(path):
-    name = os.path.basename(path)
-    return path.startswith("src/") and (name == "main.cc" or name.endswith("_main.cc"))
+MAIN_DEFINITION = re.compile(r"^\s*int\s+main\s*\(", re.MULTILINE)
+
+
+def defines_main(root, path):
+    with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
+        return MAIN_DEFINITION.search(f.read()) is not None
 
 
 def layer_of(path):
     """The layer folder of a file of src/, or None outside src/."""
     if not path.startswith("src/"):
         return None
-    if is_main(path):
-        return "mains"
     parts = path.split("/")
     return parts[1] if len(parts) > 2 else None
 
@@ -235,6 +238,10 @@ def main(argv):
                 continue
             resolved.append((number, header))
         includes[path] = resolved
+
+    for path in files:
+        if path.startswith("src/") and not path.startswith("src/mains/") and defines_main(root, path):
+            problems.append(f"{path} defines main(): every main() is in src/mains/")
 
     # Loops between units.
     edges = {}

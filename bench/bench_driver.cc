@@ -6,12 +6,18 @@
 // child's ru_maxrss from wait4.
 //
 // Usage: bench_driver RUNS WORKDIR SEGCHECK BASELINE SEGSOLVE WORKLOAD...
-//            [--per-word=SMALLER,LARGER] [--fixed=WORKLOAD]
+//            [--per-word=SMALLER,LARGER] [--fixed=WORKLOAD] [--before=SEGCHECK]
+//            [--share=FILTER_SHARE]
 // WORKDIR holds WORKLOAD.in and WORKLOAD.ans. Below the table, --per-word
 // gives the cost of each dictionary word more, from two workloads that
 // differ only in their dictionaries (the difference of the medians over the
 // difference of the word counts), and --fixed the cost of a run beyond the
-// floor on a small dictionary. Exit status 1 when a checker did not accept a
+// floor on a small dictionary. --before times a second segcheck (an older
+// build) in the same rounds, fifth in each, and prints it beside the first
+// with their ratio. --share runs bench/filter_share once per workload and
+// prints the share of the dictionary's words that reach the run index's
+// table ("halving" when the halving searches, which read no table, are
+// taken). Exit status 1 when a checker did not accept a
 // least answer, or segcheck did not accept the answer that segsolve wrote
 // (the figures would then mean nothing); 2 on wrong usage.
 #include <fcntl.h>
@@ -29,6 +35,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -90,9 +97,10 @@ long fileBytes(const std::string& path) {
 }
 
 // The commands timed for each workload, in their order.
-constexpr int kTools = 4;
+constexpr int kTools = 5;
 constexpr int kFloor = 2;   // cat: nothing to accept
 constexpr int kSolver = 3;  // segsolve: its answer is judged once, untimed
+constexpr int kBefore = 4;  // the older segcheck of --before, when given
 
 // Whether segcheck accepts the answer that segsolve wrote.
 bool solvedAccepted(const std::string& segcheck, const std::string& instance,
@@ -133,6 +141,8 @@ long dictionaryWords(const std::string& instance) {
 struct Summary {
   std::string perWordSmaller, perWordLarger;
   std::string fixed;
+  std::string before;
+  std::string share;
 };
 
 // Takes "--per-word=A,B" or "--fixed=W" into `summary`; false for any other
@@ -152,7 +162,33 @@ bool takeOption(std::string_view argument, Summary& summary) {
     summary.fixed = argument.substr(kFixed.size());
     return true;
   }
+  for (auto [option, value] : {std::pair{std::string_view("--before="), &summary.before},
+                               std::pair{std::string_view("--share="), &summary.share}}) {
+    if (argument.starts_with(option) && argument.size() > option.size()) {
+      *value = argument.substr(option.size());
+      return true;
+    }
+  }
   return false;
+}
+
+// The share column: filter_share's third and fourth fields, "-" when it
+// could not be run.
+std::string shareOf(const std::string& filterShare, const std::string& instance) {
+  if (filterShare.empty()) return "";
+  const std::string command = "'" + filterShare + "' '" + instance + "'";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return "-";
+  long words = 0, reached = 0;
+  double share = 0;
+  char search[16] = {};
+  const int fields = std::fscanf(pipe, "%ld %ld %lf %15s", &words, &reached, &share, search);
+  const int status = pclose(pipe);
+  if (fields != 4 || status != 0) return "-";
+  if (std::string_view(search) != "index") return "halving";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f%%", 100 * share);
+  return text;
 }
 
 void printSummary(const Summary& summary, const std::map<std::string, Measured>& measured) {
@@ -166,9 +202,11 @@ void printSummary(const Summary& summary, const std::map<std::string, Measured>&
       };
       std::printf(
           "\ncost per extra dictionary word (%s -> %s, %ld words more): segcheck %.1f ns, "
-          "baseline %.1f ns, segsolve %.1f ns\n",
+          "baseline %.1f ns, segsolve %.1f ns",
           summary.perWordSmaller.c_str(), summary.perWordLarger.c_str(), more, perWord(0),
           perWord(1), perWord(kSolver));
+      if (!summary.before.empty()) std::printf(", before %.1f ns", perWord(kBefore));
+      std::printf("\n");
     }
   }
   const auto fixed = measured.find(summary.fixed);
@@ -176,9 +214,13 @@ void printSummary(const Summary& summary, const std::map<std::string, Measured>&
     const Measured& m = fixed->second;
     std::printf(
         "fixed cost (%s, %ld words: segcheck - floor): %.2f ms (segcheck %.2f ms, floor "
-        "%.2f ms)\n",
+        "%.2f ms)",
         summary.fixed.c_str(), m.dictionaryWords, m.millis[0] - m.millis[kFloor], m.millis[0],
         m.millis[kFloor]);
+    if (!summary.before.empty()) {
+      std::printf("; before %.2f ms", m.millis[kBefore] - m.millis[kFloor]);
+    }
+    std::printf("\n");
   }
 }
 
@@ -188,7 +230,8 @@ int main(int argc, char** argv) {
   if (argc < 7) {
     std::fprintf(stderr,
                  "usage: bench_driver RUNS WORKDIR SEGCHECK BASELINE SEGSOLVE WORKLOAD... "
-                 "[--per-word=SMALLER,LARGER] [--fixed=WORKLOAD]\n");
+                 "[--per-word=SMALLER,LARGER] [--fixed=WORKLOAD] [--before=SEGCHECK] "
+                 "[--share=FILTER_SHARE]\n");
     return 2;
   }
   Summary summary;
@@ -210,13 +253,19 @@ int main(int argc, char** argv) {
   const std::string verdict = workdir + "/verdict.txt";
   const std::string solved = workdir + "/solved.txt";
   bool allAccepted = true;
+  const bool withBefore = !summary.before.empty();
+  const int tools = withBefore ? kTools : kTools - 1;
 
   std::printf("%d runs each, interleaved; medians. rss = peak resident set (ru_maxrss)\n\n", runs);
-  std::printf("%-15s %9s | %9s %8s | %9s %8s | %9s %8s | %7s %7s | %9s %8s %7s\n", "workload",
+  std::printf("%-15s %9s | %9s %8s | %9s %8s | %9s %8s | %7s %7s | %9s %8s %7s", "workload",
               "instance", "segcheck", "rss", "baseline", "rss", "floor", "rss", "seg/bas",
               "seg/flr", "segsolve", "rss", "sol/seg");
-  std::printf("%-15s %9s | %9s %8s | %9s %8s | %9s %8s | %7s %7s | %9s %8s %7s\n", "", "MB", "ms",
+  if (withBefore) std::printf(" | %9s %8s %7s %7s", "before", "rss", "bef/flr", "seg/bef");
+  if (!summary.share.empty()) std::printf(" | %7s", "table");
+  std::printf("\n%-15s %9s | %9s %8s | %9s %8s | %9s %8s | %7s %7s | %9s %8s %7s", "", "MB", "ms",
               "KiB", "ms", "KiB", "ms", "KiB", "", "", "ms", "KiB", "");
+  if (withBefore) std::printf(" | %9s %8s %7s %7s", "ms", "KiB", "", "");
+  std::printf("\n");
   std::map<std::string, Measured> measured;
   for (const std::string& name : names) {
     const std::string instance = workdir + "/" + name + ".in";
@@ -226,17 +275,22 @@ int main(int argc, char** argv) {
         {baseline, instance, "x", answer, "x", verdict},
         {"/bin/cat", instance, answer},
         {segsolve, instance, solved},
+        {summary.before, instance, "x", answer, "x", verdict},
     };
-    Tool tools[kTools] = {
-        {"segcheck", {}, {}}, {"baseline", {}, {}}, {"floor", {}, {}}, {"segsolve", {}, {}}};
+    Tool timed[kTools] = {{"segcheck", {}, {}},
+                          {"baseline", {}, {}},
+                          {"floor", {}, {}},
+                          {"segsolve", {}, {}},
+                          {"before", {}, {}}};
     // One round first that is not counted: the files come into the page cache.
     for (int round = -1; round < runs; ++round) {
-      for (int t = 0; t < kTools; ++t) {
+      for (int t = 0; t < tools; ++t) {
         std::remove(verdict.c_str());
         const Sample sample = runOnce(commands[t]);
-        const bool good = sample.ok && (t >= kFloor || accepted(verdict));
+        const bool judged = t < kFloor || t == kBefore;
+        const bool good = sample.ok && (!judged || accepted(verdict));
         if (!good) {
-          std::fprintf(stderr, "%s on %s: no exit 0 with PCT=10 OK\n", tools[t].name, name.c_str());
+          std::fprintf(stderr, "%s on %s: no exit 0 with PCT=10 OK\n", timed[t].name, name.c_str());
           allAccepted = false;
         }
         if (round < 0 && t == kSolver && !solvedAccepted(segcheck, instance, solved, verdict)) {
@@ -244,22 +298,28 @@ int main(int argc, char** argv) {
           allAccepted = false;
         }
         if (round < 0) continue;
-        tools[t].millis.push_back(sample.millis);
-        tools[t].rss.push_back(sample.rssKiB);
+        timed[t].millis.push_back(sample.millis);
+        timed[t].rss.push_back(sample.rssKiB);
       }
     }
     Measured& m = measured[name];
     double* const ms = m.millis;
-    long rss[kTools];
-    for (int t = 0; t < kTools; ++t) {
-      ms[t] = median(tools[t].millis);
-      rss[t] = median(tools[t].rss);
+    long rss[kTools] = {};
+    for (int t = 0; t < tools; ++t) {
+      ms[t] = median(timed[t].millis);
+      rss[t] = median(timed[t].rss);
     }
     m.dictionaryWords = dictionaryWords(instance);
     std::printf(
-        "%-15s %9.2f | %9.2f %8ld | %9.2f %8ld | %9.2f %8ld | %7.3f %7.2f | %9.2f %8ld %7.3f\n",
+        "%-15s %9.2f | %9.2f %8ld | %9.2f %8ld | %9.2f %8ld | %7.3f %7.2f | %9.2f %8ld %7.3f",
         name.c_str(), fileBytes(instance) / 1e6, ms[0], rss[0], ms[1], rss[1], ms[2], rss[2],
         ms[0] / ms[1], ms[0] / ms[2], ms[3], rss[3], ms[3] / ms[0]);
+    if (withBefore) {
+      std::printf(" | %9.2f %8ld %7.2f %7.3f", ms[kBefore], rss[kBefore], ms[kBefore] / ms[2],
+                  ms[0] / ms[kBefore]);
+    }
+    if (!summary.share.empty()) std::printf(" | %7s", shareOf(summary.share, instance).c_str());
+    std::printf("\n");
     std::fflush(stdout);
   }
   printSummary(summary, measured);

@@ -102,6 +102,58 @@ def ab_words(count):
     return random_words(random.Random(3), b"ab", count)
 
 
+# CJK-like: letters of three UTF-8 bytes (U+4E00 on), drawn with falling
+# weights as a language's characters are; words of 1 to 5 letters (3 to 15
+# bytes), two letters the most common length; the text is words of the
+# first part of the vocabulary run together, and every letter is a word, so
+# that the text can be spelled.
+CJK_LETTERS = 3000
+
+
+def cjk_workload(word_count, text_bytes=TEXT_LETTERS):
+    """`text_bytes` rounded down to whole letters: 10,683 letters for the
+    full text."""
+    rng = random.Random(23)
+    letters = [chr(0x4E00 + k).encode() for k in range(CJK_LETTERS)]
+    weights = [1.0 / (k + 10) for k in range(CJK_LETTERS)]
+    lengths = [1, 2, 2, 2, 2, 3, 3, 4, 5]
+    seen = set(letters)
+    vocabulary = []
+    while len(vocabulary) < word_count - CJK_LETTERS:
+        word = b"".join(rng.choices(letters, weights, k=rng.choice(lengths)))
+        if word not in seen:
+            seen.add(word)
+            vocabulary.append(word)
+    common = vocabulary[:word_count // 50]
+    text = bytearray()
+    while len(text) < text_bytes:
+        text += rng.choice(common)
+    text = bytes(text[:text_bytes - text_bytes % 3])
+    words = vocabulary + letters
+    rng.shuffle(words)
+    return text, words
+
+
+# Random text over 93 letters (the bytes 33 to 126 but "."), and as many
+# words again that are pieces of the text (1 to 16 bytes from a random
+# place) as words of random letters, which all but the shortest are not.
+LETTERS_93 = bytes(c for c in range(33, 127) if c != ord("."))
+
+
+def random_93_workload(word_count, text_letters=TEXT_LETTERS):
+    rng = random.Random(93)
+    text = random_letters(rng, LETTERS_93, text_letters)
+    words = []
+    for k in range(word_count):
+        length = rng.randint(1, 16)
+        if k % 2 == 0:
+            start = rng.randrange(len(text) - length + 1)
+            words.append(text[start:start + length])
+        else:
+            words.append(random_letters(rng, LETTERS_93, length))
+    return text, words
+
+
 def workloads(quick):
     ab = b"ab"
     if quick:
@@ -111,6 +163,8 @@ def workloads(quick):
             ("small", lambda: (SMALL_TEXT, SMALL_WORDS)),
             ("ab-10k", lambda: (random_letters(random.Random(2), ab, 2000), ab_words(10_000))),
             ("ab-40k", lambda: (random_letters(random.Random(2), ab, 2000), ab_words(40_000))),
+            ("cjk", lambda: cjk_workload(20_000, 2001)),
+            ("random-93", lambda: random_93_workload(20_000, 2000)),
         ]
     return [
         ("english", lambda: (gpl_text(TEXT_LETTERS), word_list(WAMERICAN))),
@@ -124,6 +178,8 @@ def workloads(quick):
                            ab_words(1_000_000))),
         ("ab-4m", lambda: (random_letters(random.Random(2), ab, TEXT_LETTERS),
                            ab_words(4_000_000))),
+        ("cjk", lambda: cjk_workload(346_000)),
+        ("random-93", lambda: random_93_workload(1_000_000)),
     ]
 
 

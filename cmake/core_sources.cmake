@@ -8,7 +8,6 @@ set(SEGCHECK_CORE_SOURCES
   src/run/process_setup.cc
   src/run/rejection.cc
   src/run/run_end.cc
-  src/run/tool_command_line.cc
   src/run/verdict.cc
   src/textio/byte_display.cc
   src/textio/failure_text.cc

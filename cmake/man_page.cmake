@@ -14,7 +14,7 @@
 # or is not asked (segcheck: every word of its command line is a file name),
 # gets its page from INCLUDE alone, which must then hold the NAME and SYNOPSIS
 # sections. Every page ends with a SEE ALSO section that names the other
-# TOOLS, made here, so the include files hold none.
+# TOOLS and the manual, made here, so the include files hold none.
 #
 # RECORD receives one line, "help=yes|no version=yes|no", what the tool
 # answered; the package check reads it.
@@ -36,6 +36,9 @@ foreach(other IN LISTS others)
   string(APPEND see_also ".BR ${roff_name} (1),\n")
 endforeach()
 string(REGEX REPLACE ",\n$" "\n" see_also "${see_also}")
+# The manual, which every page points to.
+string(APPEND see_also ".PP\nThe manual: README.md and the files of doc/ in the installation's\n"
+       "share/doc/segcheck/ (/usr/share/doc/segcheck/ from the Debian package).\n")
 set(text "")
 if(NOT "${INCLUDE}" STREQUAL "")
   file(READ ${INCLUDE} text)

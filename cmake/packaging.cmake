@@ -5,7 +5,7 @@
 # decides what has a page and what the packages are checked to hold.
 #
 # The repository holds no licence file, so the packages carry none; the
-# README is their only document.
+# README and the manual in doc/ are their documents.
 
 include(GNUInstallDirs)
 
@@ -70,6 +70,9 @@ else()
     message(STATUS \"No man pages installed: help2man or gzip was not found when the build was configured\")")
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The manual, beside the README that links to it as doc/.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/doc DESTINATION ${CMAKE_INSTALL_DOCDIR}
+        FILES_MATCHING PATTERN "*.md")
 
 # The directories an installation creates get the umask's permissions
 # (CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS is masked by it too), so under

@@ -29,12 +29,15 @@ printf '#pragma once\n' >"$bad/src/checker/run_checker.h"
 printf '#include "checker/run_checker.h"\n' >"$bad/src/validation/answer_scanner.cc"
 # A stale include.
 printf '#include "textio/gone.h"\n' >"$bad/src/checker/run_checker.cc"
-out=$(python3 .ci/include_graph.py "$bad" 2>&1) && fail "the check passed a tree with a loop and an upward arrow: $out"
+# A main() outside src/mains/.
+printf 'int main() { return 0; }\n' >"$bad/src/checker/stray.cc"
+out=$(python3 .ci/include_graph.py "$bad" 2>&1) && fail "the check passed a broken tree: $out"
 echo "$out"
 for expected in \
   'include loop between units: src/textio/a -> src/textio/b -> src/textio/a' \
   'src/validation/answer_scanner.cc includes src/checker/run_checker.h: an upward arrow' \
-  'src/checker/run_checker.cc:1: #include "textio/gone.h" names no file of the tree'; do
+  'src/checker/run_checker.cc:1: #include "textio/gone.h" names no file of the tree' \
+  'src/checker/stray.cc defines main(): every main() is in src/mains/'; do
   grep -qF "$expected" <<<"$out" || fail "the check on a broken tree did not say: $expected"
 done
 

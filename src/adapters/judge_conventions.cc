@@ -2,9 +2,9 @@
 
 #include <optional>
 
+#include "adapters/judge_statuses.h"
 #include "adapters/judging.h"
 #include "textio/byte_display.h"
-#include "textio/exit_codes.h"
 #include "textio/failure_text.h"
 #include "textio/os_file.h"
 

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "adapters/judge_statuses.h"
 #include "adapters/judging.h"
-#include "textio/exit_codes.h"
 
 namespace segcheck {
 
@@ -26,7 +26,7 @@ namespace segcheck {
 // the message alone and LF. Other flags are ignored. Judge-side failure (a feedback file that
 // cannot be written included): 1, the reason and LF in
 // FEEDBACK_DIR/judgeerror.txt and, after "segcheck-kattis: ", on standard
-// error. The statuses are kKattis* (textio/exit_codes.h). Needs at least
+// error. The statuses are kKattis* (judge_statuses.h). Needs at least
 // the three arguments named (the caller reports fewer as wrong usage).
 int kattisValidator(const std::vector<std::string>& arguments);
 

@@ -83,6 +83,55 @@ class IndexLookups {
   unsigned count_ = 0;  // words waiting in pending_
 };
 
+// IndexLookups with the index's filter in front of the table, built and
+// asked as FilterUse says. A loop of its own, so that a pass without a
+// filter runs IndexLookups' loop unchanged (the filter's tests and counts
+// cost random-93, which never builds one, 8 % more instructions).
+class FilteredIndexLookups {
+ public:
+  static constexpr unsigned kBatch = IndexLookups::kBatch;
+
+  void add(const WordBytes& word) {
+    const uint64_t hash = PrefixRunIndex::hashOf(word);
+    // A word that the filter tells absent has no run: it would be noted at
+    // entry 0, which is never spread.
+    if (filterUse_.asking() && !gIndex.mayOccur(hash, word.length)) {
+      filterUse_.stopped();
+      return;
+    }
+    const PrefixRunIndex::Probe probe = gIndex.probeAt(hash, word.length);
+    gIndex.prefetch(probe);
+    pending_[count_++] = {word, probe};
+    if (count_ == kBatch) {
+      const long absent = finish();
+      if (filterUse_.lookedUp(kBatch, absent)) gIndex.buildFilter();
+    }
+  }
+  // Looks up the words waiting; gives how many of them have no run.
+  long finish() {
+    long absent = 0;
+    for (unsigned k = 0; k < count_; ++k) absent += note(pending_[k]);
+    count_ = 0;
+    return absent;
+  }
+
+ private:
+  struct Pending {
+    WordBytes word;
+    PrefixRunIndex::Probe probe;
+  };
+  // Whether the word has no run.
+  static bool note(const Pending& pending) {
+    const int32_t first = gIndex.find(pending.word, pending.probe);
+    gStarts.bits[first] |= static_cast<uint16_t>(1u << (pending.word.length - 1));
+    return first == 0;
+  }
+
+  Pending pending_[kBatch];
+  unsigned count_ = 0;  // words waiting in pending_
+  FilterUse filterUse_;
+};
+
 // kVisit: whether there is a visitor; the checker's own run has none, and
 // then its loop over the words carries no test for one. `searches` finds
 // the words that the store itself need not see (IndexLookups or
@@ -141,12 +190,6 @@ DictionaryPass readOnly(TextReader& reader, const DictionaryWordVisitor& visit) 
   return pass;
 }
 
-// The instance file's size in bytes, or -1 when it cannot be told (a pipe,
-// a device). A hint only: it chooses between two exact searches.
-long long instanceBytes(const TextReader& reader) {
-  return reader.sizeInBytes();
-}
-
 // The index when it pays for its build on an instance file of `bytes`
 // bytes, else the halving searches. Measured here on the English text
 // (268,600 runs): a build costs about 5 ns a run with its first page
@@ -158,10 +201,11 @@ long long instanceBytes(const TextReader& reader) {
 // dictionaries does not depend on them. An unknown size is taken as large.
 constexpr long long kAlwaysIndexedBytes = 600000;
 
-RunSearch searchFor(long long bytes, const SortedKeys& keys, int16_t n) {
-  if (bytes < 0 || bytes >= kAlwaysIndexedBytes) return RunSearch::kIndex;
-  return bytes > 6 * static_cast<long long>(estimateRuns(keys, n)) ? RunSearch::kIndex
-                                                                   : RunSearch::kHalving;
+// The dictionary's bytes in an instance file of `instanceBytes` bytes (-1
+// when the size cannot be told) on a text of n bytes, about: a hint only,
+// for the choice of the filter.
+long long dictionaryBytes(long long instanceBytes, int16_t n) {
+  return instanceBytes < 0 ? -1 : instanceBytes - n;
 }
 
 // The pass with the index: each run found noted at its first position,
@@ -173,8 +217,15 @@ DictionaryPass markByIndex(TextReader& reader, IndexedText& text, const StackGua
   std::fill_n(gStarts.bits.begin(), n + 1, uint16_t{0});
   gIndex.build(text.store, text.table, text.keys, n, gPrefixes);
   const bool partitionOrderBefore = text.keys.partitionOrder;
-  IndexLookups lookups;
-  const DictionaryPass pass = markWith(reader, text, guard, lookups, visit);
+  DictionaryPass pass;
+  if (gIndex.filterPays(dictionaryBytes(reader.sizeInBytes(), n))) {
+    gIndex.clearFilter();
+    FilteredIndexLookups lookups;
+    pass = markWith(reader, text, guard, lookups, visit);
+  } else {
+    IndexLookups lookups;
+    pass = markWith(reader, text, guard, lookups, visit);
+  }
   // The runs were noted at their first entries in the order of the build.
   if (text.keys.partitionOrder != partitionOrderBefore) {
     gatherRunStarts(n, text.table, gPrefixes, gStarts);
@@ -193,9 +244,16 @@ DictionaryPass markDictionaryBy(RunSearch search, TextReader& reader, IndexedTex
   return markWith(reader, text, guard, searches, visit);
 }
 
+RunSearch chooseRunSearch(long long instanceBytes, const SortedKeys& keys, int16_t n) {
+  if (instanceBytes < 0 || instanceBytes >= kAlwaysIndexedBytes) return RunSearch::kIndex;
+  return instanceBytes > 6 * static_cast<long long>(estimateRuns(keys, n)) ? RunSearch::kIndex
+                                                                           : RunSearch::kHalving;
+}
+
 DictionaryPass markDictionary(TextReader& reader, IndexedText& text, const StackGuard& guard,
                               const DictionaryWordVisitor& visit) {
-  const RunSearch search = searchFor(instanceBytes(reader), text.keys, text.textLength);
+  // The file's size is a hint only: it chooses between two exact searches.
+  const RunSearch search = chooseRunSearch(reader.sizeInBytes(), text.keys, text.textLength);
   return markDictionaryBy(search, reader, text, guard, visit);
 }
 

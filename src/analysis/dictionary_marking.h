@@ -47,8 +47,13 @@ enum class RunSearch {
   kHalving,  // HalvingSearches: nothing to build
 };
 
-// markDictionary with the given search (markDictionary chooses by the
-// instance file's size).
+// The search that markDictionary takes for an instance file of
+// `instanceBytes` bytes (-1 when the size cannot be told, a pipe or a
+// device) on the text indexed in `keys`: the index when it pays for its
+// build, the halving searches for a small dictionary on a text of many runs.
+RunSearch chooseRunSearch(long long instanceBytes, const SortedKeys& keys, int16_t n);
+
+// markDictionary with the given search.
 DictionaryPass markDictionaryBy(RunSearch search, TextReader& reader, IndexedText& text,
                                 const StackGuard& guard, const DictionaryWordVisitor& visit = {});
 

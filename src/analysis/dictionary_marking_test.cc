@@ -330,6 +330,38 @@ TEST(MarkDictionary, MarksTheLastWordsOfEveryShortDictionary) {
   }
 }
 
+// Texts whose run index has a filter, with dictionaries that turn it on
+// and off: stretches of absent words (the filter asked and stopping them),
+// then of words of the text (it rests), then absent and present ones mixed.
+// A last line longer than any word makes the instance file as large as a
+// dictionary that pays for a filter (more than 32 bytes a run).
+TEST(MarkDictionary, GivesTheMasksOfWordByWordMarkingThroughTheFilter) {
+  std::mt19937 random(59);
+  const std::string_view letters = "abcdefghijklmnopqrstuvwxyz";
+  for (const int n : {12000, kMaxTextLength - 20, kMaxTextLength}) {
+    const std::string text = test::randomBytes(random, n, letters);
+    std::vector<std::string> dictionary;
+    const auto absent = [&](int count) {
+      for (int w = 0; w < count; ++w) {
+        const int length = std::uniform_int_distribution<int>(5, kMaxWordLength)(random);
+        dictionary.push_back(test::randomBytes(random, length, "ABCDEFGHIJKLMNOPQRSTUVWXYZ"));
+      }
+    };
+    const auto present = [&](int count) {
+      for (const std::string& word : randomDictionary(random, text, letters, count)) {
+        dictionary.push_back(word);
+      }
+    };
+    absent(3000);
+    present(12000);
+    absent(5000);
+    present(3000);
+    std::shuffle(dictionary.end() - 3000, dictionary.end(), random);
+    dictionary.push_back(std::string(static_cast<std::size_t>(40 * kMaxWordLength * n), 'z'));
+    expectAsWordByWord(text, dictionary, "n = " + std::to_string(n));
+  }
+}
+
 // The pass's state is reused: a later pass on another text is not disturbed
 // by an earlier one.
 TEST(MarkDictionary, StartsAfreshForEachInstance) {

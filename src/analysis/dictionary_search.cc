@@ -192,13 +192,28 @@ void PrefixRunIndex::build(const TextStore& store, PositionTable table, const So
 
   long buckets = 0;
   for (int length = 1; length <= kMaxWordLength; ++length) {
-    const long count = groupEnd[length] / kMeanRuns + 1;
-    tables_[length] = {static_cast<uint32_t>(buckets), static_cast<uint32_t>(count)};
-    buckets += count;
+    buckets += groupEnd[length] / kMeanRuns + 1;
   }
-  std::memset(buckets_.data(), 0, buckets * sizeof(Bucket));
-  // One length at a time, so that the inserts stay within one table.
+  tableBytes_ = buckets * static_cast<long>(sizeof(Bucket));
+  runs_ = 0;
+  buckets = 0;
+  long filterWords = 0;
   for (int length = 1; length <= kMaxWordLength; ++length) {
+    const long count = groupEnd[length] / kMeanRuns + 1;
+    const long words = groupEnd[length] * kFilterBitsPerRun / 64 + 1;
+    tables_[length] = {static_cast<uint32_t>(buckets), static_cast<uint32_t>(count)};
+    filterTables_[length] = {static_cast<uint32_t>(filterWords), static_cast<uint32_t>(words)};
+    buckets += count;
+    filterWords += words;
+    runs_ += groupEnd[length];
+  }
+  // One length at a time, so that the inserts stay within one table, each
+  // table cleared just before its inserts, which then find its lines in the
+  // cache (clearing all tables first left the first lines' inserts waiting
+  // on memory: half the build's time on the English text).
+  for (int length = 1; length <= kMaxWordLength; ++length) {
+    const Table& place = tables_[length];
+    std::memset(&buckets_[place.first], 0, place.count * sizeof(Bucket));
     const LeadingHalves keep = leadingHalves(length);
     const int starts = groupEnd[length];
     for (int g = 0; g < starts; ++g) {
@@ -206,7 +221,33 @@ void PrefixRunIndex::build(const TextStore& store, PositionTable table, const So
       // The key's bytes as whole loads of the text hold them.
       const uint64_t first = reverseBytes(keys.at(k).high) & keep.first;
       const uint64_t second = reverseBytes(keys.at(k).low) & keep.second;
-      insert(probeFor(first, second, length), length, table[k]);
+      insert(probeAt(hashOf(first, second), length), length, table[k]);
+    }
+  }
+}
+
+void PrefixRunIndex::clearFilter() {
+  const Table& last = filterTables_[kMaxWordLength];
+  std::memset(filter_.data(), 0, (last.first + last.count) * sizeof(uint64_t));
+}
+
+void PrefixRunIndex::buildFilter() {
+  for (int length = 1; length <= kMaxWordLength; ++length) {
+    const Table& table = tables_[length];
+    const Table& words = filterTables_[length];
+    std::memset(&filter_[words.first], 0, words.count * sizeof(uint64_t));
+    const LeadingHalves keep = leadingHalves(length);
+    for (uint32_t b = table.first; b < table.first + table.count; ++b) {
+      const Bucket& bucket = buckets_[b];
+      for (int slot = 0; slot < bucket.filled; ++slot) {
+        // The run's bytes as a word's block holds them: the text at its
+        // first entry's position.
+        uint64_t halves[2];
+        std::memcpy(halves, text_ + bucket.positions[slot], sizeof halves);
+        const uint64_t hash = hashOf(halves[0] & keep.first, halves[1] & keep.second);
+        const FilterBits bits = filterBitsFor(hash, length);
+        filter_[bits.word] |= bits.bits;
+      }
     }
   }
 }

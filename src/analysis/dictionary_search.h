@@ -158,6 +158,18 @@ class HalvingSearches {
 // about 2.4 MB); a build touches and clears only as much as the text's runs
 // need (1.32 MB for the English text's 268,600 runs, 0.37 MB for random a
 // and b).
+//
+// Beside the table, built on request from it (buildFilter), a filter small
+// enough to stay in the L2 cache (kFilterBitsPerRun bits a run, 262 KiB for
+// the English text): for each length, 64-bit words in which every run sets
+// three bits that its hash chooses, so that a word's test reads one 8-byte
+// word. A word some of whose bits are clear has no run (mayOccur false):
+// most absent words of a real dictionary are told so there, without waiting
+// for a line of the table (about one in 25 passes); a word that passes may
+// still have none, and find() decides. The dictionary pass has one only
+// beside a table too large for the cache and a dictionary large beside the
+// text's runs (filterPays), and builds it once its words are mostly absent
+// (FilterUse).
 class PrefixRunIndex {
  public:
   static constexpr int kSlots = 21;
@@ -177,12 +189,58 @@ class PrefixRunIndex {
   void build(const TextStore& store, PositionTable table, const SortedKeys& keys, int16_t n,
              const NeighbourPrefixes& prefixes);
 
+  // Filter bits a run; a table of fewer bytes than kFilteredTableBytes
+  // (half the L2 cache) is not worth one, since a lookup there waits little
+  // for its line.
+  static constexpr long kFilterBitsPerRun = 8;
+  static constexpr long kMaxFilterWords = kMaxRuns * kFilterBitsPerRun / 64 + kMaxWordLength;
+  static constexpr long kFilteredTableBytes = 512 * 1024;
+
+  // The hash of a word that chooses its bucket, its fingerprint and its
+  // filter bits.
+  static uint64_t hashOf(const WordBytes& word);
   // Where a word's run would stand: its home bucket and its fingerprint.
   struct Probe {
     uint32_t bucket;
     uint8_t fingerprint;
   };
-  Probe probeFor(const WordBytes& word) const;
+  // For a word of `length` bytes whose hashOf is `hash`.
+  Probe probeAt(uint64_t hash, int length) const;
+  Probe probeFor(const WordBytes& word) const { return probeAt(hashOf(word), word.length); }
+
+  // Dictionary bytes a run of the text from which a filter pays for its
+  // build (see filterPays).
+  static constexpr long long kDictionaryBytesPerRun = 32;
+  // Whether a filter pays beside the last build's table for a dictionary of
+  // about `dictionaryBytes` bytes (-1 when unknown): only beside a table of
+  // kFilteredTableBytes or more, and a dictionary of at least
+  // kDictionaryBytesPerRun bytes a run of the text. Its build reads every
+  // run once, it saves a wait only on the absent words that come after it,
+  // and its tests and counts cost every word. Time with it over time
+  // without, measured on the English text (268,600 runs, nearly every word
+  // absent): 1.01 for 208,694 words (8 bytes a run), 0.96 for 300,000 (12),
+  // 0.91 for 550,000 (23), 0.87 for 800,000 (34) and for 1,326,972 (56);
+  // but 1.04 for the CJK-like text's 346,000 words (10 bytes a run) and
+  // 1.08 for 1,000,000 random words over 93 letters (23 bytes a run, 44 %
+  // absent, so that it is never built). An unknown size has none.
+  bool filterPays(long long dictionaryBytes) const {
+    return tableBytes_ >= kFilteredTableBytes && dictionaryBytes >= 0 &&
+           dictionaryBytes >= kDictionaryBytesPerRun * runs_;
+  }
+  // Where filterPays: clears the filter's storage, so that the memory that
+  // a run touches does not depend on whether the filter is built (up to
+  // 470 KiB beside a table of the most runs).
+  void clearFilter();
+  // Builds the filter of the runs in the table, once after each build.
+  void buildFilter();
+  // After buildFilter: false only when the word of `length` bytes whose
+  // hashOf is `hash` has no run (some of its bits are clear). Reads one
+  // 8-byte word of the filter.
+  bool mayOccur(uint64_t hash, int length) const {
+    const FilterBits bits = filterBitsFor(hash, length);
+    return (filter_[bits.word] & bits.bits) == bits.bits;
+  }
+
   // Asks for the probe's home bucket to be brought into the cache, for a
   // find some words later.
   void prefetch(const Probe& probe) const { prefetchLine(&buckets_[probe.bucket]); }
@@ -194,12 +252,21 @@ class PrefixRunIndex {
   int32_t find(const WordBytes& word, const Probe& probe) const;
 
  private:
+  // A length's buckets, or its words of the filter. 8 bytes, so that a
+  // lookup finds its length's table with one scaled load (a table of 16
+  // bytes cost the lookup loop an instruction a word).
   struct Table {
-    uint32_t first;  // first bucket
-    uint32_t count;  // buckets
+    uint32_t first;  // first bucket (filter word)
+    uint32_t count;  // buckets (filter words)
   };
-  // The same as probeFor for a word given as the two halves of its block.
-  Probe probeFor(uint64_t first, uint64_t second, int length) const;
+  // A run's filter word and the bits that it sets there.
+  struct FilterBits {
+    uint32_t word;
+    uint64_t bits;
+  };
+  FilterBits filterBitsFor(uint64_t hash, int length) const;
+  // The same as hashOf for a word given as the two halves of its block.
+  static uint64_t hashOf(uint64_t first, uint64_t second);
   void insert(const Probe& probe, int length, int16_t position);
   uint32_t nextBucket(int length, uint32_t bucket) const {
     const Table& table = tables_[length];
@@ -216,10 +283,68 @@ class PrefixRunIndex {
   static_assert(sizeof(Bucket) == 64);
 
   const uint8_t* text_ = nullptr;
+  long tableBytes_ = 0;  // of the last build's table
+  long runs_ = 0;        // of the last build's text, all lengths
   std::array<Table, kMaxWordLength + 1> tables_{};
+  std::array<Table, kMaxWordLength + 1> filterTables_{};
   std::array<Bucket, kMaxBuckets> buckets_;
+  std::array<uint64_t, kMaxFilterWords> filter_;
   // The build's list of entries by shared prefix.
   std::array<int16_t, kTableEntries> byShared_;
+};
+
+// When the dictionary pass builds and asks the filter of a PrefixRunIndex
+// whose filter pays. Told of each kBatch words looked up in the table, with
+// how many of them had no run, and of each word that the filter stopped, it
+// judges every kWindow words looked up: while there is no filter, a window
+// of at least three absent words in four has it built (on a dictionary of
+// words that mostly occur its build and its test cost more than the waits
+// that they save: 14 % more time on 1 M random words over 93 letters, of
+// which 56 % occur); once built, it is asked while it stops at least as many
+// words as reach the table, and after a window in which it stopped fewer,
+// the next kRestBatches batches go straight to the table before it is tried
+// again.
+class FilterUse {
+ public:
+  static constexpr long kWindow = 1024;
+  static constexpr long kRestBatches = 1024;
+
+  // Whether the filter is to be asked for the next word.
+  bool asking() const { return asking_; }
+  // A word that the filter stopped.
+  void stopped() { ++stopped_; }
+  // `batch` words looked up in the table, `absent` of them without a run;
+  // true when the filter is to be built now.
+  bool lookedUp(long batch, long absent) {
+    if (!built_) return judgeWithoutFilter(batch, absent);
+    if (!asking_) {
+      asking_ = --rest_ == 0;
+      return false;
+    }
+    looked_ += batch;
+    if (looked_ < kWindow) return false;
+    asking_ = stopped_ >= looked_;
+    rest_ = kRestBatches;
+    looked_ = stopped_ = 0;
+    return false;
+  }
+
+ private:
+  bool judgeWithoutFilter(long batch, long absent) {
+    looked_ += batch;
+    absent_ += absent;
+    if (looked_ < kWindow) return false;
+    built_ = asking_ = absent_ * 4 >= looked_ * 3;
+    looked_ = absent_ = 0;
+    return built_;
+  }
+
+  bool built_ = false;
+  bool asking_ = false;
+  long looked_ = 0;   // words looked up in this window
+  long absent_ = 0;   // of those, words without a run (before the build)
+  long stopped_ = 0;  // words stopped in this window
+  long rest_ = 0;     // batches left without asking
 };
 
 // Where the equal keys of the table have been put in another order since
@@ -248,21 +373,33 @@ inline void HalvingSearches::add(const WordBytes& word) {
   }
 }
 
-inline PrefixRunIndex::Probe PrefixRunIndex::probeFor(const WordBytes& word) const {
+inline uint64_t PrefixRunIndex::hashOf(const WordBytes& word) {
   const uint64_t first = lowHalf(word.bytes);
   const uint64_t second = highHalf(word.bytes);
-  return probeFor(first, second, word.length);
+  return hashOf(first, second);
 }
 
-inline PrefixRunIndex::Probe PrefixRunIndex::probeFor(uint64_t first, uint64_t second,
-                                                      int length) const {
+inline uint64_t PrefixRunIndex::hashOf(uint64_t first, uint64_t second) {
   // One wide multiply folds both halves into every bit of the hash.
   const WideNumber product = multiplyWide(first ^ 0x9E3779B97F4A7C15, second ^ 0xC2B2AE3D27D4EB4F);
-  const uint64_t hash = product.high ^ product.low;
+  return product.high ^ product.low;
+}
+
+inline PrefixRunIndex::Probe PrefixRunIndex::probeAt(uint64_t hash, int length) const {
   const Table& table = tables_[length];
   const uint32_t place = static_cast<uint32_t>(((hash >> 32) * table.count) >> 32);
   const uint8_t fingerprint = static_cast<uint8_t>(hash);
   return {table.first + place, static_cast<uint8_t>(fingerprint + (fingerprint == 0))};
+}
+
+inline PrefixRunIndex::FilterBits PrefixRunIndex::filterBitsFor(uint64_t hash, int length) const {
+  const Table& table = filterTables_[length];
+  // The word from the same high bits as the bucket, the bits within it from
+  // bits 8 to 25, which neither the bucket nor the fingerprint uses.
+  const auto place = static_cast<uint32_t>(((hash >> 32) * table.count) >> 32);
+  const uint64_t bits = (uint64_t{1} << ((hash >> 8) & 63)) | (uint64_t{1} << ((hash >> 14) & 63)) |
+                        (uint64_t{1} << ((hash >> 20) & 63));
+  return {table.first + place, bits};
 }
 
 inline int32_t PrefixRunIndex::find(const WordBytes& word, const Probe& probe) const {

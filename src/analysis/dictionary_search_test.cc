@@ -208,6 +208,176 @@ TEST(PrefixRunIndex, FindsTheRunOfTheSearchOnTheStore) {
   }
 }
 
+// Texts whose run index is too large for the L2 cache, so that it has a
+// filter: random letters of many kinds, with the "." and the fill bytes 0
+// and 255 among them; random English-like letters; one shorter.
+std::vector<std::string> filteredTexts(std::mt19937& random) {
+  std::string many;
+  for (int c = 1; c < 256; ++c) many += static_cast<char>(c);
+  many += '\0';
+  return {
+      test::randomBytes(random, kMaxTextLength, "abcdefghijklmnopqrstuvwxyz"),
+      test::randomBytes(random, kMaxTextLength, std::string_view("abc.\0\xff", 6)),
+      test::randomBytes(random, kMaxTextLength, many),
+      test::randomBytes(random, 12000, "abcdefghij"),
+  };
+}
+
+// A filter pays only beside a table too large for the cache, and only for
+// a dictionary large beside the text's runs, whose size is known.
+TEST(PrefixRunIndex, FilterPaysOnlyWhereTheTableOutgrowsTheCache) {
+  std::mt19937 random(41);
+  struct Case {
+    const char* name;
+    std::string text;
+    bool pays;
+  };
+  const Case cases[] = {
+      {"abcab", "abcab", false},
+      {"random a and b", test::randomBytes(random, kMaxTextLength, "ab"), false},
+      {"one letter", std::string(kMaxTextLength, 'a'), false},
+      {"random letters", test::randomBytes(random, kMaxTextLength, "abcdefghijklmnopqrstuvwxyz"),
+       true},
+  };
+  for (const Case& c : cases) {
+    const Indexed indexed = indexText(c.text);
+    EXPECT_EQ(indexed.index->filterPays(1LL << 40), c.pays) << c.name;
+    // The random letters' text has more than 200,000 runs.
+    for (const long long dictionaryBytes : {-1LL, 0LL, 1000000LL}) {
+      EXPECT_FALSE(indexed.index->filterPays(dictionaryBytes))
+          << c.name << ", a dictionary of " << dictionaryBytes << " bytes";
+    }
+  }
+}
+
+// The filter is exact where it must be: no run of any length, at any
+// entry, is told absent; on short texts and long ones.
+TEST(PrefixRunIndex, FilterLetsEveryRunOfTheTextThrough) {
+  std::mt19937 random(43);
+  std::vector<std::string> texts = sampleTexts(random);
+  for (std::string& text : filteredTexts(random)) texts.push_back(std::move(text));
+  for (const std::string& text : texts) {
+    const Indexed indexed = indexText(text);
+    indexed.index->buildFilter();
+    const int n = indexed.instance->n;
+    for (int k = 1; k <= n; ++k) {
+      for (int length = 1; length <= kMaxWordLength; ++length) {
+        const WordBytes word = prefixOfKey(indexed.keys->at(k), length);
+        ASSERT_TRUE(indexed.index->mayOccur(PrefixRunIndex::hashOf(word), length))
+            << "n = " << n << ", entry " << k << ", length " << length;
+      }
+    }
+  }
+}
+
+// Words of every kind, present or not: each that the search on the store
+// finds passes the filter, and of those that it does not find, the filter
+// stops nearly all (it passes about one in 25).
+TEST(PrefixRunIndex, FilterStopsMostAbsentWordsAndNoPresentOne) {
+  std::mt19937 random(47);
+  for (const std::string& text : filteredTexts(random)) {
+    Indexed indexed = indexText(text);
+    test::TextTables& instance = *indexed.instance;
+    indexed.index->buildFilter();
+    // Upper-case letters, which only the text of all bytes holds, and that
+    // rarely in words longer than 3.
+    const std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    long absent = 0;
+    long absentPassed = 0;
+    for (int w = 0; w < 20000; ++w) {
+      const std::string word = test::randomWord(random, instance, alphabet);
+      if (word.find('.') != std::string::npos) continue;
+      std::memcpy(instance.store.bytes.data() + kWordPosition, word.data(), word.size());
+      const int length = static_cast<int>(word.size());
+      const bool found =
+          !findOccurrenceRange(instance.store, instance.n, instance.positionTable(), length)
+               .empty();
+      const bool passed = indexed.index->mayOccur(PrefixRunIndex::hashOf(wordOf(word)), length);
+      if (found) {
+        ASSERT_TRUE(passed) << "n = " << instance.n << ", word of " << length << " bytes";
+      } else {
+        ++absent;
+        absentPassed += passed;
+      }
+    }
+    ASSERT_GT(absent, 2000) << "n = " << instance.n;
+    EXPECT_LT(absentPassed, absent / 10) << "n = " << instance.n << ": passed " << absentPassed
+                                         << " of " << absent << " absent words";
+  }
+}
+
+// The filter is rebuilt with each index: the runs of an earlier text,
+// absent from the second, are stopped by the second's filter.
+TEST(PrefixRunIndex, FilterForgetsTheRunsOfAnEarlierText) {
+  std::mt19937 random(53);
+  const std::string first = test::randomBytes(random, kMaxTextLength, "abcdefghijklmnopqrstuvwxyz");
+  const std::string second =
+      test::randomBytes(random, kMaxTextLength, "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+  auto prefixes = std::make_unique<NeighbourPrefixes>();
+  auto index = std::make_unique<PrefixRunIndex>();
+  for (const std::string* text : {&first, &second}) {
+    auto instance = makeText(*text);
+    ASSERT_TRUE(test::buildIndex(*instance));
+    measureNeighbourPrefixes(instance->keys, instance->n, *prefixes);
+    index->build(instance->store, instance->positionTable(), instance->keys, instance->n,
+                 *prefixes);
+    index->buildFilter();
+  }
+  long passed = 0;
+  constexpr int kWords = 5000;
+  for (int w = 0; w < kWords; ++w) {
+    const int length = std::uniform_int_distribution<int>(1, kMaxWordLength)(random);
+    const int start = std::uniform_int_distribution<int>(0, kMaxTextLength - length)(random);
+    const WordBytes word = wordOf(first.substr(start, length));
+    passed += index->mayOccur(PrefixRunIndex::hashOf(word), length);
+  }
+  EXPECT_LT(passed, kWords / 10) << "passed " << passed << " of " << kWords;
+}
+
+// The filter is built after a window of mostly absent words, asked while it
+// stops at least as many words as reach the table, and after a window in
+// which it stopped fewer rests for kRestBatches batches.
+TEST(FilterUse, BuildsAndAsksTheFilterWhileMostWordsAreAbsent) {
+  constexpr long kBatch = 8;
+  constexpr long kWindow = FilterUse::kWindow / kBatch;  // batches
+  constexpr long kRest = FilterUse::kRestBatches;
+  struct Case {
+    const char* name;
+    long absentPerBatch;   // of the kBatch words looked up
+    long stoppedPerBatch;  // by the filter, while it is asked
+    long batches;
+    long builtAt;  // the batch after which it was built, -1 for never
+    long asked;    // batches before which it was asked
+  };
+  const Case cases[] = {
+      {"all words present: never built", 0, 0, 5 * kWindow, -1, 0},
+      {"five absent in eight: never built", 5, 0, 5 * kWindow, -1, 0},
+      {"six absent in eight: built, asked from then on", 6, 40, 4 * kWindow, kWindow - 1,
+       3 * kWindow},
+      {"as many stopped as looked up: asked throughout", 8, 8, 4 * kWindow, kWindow - 1,
+       3 * kWindow},
+      {"fewer stopped: one window asked, the rest not, then asked again", 8, 7, 3 * kWindow + kRest,
+       kWindow - 1, 2 * kWindow},
+  };
+  for (const Case& c : cases) {
+    FilterUse use;
+    long builtAt = -1;
+    long asked = 0;
+    for (long b = 0; b < c.batches; ++b) {
+      if (use.asking()) {
+        ++asked;
+        for (long s = 0; s < c.stoppedPerBatch; ++s) use.stopped();
+      }
+      if (use.lookedUp(kBatch, c.absentPerBatch)) {
+        EXPECT_EQ(builtAt, -1) << c.name << ": built twice";
+        builtAt = b;
+      }
+    }
+    EXPECT_EQ(builtAt, c.builtAt) << c.name;
+    EXPECT_EQ(asked, c.asked) << c.name;
+  }
+}
+
 // The estimate that the dictionary pass chooses its search by stays near
 // the count of runs on texts of some length; on a text of one letter, whose runs
 // lie in its first 16 entries, it is off by more but stays small.

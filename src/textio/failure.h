@@ -1,8 +1,10 @@
 // A failure as a value: the code it is told by and what failed, in plain
 // English. Instance analysis returns one, the checker's run stops with one
-// (stopWith, run/run_end.h), and a tool reports one and ends. The code is
-// one of exit_codes.h: the file layer's for a file operation, the checker's
-// run-time error codes for the rest.
+// (stopOnFailure, run/run_end.h), and a tool reports one and ends. The code
+// is one of exit_codes.h: the file layer's for a file operation, the
+// checker's run-time error codes for the rest; a tool's failure that is no
+// failure of the checker's carries one of the tool's statuses
+// (cli/tool_statuses.h: segsolve's kUnanswerable).
 #pragma once
 
 #include <string>

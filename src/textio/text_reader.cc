@@ -60,6 +60,9 @@ bool TextReader::fill() {
     return false;
   }
   fetched_ = received;
+  if (observer_ != nullptr) {
+    observer_->fetched(std::string_view(reinterpret_cast<const char*>(block_), received));
+  }
   return received > 0;
 }
 

@@ -105,6 +105,20 @@ class TextReader {
   template <typename Take>
   void readShortLines(Take&& take);
 
+  // Sees each block the reader fetches from the file, whole and before any
+  // of it is consumed, and an empty view each time a fetch finds the end of
+  // the data: so that a caller may look at every byte of the file while it is
+  // read once (segvalidate's byte findings beside the checker's reading).
+  class BlockObserver {
+   public:
+    virtual void fetched(std::string_view block) = 0;
+
+   protected:
+    ~BlockObserver() = default;
+  };
+  // nullptr (the default): none. The observer must not use this reader.
+  void observeBlocks(BlockObserver* observer) { observer_ = observer; }
+
   // Closes the file (never a standard handle) and drops what was read ahead.
   // 103 when the reader is not open. A code already pending stays: it is the
   // first failure, and the reader is closed all the same.
@@ -150,6 +164,7 @@ class TextReader {
   uint16_t errorCode_ = 0;
   int systemError_ = 0;
   bool atEnd_ = false;
+  BlockObserver* observer_ = nullptr;
   // Bytes read ahead are block_[consumed_, fetched_). They exist only while
   // the reader is open with no code pending: every failure, open and close
   // empties the block, which is what lets readChar() skip those tests.

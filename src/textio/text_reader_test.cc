@@ -335,6 +335,49 @@ TEST(TextReaderTest, ReadCharDeliversEveryByteAcrossBlocks) {
   EXPECT_EQ(reader.errorCode(), 0);
 }
 
+// Records the blocks the reader fetches and how often it found the end.
+class FetchRecorder final : public TextReader::BlockObserver {
+ public:
+  void fetched(std::string_view block) override {
+    blocks.emplace_back(block);
+    if (block.empty()) ++ends;
+  }
+  std::vector<std::string> blocks;
+  int ends = 0;
+};
+
+TEST(TextReaderTest, AnObserverSeesEveryFetchedBlockOnce) {
+  BigInput input = makeBigInput();
+  ScratchDir dir;
+  const std::string path = dir.file("big.txt");
+  writeFile(path, input.bytes);
+  FetchRecorder recorder;
+  TextReader reader;
+  reader.observeBlocks(&recorder);
+  reader.openForReading(path);
+  ASSERT_EQ(reader.errorCode(), 0);
+  // Lines, skipped blanks and single bytes: every byte is seen once, in
+  // order, whatever the operations that consume it.
+  std::size_t lines = 0;
+  while (!reader.endAfterBlanks()) {
+    reader.readChunk(kChunkLength);
+    reader.skipLine();
+    if (++lines % 7 == 0) reader.readChar();
+  }
+  ASSERT_EQ(reader.errorCode(), 0);
+  std::string seen;
+  for (const std::string& block : recorder.blocks) seen += block;
+  EXPECT_EQ(seen, input.bytes);
+  ASSERT_GE(recorder.blocks.size(), 3u);
+  EXPECT_EQ(recorder.blocks.front().size(), TextReader::kBlockSize);
+  EXPECT_TRUE(recorder.blocks.back().empty());
+  EXPECT_EQ(recorder.ends, 1);
+  // At the end each fetch finds the end again, and says so.
+  EXPECT_EQ(reader.readChar(), kEofMark);
+  EXPECT_EQ(recorder.ends, 2);
+  reader.close();
+}
+
 TEST(TextReaderTest, BlanksAcrossBlocks) {
   const std::size_t block = TextReader::kBlockSize;
   std::string bytes = "start\r\n" + std::string(2 * block, ' ') + "\r\n\t" + "word\r\n";

@@ -143,17 +143,17 @@ std::string quoted(const std::string& path) {
   return text;
 }
 
-ToolError systemFailure(int error, std::string_view action, const std::string& path) {
+Failure systemFailure(int error, std::string_view action, const std::string& path) {
   const uint16_t code = dosCodeFor(error, OsStep::kWrite, path);
   return {code, cannotMessage(action, displayBytes(path), describeSystemError(error))};
 }
 
-ToolError existsAlready(const std::string& target, std::string_view what) {
+Failure existsAlready(const std::string& target, std::string_view what) {
   return {kAccessDenied, quoted(target) + " exists already; the " + std::string(what) +
                              " is written only under a new name"};
 }
 
-ToolError appearedMeanwhile(const std::string& target, std::string_view what) {
+Failure appearedMeanwhile(const std::string& target, std::string_view what) {
   return {kAccessDenied, quoted(target) + " was created by someone else while the " +
                              std::string(what) + " was written; it is left as it is and the " +
                              std::string(what) + " is not written"};
@@ -223,8 +223,8 @@ PendingFile::~PendingFile() {
   discard();
 }
 
-ToolError PendingFile::begin(const std::string& target, std::string_view what,
-                             ExistingTarget existing) {
+Failure PendingFile::begin(const std::string& target, std::string_view what,
+                           ExistingTarget existing) {
   target_ = target;
   what_ = what;
   struct stat standing;
@@ -267,16 +267,16 @@ ToolError PendingFile::begin(const std::string& target, std::string_view what,
   return {};
 }
 
-ToolError PendingFile::write(std::string_view bytes) {
+Failure PendingFile::write(std::string_view bytes) {
   const OsStatus status = writeAll(handle_, bytes);
   if (status.ok()) return {};
-  const ToolError error = {status.code, cannotMessage("write " + what_, displayBytes(target_),
-                                                      describeSystemError(status.systemError))};
+  const Failure error = {status.code, cannotMessage("write " + what_, displayBytes(target_),
+                                                    describeSystemError(status.systemError))};
   discard();
   return error;
 }
 
-ToolError PendingFile::commit() {
+Failure PendingFile::commit() {
   if (direct_) {
     const OsStatus closed = closeHandle(handle_);
     handle_ = -1;
@@ -285,14 +285,14 @@ ToolError PendingFile::commit() {
   }
   if (handle_ < 0) return {kWriteFault, "the " + what_ + " was not begun"};
   if (::fsync(handle_) != 0) {
-    const ToolError error = systemFailure(errno, "write " + what_, target_);
+    const Failure error = systemFailure(errno, "write " + what_, target_);
     discard();
     return error;
   }
   const OsStatus closed = closeHandle(handle_);
   handle_ = -1;
   if (!closed.ok()) {
-    const ToolError error = systemFailure(closed.systemError, "write " + what_, target_);
+    const Failure error = systemFailure(closed.systemError, "write " + what_, target_);
     discard();
     return error;
   }
@@ -330,7 +330,7 @@ ToolError PendingFile::commit() {
                                  " is not written"};
     }
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
-      const ToolError error = systemFailure(errno, "move the " + what_ + " to", target_);
+      const Failure error = systemFailure(errno, "move the " + what_ + " to", target_);
       discard();
       return error;
     }
@@ -359,7 +359,7 @@ PendingFolder::~PendingFolder() {
   discard();
 }
 
-ToolError PendingFolder::begin(const std::string& target, std::string_view what) {
+Failure PendingFolder::begin(const std::string& target, std::string_view what) {
   target_ = target;
   what_ = what;
   struct stat standing;
@@ -377,7 +377,7 @@ ToolError PendingFolder::begin(const std::string& target, std::string_view what)
   return {};
 }
 
-ToolError PendingFolder::commitAsFolder() {
+Failure PendingFolder::commitAsFolder() {
   SignalsHeld held;
   const int error = moveWithoutReplacing(temporary_, target_, true);
   if (error != 0) {
@@ -391,11 +391,11 @@ ToolError PendingFolder::commitAsFolder() {
   return {};
 }
 
-ToolError PendingFolder::commitFileWithin(const std::string& name) {
+Failure PendingFolder::commitFileWithin(const std::string& name) {
   const std::string inner = temporary_ + "/" + name;
   const int handle = ::open(inner.c_str(), O_RDONLY | O_CLOEXEC);
   if (handle < 0 || ::fsync(handle) != 0) {
-    const ToolError error = systemFailure(errno, "write " + what_, target_);
+    const Failure error = systemFailure(errno, "write " + what_, target_);
     if (handle >= 0) ::close(handle);
     discard();
     return error;
@@ -424,7 +424,7 @@ void PendingFolder::discard() {
 
 // ---- Files of a folder and inputs --------------------------------------------
 
-ToolError writeDurableFile(const std::string& path, std::string_view bytes, unsigned mode) {
+Failure writeDurableFile(const std::string& path, std::string_view bytes, unsigned mode) {
   const int handle = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (handle < 0) return systemFailure(errno, "create", path);
   const OsStatus written = writeAll(handle, bytes);
@@ -437,8 +437,7 @@ ToolError writeDurableFile(const std::string& path, std::string_view bytes, unsi
   return {};
 }
 
-ToolError refuseOutputAmongInputs(const std::string& output,
-                                  const std::vector<std::string>& inputs) {
+Failure refuseOutputAmongInputs(const std::string& output, const std::vector<std::string>& inputs) {
   struct stat out;
   if (output.empty() || ::stat(output.c_str(), &out) != 0) return {};
   for (const std::string& input : inputs) {

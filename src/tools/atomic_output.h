@@ -40,7 +40,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/instance_loading.h"
+#include "textio/failure.h"
 
 namespace segcheck {
 
@@ -60,12 +60,12 @@ class PendingFile {
   // Creates the temporary beside `target`. `what` names the output in
   // messages ("instance file"). Fails with kAccessDenied when `target`
   // exists and may not be replaced.
-  ToolError begin(const std::string& target, std::string_view what, ExistingTarget existing);
+  Failure begin(const std::string& target, std::string_view what, ExistingTarget existing);
   // Appends bytes; the first failure is kept and reported by commit().
-  ToolError write(std::string_view bytes);
+  Failure write(std::string_view bytes);
   // fsync, close and move into place (see above). Failure: the temporary is
   // removed and the target is as it was.
-  ToolError commit();
+  Failure commit();
   // Removes the temporary, if any.
   void discard();
 
@@ -94,10 +94,10 @@ class PendingFolder {
   PendingFolder& operator=(const PendingFolder&) = delete;
 
   // Fails with kAccessDenied when `target` exists.
-  ToolError begin(const std::string& target, std::string_view what);
+  Failure begin(const std::string& target, std::string_view what);
   const std::string& path() const { return temporary_; }
-  ToolError commitAsFolder();
-  ToolError commitFileWithin(const std::string& name);
+  Failure commitAsFolder();
+  Failure commitFileWithin(const std::string& name);
   void discard();
 
  private:
@@ -108,11 +108,10 @@ class PendingFolder {
 
 // Writes a regular file of the output whole: created exclusively with
 // `mode`, written, fsync'ed and closed. For the files of a pending folder.
-ToolError writeDurableFile(const std::string& path, std::string_view bytes, unsigned mode);
+Failure writeDurableFile(const std::string& path, std::string_view bytes, unsigned mode);
 
 // Fails with kAccessDenied, naming both, when `output` is the same file
 // (device and inode) as one of `inputs`. A missing output is never one.
-ToolError refuseOutputAmongInputs(const std::string& output,
-                                  const std::vector<std::string>& inputs);
+Failure refuseOutputAmongInputs(const std::string& output, const std::vector<std::string>& inputs);
 
 }  // namespace segcheck

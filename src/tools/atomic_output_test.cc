@@ -52,7 +52,7 @@ TEST(PendingFile, NeverTakesANameTakenMeanwhile) {
   ASSERT_FALSE(file.begin(out, "instance file", ExistingTarget::kReplace));
   ASSERT_FALSE(file.write("new"));
   writeFile(out, "theirs");
-  const ToolError error = file.commit();
+  const Failure error = file.commit();
   EXPECT_EQ(error.code, kAccessDenied);
   EXPECT_EQ(error.reason, "'" + out +
                               "' was created by someone else while the instance file was "
@@ -77,7 +77,7 @@ TEST(PendingFile, ReplacesOnlyTheFileSeenAtTheStart) {
   // Someone else puts another file at the name.
   const std::string theirs = dir.write("theirs", "theirs");
   ASSERT_EQ(rename(theirs.c_str(), out.c_str()), 0);
-  const ToolError error = file.commit();
+  const Failure error = file.commit();
   EXPECT_EQ(error.code, kAccessDenied);
   EXPECT_EQ(error.reason, "'" + out +
                               "' was replaced by someone else while the instance file was "
@@ -90,7 +90,7 @@ TEST(PendingFile, RefusedOrDiscardedLeavesNothing) {
   ScratchDir dir;
   const std::string out = dir.write("out.in", "old");
   PendingFile refused;
-  const ToolError error = refused.begin(out, "package", ExistingTarget::kRefuse);
+  const Failure error = refused.begin(out, "package", ExistingTarget::kRefuse);
   EXPECT_EQ(error.reason,
             "'" + out + "' exists already; the package is written only under a new name");
   {
@@ -110,7 +110,7 @@ TEST(PendingFolder, RenamedOntoANameThatMustNotExist) {
   ASSERT_FALSE(writeDurableFile(folder.path() + "/a", "x", 0644));
   ASSERT_EQ(mkdir(out.c_str(), 0755), 0);
   writeFile(out + "/theirs", "theirs");
-  const ToolError error = folder.commitAsFolder();
+  const Failure error = folder.commitAsFolder();
   EXPECT_EQ(error.code, kAccessDenied);
   EXPECT_EQ(namesIn(out), std::vector<std::string>{"theirs"});
   EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"pk"});
@@ -162,7 +162,7 @@ TEST(RefuseOutputAmongInputs, ComparesTheFilesNotTheNames) {
   const std::string list = dir.write("words.txt", "a\n");
   const std::string link = dir.file("same.txt");
   ASSERT_EQ(symlink(list.c_str(), link.c_str()), 0);
-  const ToolError error = refuseOutputAmongInputs(link, {dir.file("text.txt"), list});
+  const Failure error = refuseOutputAmongInputs(link, {dir.file("text.txt"), list});
   EXPECT_EQ(error.code, kAccessDenied);
   EXPECT_EQ(error.reason,
             "the output '" + link + "' is the input '" + list + "'; it is not overwritten");

@@ -12,6 +12,7 @@
 #include "textio/os_file.h"
 #include "textio/text_bytes.h"
 #include "textio/text_writer.h"
+#include "tools/analysed_instance.h"
 #include "tools/atomic_output.h"
 #include "tools/least_segmentation.h"
 #include "tools/out_of_memory.h"
@@ -29,16 +30,16 @@ std::string quoted(std::string_view bytes) {
   return text;
 }
 
-ToolError writerFailure(const TextWriter& writer, std::string_view what) {
+Failure writerFailure(const TextWriter& writer, std::string_view what) {
   return {writer.errorCode(), displayBytes(fileFailureMessage(writer, what))};
 }
 
 // The instance file at `path` loaded with the checker's own loading, and its
 // least count worked out.
-ToolError analyseInstanceAt(const std::string& path, MadeInstance& made) {
-  const LoadedInstancePtr instance = newLoadedInstance();
-  if (!instance) return {kOutOfMemory, "cannot obtain memory for the instance's tables"};
-  const ToolError error = loadInstance(path, *instance);
+Failure analyseInstanceAt(const std::string& path, MadeInstance& made) {
+  AnalysedInstancePtr instance;
+  if (Failure failure = newAnalysedInstance(instance)) return failure;
+  const Failure error = analyseInstanceFile(path, *instance);
   if (error) return {error.code, "cannot load the instance made: " + displayBytes(error.reason)};
   // The words kept are counted as segcheck reads them back.
   if (instance->dictionaryWords != static_cast<long>(made.words.words.size())) {
@@ -47,18 +48,18 @@ ToolError analyseInstanceAt(const std::string& path, MadeInstance& made) {
                                  " dictionary words in the instance made, not the " +
                                  std::to_string(made.words.words.size()) + " kept"};
   }
-  countMinimalWordsWithPredecessors(instance->n, instance->occurrenceMasks(),
-                                    instance->minWordCounts(),
-                                    Predecessors(instance->predecessors));
-  made.leastCount = instance->counts[instance->n + 1];
-  for (int p = 1; p <= instance->n + 1; ++p) {
+  const int16_t n = instance->text.textLength;
+  countMinimalWordsWithPredecessors(n, instance->text.masks, instance->counts,
+                                    instance->predecessors);
+  made.leastCount = instance->counts[n + 1];
+  for (int p = 1; p <= n + 1; ++p) {
     if (instance->counts[p] != kUnreachable) made.longestSpelled = p - 1;
   }
   return {};
 }
 
 // The instance written to a memory file, named /dev/fd/N, and analysed.
-ToolError analyseInMemory(std::string_view bytes, MadeInstance& made) {
+Failure analyseInMemory(std::string_view bytes, MadeInstance& made) {
   const int handle = memfd_create("segmake-instance", MFD_CLOEXEC);
   if (handle < 0) {
     return {kGeneralFailure,
@@ -69,15 +70,15 @@ ToolError analyseInMemory(std::string_view bytes, MadeInstance& made) {
     return {status.code,
             "cannot write the instance to memory: " + describeSystemError(status.systemError)};
   }
-  const ToolError error = analyseInstanceAt("/dev/fd/" + std::to_string(handle), made);
+  const Failure error = analyseInstanceAt("/dev/fd/" + std::to_string(handle), made);
   closeHandle(handle);
   return error;
 }
 
-ToolError writeInstance(std::string_view outputPath, int standardOutput, std::string_view bytes,
-                        MadeInstance& made) {
+Failure writeInstance(std::string_view outputPath, int standardOutput, std::string_view bytes,
+                      MadeInstance& made) {
   if (outputPath.empty()) {
-    if (ToolError error = analyseInMemory(bytes, made)) return error;
+    if (Failure error = analyseInMemory(bytes, made)) return error;
     TextWriter writer(standardOutput);
     writer.createForWriting(outputPath);
     if (writer.errorCode() != 0) return writerFailure(writer, "create instance file");
@@ -93,18 +94,18 @@ ToolError writeInstance(std::string_view outputPath, int standardOutput, std::st
   // Written whole beside the output and moved into place: a failure leaves
   // an old instance there as it was.
   PendingFile output;
-  if (ToolError error =
+  if (Failure error =
           output.begin(std::string(outputPath), "instance file", ExistingTarget::kReplace)) {
     return error;
   }
   // What is analysed is the file that will stand at the output's name; a
   // device or pipe written directly gets what was analysed in memory.
   if (output.temporaryPath().empty()) {
-    if (ToolError error = analyseInMemory(bytes, made)) return error;
+    if (Failure error = analyseInMemory(bytes, made)) return error;
   }
-  if (ToolError error = output.write(bytes)) return error;
+  if (Failure error = output.write(bytes)) return error;
   if (!output.temporaryPath().empty()) {
-    if (ToolError error = analyseInstanceAt(output.temporaryPath(), made)) return error;
+    if (Failure error = analyseInstanceAt(output.temporaryPath(), made)) return error;
   }
   return output.commit();
 }
@@ -283,14 +284,14 @@ std::string instanceBytes(std::string_view text, const std::vector<ShortWord>& w
   return bytes;
 }
 
-ToolError makeInstance(const MakeRequest& request, MadeInstance& made, int standardOutput) {
+Failure makeInstance(const MakeRequest& request, MadeInstance& made, int standardOutput) {
   std::vector<std::string> inputs = request.wordListPaths;
   inputs.push_back(request.textPath);
-  if (ToolError error = refuseOutputAmongInputs(request.outputPath, inputs)) return error;
+  if (Failure error = refuseOutputAmongInputs(request.outputPath, inputs)) return error;
   std::string raw;
   std::optional<ToolActivity> activity;
   activity.emplace("reading text file " + quoted(request.textPath));
-  if (ToolError error = readWholeFile(request.textPath, "text file", raw)) return error;
+  if (Failure error = readWholeFile(request.textPath, "text file", raw)) return error;
   made.textBytesRead = raw.size();
   made.text = cleanText(raw, request.cleaning);
   made.refusal = refuseText(made.text.text);
@@ -300,7 +301,7 @@ ToolError makeInstance(const MakeRequest& request, MadeInstance& made, int stand
   for (const std::string& path : request.wordListPaths) {
     activity.reset();
     activity.emplace("reading word list " + quoted(path));
-    if (ToolError error = readWholeFile(path, "word list", list)) return error;
+    if (Failure error = readWholeFile(path, "word list", list)) return error;
     readWordList(path, list, request.listOptions, made.words);
   }
   activity.reset();

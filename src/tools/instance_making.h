@@ -14,7 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/instance_loading.h"
+#include "analysis/constants.h"
+#include "textio/failure.h"
 #include "tools/text_cleaning.h"
 #include "tools/word_list_reading.h"
 
@@ -53,11 +54,11 @@ std::string refuseText(std::string_view text);
 std::string instanceBytes(std::string_view text, const std::vector<ShortWord>& words);
 
 // Does the work of one segmake call. File failures (a text or list that
-// cannot be read, an output that cannot be written) are the ToolError, a
+// cannot be read, an output that cannot be written) are the Failure, a
 // refused text is `made.refusal`; in both cases no output is created,
 // except that a write failing half-way may leave a part behind.
 // `standardOutput` is the handle written for an empty output path.
-ToolError makeInstance(const MakeRequest& request, MadeInstance& made, int standardOutput = 1);
+Failure makeInstance(const MakeRequest& request, MadeInstance& made, int standardOutput = 1);
 
 // The summary segmake prints on standard error, each line ended by LF:
 // the text (bytes read, clean-ups, bytes and letters), one line per word

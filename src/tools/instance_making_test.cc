@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "support/process.h"
-#include "tools/instance_loading.h"
+#include "tools/analysed_instance.h"
 
 namespace segcheck {
 namespace {
@@ -90,11 +90,11 @@ TEST(MadeInstanceProperty, KeptWordsAreTheCheckersDictionary) {
     for (const ShortWord& word : collection.words) kept.emplace_back(word.view());
 
     const std::string path = dir.write("made.in", instanceBytes("ab", collection.words));
-    const LoadedInstancePtr instance = newLoadedInstance();
-    ASSERT_TRUE(instance);
+    AnalysedInstancePtr instance;
+    ASSERT_FALSE(newAnalysedInstance(instance));
     std::vector<std::string> read;
-    ASSERT_FALSE(
-        loadInstance(path, *instance, [&](std::string_view word) { read.emplace_back(word); }));
+    ASSERT_FALSE(analyseInstanceFile(path, *instance,
+                                     [&](std::string_view word) { read.emplace_back(word); }));
     ASSERT_EQ(read, kept) << "round " << round;
     EXPECT_EQ(instance->dictionaryWords, static_cast<long>(kept.size()));
   }

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <iterator>
 #include <memory>
 #include <new>
@@ -23,9 +24,9 @@
 #include "textio/os_file.h"
 #include "textio/text_bytes.h"
 #include "textio/text_reader.h"
+#include "tools/analysed_instance.h"
 #include "tools/least_segmentation.h"
 #include "tools/text_cleaning.h"
-#include "tools/whole_file.h"
 
 namespace segcheck {
 namespace {
@@ -33,6 +34,12 @@ namespace {
 constexpr uint8_t kFullStop = '.';
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// A sort of the positions that ran out of stack, told as the checker's
+// analysis tells it.
+Failure sortOutOfStack() {
+  return {kStackExhausted, "the sort of the text positions ran out of stack"};
+}
 
 std::string plural(std::size_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
@@ -264,15 +271,28 @@ class LetterCount {
 // dictionary word is searched and marked as markOccurrences does it, in the
 // order of the file, as it is read; what is found is kept per kind (the
 // first few, or all) with where it stands.
-class Validator {
+// The byte scan sees every block the checker's reader fetches; the words
+// themselves come from the checker's readDictionaryWord over that reader, and
+// each is paired with the place and findings that the scan found for it.
+class Validator final : public TextReader::BlockObserver {
  public:
-  Validator(LoadedInstance& instance, ValidationReport& report, bool keepAll)
+  Validator(AnalysedInstance& instance, ValidationReport& report, bool keepAll)
       : instance_(instance), report_(report), keepAll_(keepAll) {}
 
+  void fetched(std::string_view block) override {
+    if (!block.empty()) {
+      take(block);
+    } else if (phase_ != Phase::kBehindData) {
+      endOfData();
+    }
+  }
   void take(std::string_view block);
+  // A dictionary word as readDictionaryWord delivered it: searched and
+  // marked, with the findings about it, at the place the scan found it.
+  void deliver(std::string_view word);
   // After the last block: the findings of the whole file. A failure that is
   // no finding (the instance's tables, the stack) is the error.
-  ToolError finish(std::string_view name);
+  Failure finish(std::string_view name);
 
  private:
   // The groups of findings, in the order that decides between findings at
@@ -327,10 +347,11 @@ class Validator {
   void textFindings();
   void segmentationFindings();
   std::string_view text() const {
-    return std::string_view(lineOne_).substr(0, static_cast<std::size_t>(instance_.n));
+    return std::string_view(lineOne_).substr(0,
+                                             static_cast<std::size_t>(instance_.text.textLength));
   }
 
-  LoadedInstance& instance_;
+  AnalysedInstance& instance_;
   ValidationReport& report_;
   bool keepAll_;
   std::array<std::size_t, kFindingKinds> kept_{};
@@ -361,7 +382,7 @@ class Validator {
   LetterCount letters_;
   bool loaded_ = false;
   int refusal_ = 0;
-  ToolError failure_;
+  Failure failure_;
 
   // The dictionary.
   bool gapFresh_ = true;
@@ -377,6 +398,13 @@ class Validator {
   std::size_t blanksFrom_ = kNone;
   Place blanksPlace_;
   bool exactOrder_ = false;
+  // The words the scan has ended and the reader has not yet delivered: at
+  // most those of one fetched block.
+  struct ScannedWord {
+    std::string text;
+    Place start;
+  };
+  std::deque<ScannedWord> scanned_;
   std::unique_ptr<TextWords> textWords_;
   std::unique_ptr<OtherWords> otherWords_;
 };
@@ -552,7 +580,7 @@ void Validator::endLineOne(bool byCarriageReturn) {
   {
     TextReader reader(memory);
     reader.openForReading("");
-    if (reader.errorCode() == 0) load = loadText(reader, instance_.store);
+    if (reader.errorCode() == 0) load = loadText(reader, instance_.text.store);
     if (reader.errorCode() != 0) {
       failure_ = {reader.errorCode(), fileFailureMessage(reader, "read the text line")};
     }
@@ -564,11 +592,11 @@ void Validator::endLineOne(bool byCarriageReturn) {
     refusal_ = describeRefusal(load.status).code;
     return;
   }
-  instance_.n = load.textLength;
+  instance_.text.textLength = load.textLength;
   const StackGuard guard;
-  if (!buildPositionIndex(instance_.store, instance_.n, instance_.positionTable(), instance_.keys,
-                          guard)) {
-    failure_ = {kStackExhausted, "the sort of the text positions ran out of stack"};
+  if (!buildPositionIndex(instance_.text.store, instance_.text.textLength, instance_.text.table,
+                          instance_.text.keys, guard)) {
+    failure_ = sortOutOfStack();
     return;
   }
   textWords_ = std::make_unique<TextWords>();
@@ -661,16 +689,30 @@ void Validator::endWord() {
              " part of the word " + shown(text) + " (" + plural(text.size(), "byte", "bytes") + ")";
     });
   }
+  scanned_.push_back({std::string(text), wordStart_});
+}
+
+void Validator::deliver(std::string_view word) {
+  if (failure_) return;
+  if (scanned_.empty() || scanned_.front().text != word) {
+    failure_ = {kGeneralFailure,
+                "internal error: the byte scan and segcheck's reading disagree about the "
+                "dictionary words"};
+    return;
+  }
   // Words longer than 16 bytes are never found: their repeats do not matter.
-  if (text.size() <= static_cast<std::size_t>(kMaxWordLength)) wordIdentity(text, wordStart_);
+  if (word.size() <= static_cast<std::size_t>(kMaxWordLength)) {
+    wordIdentity(word, scanned_.front().start);
+  }
+  scanned_.pop_front();
 }
 
 // Searches and marks the word as markOccurrences does, and tells a repeat,
 // a word that occurs only past the text's end and one that occurs nowhere.
 void Validator::wordIdentity(std::string_view text, const Place& start) {
-  const int n = instance_.n;
+  const int n = instance_.text.textLength;
   const int length = static_cast<int>(text.size());
-  const PositionTable table = instance_.positionTable();
+  const PositionTable table = instance_.text.table;
   OccurrenceRange range{0, 1};
   if (n >= 1) {
     if (n >= kWordPosition - kMaxWordLength + 1 &&
@@ -678,16 +720,16 @@ void Validator::wordIdentity(std::string_view text, const Place& start) {
       // The search meets the word area: the table must stand in the
       // partition sort's order, as the checker's pass puts it.
       exactOrder_ = true;
-      if (!sortPositionsExactly(instance_.store, instance_.n, table, instance_.keys,
-                                StackGuard())) {
-        failure_ = {kStackExhausted, "the sort of the text positions ran out of stack"};
+      if (!sortPositionsExactly(instance_.text.store, instance_.text.textLength, table,
+                                instance_.text.keys, StackGuard())) {
+        failure_ = sortOutOfStack();
       }
     }
     if (exactOrder_ && text.find(static_cast<char>(kFullStop)) != std::string_view::npos) {
-      std::memcpy(instance_.store.bytes.data() + kWordPosition, text.data(), text.size());
-      range = findOccurrenceRange(instance_.store, instance_.n, table, length);
+      std::memcpy(instance_.text.store.bytes.data() + kWordPosition, text.data(), text.size());
+      range = findOccurrenceRange(instance_.text.store, instance_.text.textLength, table, length);
     } else {
-      range = runOfKeys(instance_.keys, instance_.n, text);
+      range = runOfKeys(instance_.text.keys, instance_.text.textLength, text);
     }
   }
   bool inText = false;
@@ -704,8 +746,8 @@ void Validator::wordIdentity(std::string_view text, const Place& start) {
   }
   if (!range.empty()) {
     const uint16_t bit = static_cast<uint16_t>(1u << (length - 1));
-    if ((instance_.masks[table[range.lo + 1]] & bit) == 0) {
-      for (int32_t k = range.lo + 1; k < range.hi; ++k) instance_.masks[table[k]] |= bit;
+    if ((instance_.text.masks[table[range.lo + 1]] & bit) == 0) {
+      for (int32_t k = range.lo + 1; k < range.hi; ++k) instance_.text.masks[table[k]] |= bit;
     }
     for (int32_t k = range.lo + 1; k < range.hi && !inText; ++k) {
       inText = table[k] + length - 1 <= n;
@@ -841,7 +883,7 @@ void Validator::textLineFindings() {
   if (!loaded_) return;
 
   // Loaded: the text is the file's first n bytes and its "." the next one.
-  const std::size_t stop = static_cast<std::size_t>(instance_.n);
+  const std::size_t stop = static_cast<std::size_t>(instance_.text.textLength);
   if (firstLf_ != kNone && firstLf_ < stop) {
     const Place at = onLineOne(stop);
     add(kTextLineGroup, onLineOne(firstLf_), Severity::kError,
@@ -867,12 +909,12 @@ void Validator::textLineFindings() {
 }
 
 void Validator::textFindings() {
-  const int n = instance_.n;
+  const int n = instance_.text.textLength;
   // covered[p] > 0: some marked word that lies wholly inside the text covers p.
   std::vector<int> starts(static_cast<std::size_t>(n) + 2, 0);
   for (int p = 1; p <= n; ++p) {
     for (int length = 1; length <= kMaxWordLength && p + length - 1 <= n; ++length) {
-      if ((instance_.masks[p] >> (length - 1)) & 1u) {
+      if ((instance_.text.masks[p] >> (length - 1)) & 1u) {
         ++starts[p];
         --starts[p + length];
       }
@@ -899,7 +941,7 @@ void Validator::textFindings() {
 }
 
 void Validator::segmentationFindings() {
-  const int n = instance_.n;
+  const int n = instance_.text.textLength;
   const std::string_view text = this->text();
   report_.textLetters = static_cast<int>(countLetters(text));
   report_.textIsUtf8 = isValidUtf8(text);
@@ -914,7 +956,7 @@ void Validator::segmentationFindings() {
             "): legal, segcheck compares bytes, but letters are counted as bytes there");
   }
   if (report_.leastCount != kUnreachable) {
-    const int unspellable = findUnspellableByte(instance_.store, instance_.n);
+    const int unspellable = findUnspellableByte(instance_.text.store, instance_.text.textLength);
     if (unspellable != 0) {
       add(kTextGroup, onLineOne(static_cast<std::size_t>(unspellable) - 1), Severity::kError,
           FindingKind::kUnspellableText,
@@ -944,19 +986,24 @@ void Validator::segmentationFindings() {
           plural(spelled, "byte", "bytes"));
 }
 
-ToolError Validator::finish(std::string_view name) {
+Failure Validator::finish(std::string_view name) {
   if (phase_ != Phase::kBehindData) endOfData();
+  if (!failure_ && !scanned_.empty()) {
+    failure_ = {kGeneralFailure,
+                "internal error: the byte scan found dictionary words that segcheck's reading "
+                "did not deliver"};
+  }
   if (failure_) return failure_;
   report_.refusalCode = refusal_;
   fileFindings();
   textLineFindings();
   if (loaded_) {
-    report_.textLength = instance_.n;
+    report_.textLength = instance_.text.textLength;
     report_.dictionaryLines = instance_.dictionaryWords;
-    countMinimalWords(instance_.n, instance_.occurrenceMasks(), instance_.minWordCounts());
-    report_.leastCount = instance_.counts[instance_.n + 1];
+    countMinimalWords(instance_.text.textLength, instance_.text.masks, instance_.counts);
+    report_.leastCount = instance_.counts[instance_.text.textLength + 1];
     textFindings();
-    if (instance_.n == 0) {
+    if (instance_.text.textLength == 0) {
       add(kLastGroup, Place{}, Severity::kWarning, FindingKind::kEmptyText,
           "the text is empty: line 1 holds only its closing '.'");
     }
@@ -976,35 +1023,61 @@ ToolError Validator::finish(std::string_view name) {
   return {};
 }
 
-// The instance's tables, a report made new, and the validator over them.
-template <typename Read>
-ToolError validateWith(std::string_view name, ValidationReport& report,
-                       const ValidationOptions& options, Read&& read) {
-  const LoadedInstancePtr instance = newLoadedInstance();
-  if (!instance) return {kOutOfMemory, "cannot obtain memory for the instance's tables"};
+// The failure of the instance's reader at `step` ("open", "read", "close").
+Failure readerFailure(const TextReader& reader, std::string_view step, std::string_view name,
+                        bool named) {
+  const std::string reason =
+      reader.systemError() != 0 ? describeSystemError(reader.systemError()) : std::string();
+  if (!named) return {reader.errorCode(), cannotMessage(step, "", reason, name)};
+  return {reader.errorCode(),
+          cannotMessage(std::string(step) + " instance file", std::string(name), reason)};
+}
+
+// The instance's tables, a report made new, and the validator over them:
+// the file is read once, by the checker's reader, whose every block the
+// validator sees. `path` empty: the handle `standardInput`, called `name`.
+Failure validateWith(std::string_view path, int standardInput, std::string_view name,
+                       ValidationReport& report, const ValidationOptions& options) {
+  AnalysedInstancePtr instance;
+  if (Failure failure = newAnalysedInstance(instance)) return failure;
+  // The store the reader's own loadText fills: the validator loads the text
+  // from the line it holds.
+  const auto store = std::make_unique<TextStore>();
   report = ValidationReport{};
   report.expectNoSolution = options.expectNoSolution;
   Validator validator(*instance, report, options.keepAll);
-  if (ToolError error = read([&](std::string_view block) { validator.take(block); })) {
-    return error;
+  const bool named = !path.empty();
+  TextReader reader(standardInput);
+  reader.observeBlocks(&validator);
+  reader.openForReading(path);
+  if (reader.errorCode() != 0) return readerFailure(reader, "open", name, named);
+  const TextLoad load = loadText(reader, *store);
+  if (load.status == LoadStatus::kLoaded) {
+    readDictionaryWords(reader, [&](std::string_view word) { validator.deliver(word); });
   }
+  // The bytes behind the dictionary (behind a 26, or all of them behind a
+  // refused text line) are seen by the validator too: skipped a line at a
+  // time, a stored 26 by readChar.
+  while (reader.errorCode() == 0) {
+    reader.skipLine();
+    if (reader.readChar() == kEofMark && reader.atEndOfData()) break;
+  }
+  if (reader.errorCode() != 0) return readerFailure(reader, "read", name, named);
+  reader.close();
+  if (reader.errorCode() != 0) return readerFailure(reader, "close", name, named);
   return validator.finish(name);
 }
 
 }  // namespace
 
-ToolError validateInstance(std::string_view path, ValidationReport& report,
+Failure validateInstance(std::string_view path, ValidationReport& report,
                            const ValidationOptions& options) {
-  return validateWith(path, report, options, [&](const BlockTaker& take) {
-    return readInBlocks(std::string(path), "instance file", take, true);
-  });
+  return validateWith(path, 0, path, report, options);
 }
 
-ToolError validateInstanceOnHandle(int handle, std::string_view name, ValidationReport& report,
+Failure validateInstanceOnHandle(int handle, std::string_view name, ValidationReport& report,
                                    const ValidationOptions& options) {
-  return validateWith(name, report, options, [&](const BlockTaker& take) {
-    return readHandleInBlocks(handle, name, take);
-  });
+  return validateWith("", handle, name, report, options);
 }
 
 std::string_view describeKind(FindingKind kind) {

@@ -5,12 +5,14 @@
 // are segvalidate's way of printing them, and another front end may have its
 // own.
 //
-// The file is read once, front to back, through a buffer of fixed size (a
-// pipe or a FIFO as well as a regular file), and nothing of it is held but
-// line 1's first 32,306 bytes: the text is loaded by the checker's loadText
-// and indexed by its buildPositionIndex; each dictionary word, found by the
-// checker's reading rules as the bytes come, is searched and marked as
-// markOccurrences does it. Memory does not grow with the file: per kind of
+// The file is read once, front to back, by the checker's TextReader (a pipe
+// or a FIFO as well as a regular file), whose every fetched block the byte
+// scan sees; nothing of it is held but line 1's first 32,306 bytes and the
+// words of one block: the text is loaded by the checker's loadText and
+// indexed by its buildPositionIndex; each dictionary word, as the checker's
+// readDictionaryWord delivers it, is paired with the place the byte scan
+// found it at (a word the two disagree on is an internal error), and
+// searched and marked as markOccurrences does it. Memory does not grow with the file: per kind of
 // finding only the first few are kept (all with keepAll); repeats of words
 // that occur in the text are told exactly, by where they occur; repeats of
 // other words of at most 16 bytes are told among the first
@@ -26,7 +28,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/instance_loading.h"
+#include "analysis/constants.h"
+#include "textio/failure.h"
 
 namespace segcheck {
 
@@ -124,15 +127,15 @@ struct ValidationReport {
 inline constexpr std::size_t kRememberedOtherWords = 196608;
 
 // Validates the instance file at `path`. A file that cannot be read is a
-// ToolError (with the file layer's code); every finding about the content is
+// Failure (with the file layer's code); every finding about the content is
 // in `report`.
-ToolError validateInstance(std::string_view path, ValidationReport& report,
-                           const ValidationOptions& options = {});
+Failure validateInstance(std::string_view path, ValidationReport& report,
+                         const ValidationOptions& options = {});
 
 // The same for the open handle (left open), the instance's name being
 // `name` in the report and in a failure ("cannot read (<name>): ...").
-ToolError validateInstanceOnHandle(int handle, std::string_view name, ValidationReport& report,
-                                   const ValidationOptions& options = {});
+Failure validateInstanceOnHandle(int handle, std::string_view name, ValidationReport& report,
+                                 const ValidationOptions& options = {});
 
 // Errors, warnings and notes as a report counts them; with
 // `warningsAreErrors` the warnings are among the errors.

@@ -17,7 +17,7 @@ namespace {
 using test::ScratchDir;
 
 // Over generated instances, quirks included: the byte scan never disagrees
-// with the checker's loading (that would be a ToolError); the validator's
+// with the checker's loading (that would be a Failure); the validator's
 // refusal is the checker's run-time error; its least count is the one the
 // checker judges by; and an instance with no error is one on which the
 // checker accepts segsolve's answer.
@@ -32,7 +32,7 @@ TEST(ValidatorProperty, AgreesWithTheCheckerOnGeneratedInstances) {
     const std::string shown = displayBytes(bytes.substr(0, 300));
     dir.write("in.txt", bytes);
     ValidationReport report;
-    const ToolError error = validateInstance(instance, report);
+    const Failure error = validateInstance(instance, report);
     ASSERT_FALSE(error) << error.reason << " on " << shown;
     // Keeping only the findings a summary shows changes no byte of it.
     ValidationReport kept;

@@ -8,34 +8,33 @@
 
 #include "analysis/min_word_count.h"
 #include "analysis/occurrence_marking.h"
-#include "support/loaded_text.h"
+#include "support/text_tables.h"
 
 namespace segcheck {
 namespace {
 
 struct Marked {
-  LoadedInstancePtr instance;
+  test::TextTablesPtr tables;
   std::array<int16_t, kTableEntries> predecessors{};
 };
 
 std::unique_ptr<Marked> marked(std::string_view text, const std::vector<std::string>& words) {
   auto result = std::make_unique<Marked>();
-  result->instance = test::makeInstance(text);
-  LoadedInstance& instance = *result->instance;
-  EXPECT_TRUE(test::buildIndex(instance));
+  result->tables = test::makeText(text);
+  test::TextTables& tables = *result->tables;
+  EXPECT_TRUE(test::buildIndex(tables));
   for (const std::string& word : words) {
-    markOccurrences(instance.store, instance.n, instance.positionTable(),
-                    instance.occurrenceMasks(), word);
+    markOccurrences(tables.store, tables.n, tables.positionTable(), tables.occurrenceMasks(), word);
   }
   return result;
 }
 
 std::string answerFor(std::string_view text, const std::vector<std::string>& words) {
   auto m = marked(text, words);
-  LoadedInstance& instance = *m->instance;
-  countMinimalWordsWithPredecessors(instance.n, instance.occurrenceMasks(),
-                                    instance.minWordCounts(), Predecessors(m->predecessors));
-  return formatAnswer(instance.store, instance.n, instance.minWordCounts(),
+  test::TextTables& tables = *m->tables;
+  countMinimalWordsWithPredecessors(tables.n, tables.occurrenceMasks(), tables.minWordCounts(),
+                                    Predecessors(m->predecessors));
+  return formatAnswer(tables.store, tables.n, tables.minWordCounts(),
                       Predecessors(m->predecessors));
 }
 
@@ -86,21 +85,21 @@ TEST(CountMinimalWordsWithPredecessors, AgreesWithCountMinimalWords) {
       words.push_back(word);
     }
     auto m = marked(text, words);
-    LoadedInstance& instance = *m->instance;
+    test::TextTables& tables = *m->tables;
     std::array<uint16_t, kTableEntries> plain{};
-    countMinimalWords(instance.n, instance.occurrenceMasks(), MinWordCounts(plain));
-    countMinimalWordsWithPredecessors(instance.n, instance.occurrenceMasks(),
-                                      instance.minWordCounts(), Predecessors(m->predecessors));
-    ASSERT_EQ(instance.counts, plain) << "text " << text;
+    countMinimalWords(tables.n, tables.occurrenceMasks(), MinWordCounts(plain));
+    countMinimalWordsWithPredecessors(tables.n, tables.occurrenceMasks(), tables.minWordCounts(),
+                                      Predecessors(m->predecessors));
+    ASSERT_EQ(tables.counts, plain) << "text " << text;
     // Each recorded step is a marked word that gives the recorded count.
-    for (int p = 2; p <= instance.n + 1; ++p) {
-      if (instance.counts[p] == kUnreachable) continue;
+    for (int p = 2; p <= tables.n + 1; ++p) {
+      if (tables.counts[p] == kUnreachable) continue;
       const int from = m->predecessors[p];
       ASSERT_GE(from, 1);
       ASSERT_LT(from, p);
       ASSERT_LE(p - from, kMaxWordLength);
-      EXPECT_TRUE((instance.masks[from] >> (p - from - 1)) & 1u) << "entry " << p;
-      EXPECT_EQ(instance.counts[from] + 1, instance.counts[p]) << "entry " << p;
+      EXPECT_TRUE((tables.masks[from] >> (p - from - 1)) & 1u) << "entry " << p;
+      EXPECT_EQ(tables.counts[from] + 1, tables.counts[p]) << "entry " << p;
     }
   }
 }
@@ -120,21 +119,21 @@ TEST(FindUnspellableByte, FindsTheFirstSpaceOrFullStop) {
       {"both, space first", "a b.c", 2},
   };
   for (const Case& c : cases) {
-    auto instance = test::makeInstance(c.text);
-    EXPECT_EQ(findUnspellableByte(instance->store, instance->n), c.position) << c.name;
+    auto tables = test::makeText(c.text);
+    EXPECT_EQ(findUnspellableByte(tables->store, tables->n), c.position) << c.name;
   }
 }
 
 TEST(CountMinimalWordsWithPredecessors, LeavesEverythingForAnImpossibleLength) {
   auto m = marked("ab", {"a", "b"});
-  LoadedInstance& instance = *m->instance;
-  countMinimalWordsWithPredecessors(-1, instance.occurrenceMasks(), instance.minWordCounts(),
+  test::TextTables& tables = *m->tables;
+  countMinimalWordsWithPredecessors(-1, tables.occurrenceMasks(), tables.minWordCounts(),
                                     Predecessors(m->predecessors));
-  countMinimalWordsWithPredecessors(kMaxTextLength + 1, instance.occurrenceMasks(),
-                                    instance.minWordCounts(), Predecessors(m->predecessors));
+  countMinimalWordsWithPredecessors(kMaxTextLength + 1, tables.occurrenceMasks(),
+                                    tables.minWordCounts(), Predecessors(m->predecessors));
   const std::array<uint16_t, kTableEntries> zeros{};
   const std::array<int16_t, kTableEntries> noSteps{};
-  EXPECT_EQ(instance.counts, zeros);
+  EXPECT_EQ(tables.counts, zeros);
   EXPECT_EQ(m->predecessors, noSteps);
 }
 

@@ -29,7 +29,7 @@ std::vector<std::string> validationProblems(const SourceInstance& instance) {
   // (a count in its message tells how often): the first few of each kind,
   // what is kept without keepAll, are all of them, and the warnings and
   // notes of a large dictionary are only counted.
-  if (const ToolError error = validateInstance(instance.instancePath, report, {.keepAll = false})) {
+  if (const Failure error = validateInstance(instance.instancePath, report, {.keepAll = false})) {
     return {file + ": " + error.reason};
   }
   std::vector<std::string> problems;
@@ -42,16 +42,20 @@ std::vector<std::string> validationProblems(const SourceInstance& instance) {
   return problems;
 }
 
-// The answer of the test: the setter's, once segcheck accepts it, or the
-// solver's, with a line end. Empty problems: `answer` is set.
-std::vector<std::string> answerOf(const SourceInstance& instance, std::string& answer, bool& made) {
+// The answer of the test: the setter's file, once segcheck accepts it, or
+// the solver's, with a line end. Empty problems: `answer` is set.
+std::vector<std::string> answerOf(const SourceInstance& instance, FileContent& answer, bool& made) {
   made = instance.answerPath.empty();
   if (made) {
-    if (const ToolError error = leastAnswer(instance.instancePath, answer)) {
+    if (const Failure error = leastAnswer(instance.instancePath, answer.bytes)) {
       return {displayBytes(instance.name + ".in") + ": no answer can be made: " + error.reason};
     }
-    answer += '\n';
+    answer.bytes += '\n';
     return {};
+  }
+  // Identified before it is judged: the bytes packaged are the ones judged.
+  if (const Failure error = identifySourceFile(instance.answerPath, answer.source)) {
+    return {error.reason};
   }
   Submission submission;
   submission.instance = instance.instancePath;
@@ -61,7 +65,6 @@ std::vector<std::string> answerOf(const SourceInstance& instance, std::string& a
   if (judgement.kind != Judgement::Kind::kAccepted) {
     return {displayBytes(instance.name + ".ans") + ": " + judgement.message};
   }
-  if (const ToolError error = readWholeFile(instance.answerPath, "", answer)) return {error.reason};
   return {};
 }
 
@@ -69,7 +72,7 @@ std::vector<std::string> answerOf(const SourceInstance& instance, std::string& a
 bool readBinary(const PackageRequest& request, const std::string& name, std::string& bytes,
                 std::vector<std::string>& problems, PackageSummary& summary) {
   const std::string path = request.binaryFolder + "/" + name;
-  if (const ToolError error = readWholeFile(path, "", bytes)) {
+  if (const Failure error = readWholeFile(path, "", bytes)) {
     problems.push_back(error.reason + " (segpack takes " + name +
                        " from its own folder, or from --bin DIR)");
     return false;
@@ -82,7 +85,7 @@ bool readBinary(const PackageRequest& request, const std::string& name, std::str
   return true;
 }
 
-ToolError refusal(const std::vector<std::string>& problems) {
+Failure refusal(const std::vector<std::string>& problems) {
   std::string reason = "nothing written: " + std::to_string(problems.size()) +
                        (problems.size() == 1 ? " problem" : " problems");
   for (const std::string& problem : problems) reason += "\n  " + problem;
@@ -106,18 +109,18 @@ bool isKattisShortName(std::string_view name) {
   });
 }
 
-ToolError listSourceInstances(const std::string& folder, const std::string& samplesGlob,
-                              std::vector<SourceInstance>& instances) {
+Failure listSourceInstances(const std::string& folder, const std::string& samplesGlob,
+                            std::vector<SourceInstance>& instances) {
   SourceScan scan;
-  if (ToolError error = scanSourceFolder(folder, samplesGlob, scan)) return error;
+  if (Failure error = scanSourceFolder(folder, samplesGlob, scan)) return error;
   instances = std::move(scan.instances);
   return {};
 }
 
-ToolError buildPackage(const PackageRequest& request, const PackageProgress& progress,
-                       PackageTree& tree, PackageSummary& summary) {
+Failure buildPackage(const PackageRequest& request, const PackageProgress& progress,
+                     PackageTree& tree, PackageSummary& summary) {
   SourceScan scan;
-  if (ToolError error = scanSourceFolder(request.source, request.samplesGlob, scan)) return error;
+  if (Failure error = scanSourceFolder(request.source, request.samplesGlob, scan)) return error;
   const std::vector<SourceInstance>& instances = scan.instances;
   if (instances.empty() && (scan.refusals.empty() || request.allowSkips)) {
     return {kFileNotFound, "no instance (NAME.in) in '" + request.source + "'"};
@@ -155,15 +158,16 @@ ToolError buildPackage(const PackageRequest& request, const PackageProgress& pro
                          "and '-', beginning and ending with a letter or digit)");
       continue;
     }
-    std::vector<std::string> found = validationProblems(instance);
-    PackagedTest test{instance.name, instance.sample, "", ""};
+    PackagedTest test{instance.name, instance.sample, {}, {}};
+    // Identified before it is validated: the bytes packaged are the ones
+    // checked, or the package is not written.
+    std::vector<std::string> found;
+    if (const Failure error = identifySourceFile(instance.instancePath, test.instance.source)) {
+      found.push_back(error.reason);
+    }
+    if (found.empty()) found = validationProblems(instance);
     bool made = false;
     if (found.empty()) found = answerOf(instance, test.answer, made);
-    if (found.empty()) {
-      if (ToolError error = readWholeFile(instance.instancePath, "", test.instance)) {
-        found.push_back(error.reason);
-      }
-    }
     if (!found.empty()) {
       problems.insert(problems.end(), found.begin(), found.end());
       continue;

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/instance_loading.h"
+#include "textio/failure.h"
 #include "tools/package_layout.h"
 #include "tools/package_sources.h"
 #include "tools/package_tree.h"
@@ -55,8 +55,8 @@ using PackageProgress = std::function<void(int k, int n, std::string_view name)>
 
 // The instances of the folder, sorted by name; NAME.ans beside each NAME.in
 // when it exists. A folder that cannot be read is an error.
-ToolError listSourceInstances(const std::string& folder, const std::string& samplesGlob,
-                              std::vector<SourceInstance>& instances);
+Failure listSourceInstances(const std::string& folder, const std::string& samplesGlob,
+                            std::vector<SourceInstance>& instances);
 
 // Whether `name` may be a file name in a Kattis package: letters, digits,
 // ".", "_" and "-", at least two, beginning and ending with a letter or
@@ -73,8 +73,8 @@ bool isKattisShortName(std::string_view name);
 // instance with a validation error, an answer segcheck rejects, an instance
 // no answer can spell) the error's reason tells every problem found, one
 // per line, and `tree` is to be dropped.
-ToolError buildPackage(const PackageRequest& request, const PackageProgress& progress,
-                       PackageTree& tree, PackageSummary& summary);
+Failure buildPackage(const PackageRequest& request, const PackageProgress& progress,
+                     PackageTree& tree, PackageSummary& summary);
 
 // Whether the ELF executable asks for a program interpreter (the dynamic
 // loader), that is, is not statically linked.

@@ -1,7 +1,8 @@
 // What goes into a judge package: the files of a Kattis problem package
 // (legacy or 2023-07 format) or of a CMS task folder, made from tests that
 // have already passed and the programs to ship. Nothing here reads or
-// writes a file; the tree is written whole by package_tree or package_zip.
+// writes a file (a setter's file is only referred to); the tree is written whole by package_tree or
+// package_zip.
 #pragma once
 
 #include <optional>
@@ -48,8 +49,10 @@ struct PackageContent {
 struct PackagedTest {
   std::string name;  // the source's file name without ".in"
   bool sample = false;
-  std::string instance;
-  std::string answer;
+  // The setter's instance file; the setter's answer file, or the solver's
+  // answer as bytes.
+  FileContent instance;
+  FileContent answer;
 };
 
 // Adds the Kattis problem package: problem.yaml, .timelimit, the statement,

@@ -80,26 +80,26 @@ TEST(PackageLayoutTest, YamlValuesAreQuotedAndEscaped) {
   addKattisPackage(content, {}, "v", "c", tree);
   const PackageFile* yaml = fileIn(tree, "problem.yaml");
   ASSERT_NE(yaml, nullptr);
-  EXPECT_NE(yaml->bytes.find("\nname: \"Seg \\\"x\\\"\\\\y\\x0a\"\n"), std::string::npos)
-      << yaml->bytes;
+  EXPECT_NE(yaml->content.bytes.find("\nname: \"Seg \\\"x\\\"\\\\y\\x0a\"\n"), std::string::npos)
+      << yaml->content.bytes;
   const PackageFile* stub = fileIn(tree, "problem_statement/problem.en.tex");
   ASSERT_NE(stub, nullptr);
-  EXPECT_TRUE(stub->bytes.starts_with("\\problemname{Seg \"x\"\\textbackslash{}y\n}"))
-      << stub->bytes;
+  EXPECT_TRUE(stub->content.bytes.starts_with("\\problemname{Seg \"x\"\\textbackslash{}y\n}"))
+      << stub->content.bytes;
   ASSERT_NE(fileIn(tree, "output_validators/segcheck/run"), nullptr);
   EXPECT_TRUE(fileIn(tree, "output_validators/segcheck/run")->executable);
 }
 
 TEST(PackageLayoutTest, CmsTestNamesMapEachInputToItsSource) {
-  const std::vector<PackagedTest> tests = {{"abc", false, "", ""}, {"sample 1", true, "", ""}};
+  const std::vector<PackagedTest> tests = {{"abc", false, {}, {}}, {"sample 1", true, {}, {}}};
   EXPECT_EQ(cmsTestNames(tests), "input0.txt\tabc.in\ninput1.txt\tsample 1.in\n");
   PackageContent content;
   content.shortName = "segment";
   PackageTree tree;
   addCmsTask(content, tests, "checker", tree);
   ASSERT_NE(fileIn(tree, "test_names.txt"), nullptr);
-  EXPECT_EQ(fileIn(tree, "test_names.txt")->bytes, cmsTestNames(tests));
-  EXPECT_NE(fileIn(tree, "task.yaml")->bytes.find("\npublic_testcases: \"1\"\n"),
+  EXPECT_EQ(fileIn(tree, "test_names.txt")->content.bytes, cmsTestNames(tests));
+  EXPECT_NE(fileIn(tree, "task.yaml")->content.bytes.find("\npublic_testcases: \"1\"\n"),
             std::string::npos);
 }
 

@@ -48,15 +48,15 @@ TEST(AddPolygonPackage, NumbersTheTestsInTheirOrderAndKeepsTheirBytes) {
     PackagedTest test;
     test.name.append("t").append(number);
     test.sample = k == 0;
-    test.instance.append("x").append(number).append(".\r\nx\r\n");
-    test.answer.append("a").append(number);
+    test.instance.bytes.append("x").append(number).append(".\r\nx\r\n");
+    test.answer.bytes.append("a").append(number);
     tests.push_back(test);
   }
   PackageTree tree;
   addPolygonPackage(content, tests, tree);
   std::vector<std::string> paths;
   for (const PackageFile& file : tree.files) {
-    if (file.path.rfind("tests/", 0) == 0) paths.push_back(file.path + "=" + file.bytes);
+    if (file.path.rfind("tests/", 0) == 0) paths.push_back(file.path + "=" + file.content.bytes);
     EXPECT_FALSE(file.executable) << file.path;
   }
   ASSERT_EQ(paths.size(), 24u);

@@ -80,8 +80,8 @@ bool isIdentifier(std::string_view name) {
   });
 }
 
-ToolError scanSourceFolder(const std::string& folder, const std::string& samplesGlob,
-                           SourceScan& scan) {
+Failure scanSourceFolder(const std::string& folder, const std::string& samplesGlob,
+                         SourceScan& scan) {
   DIR* directory = ::opendir(folder.c_str());
   if (directory == nullptr) {
     return {kPathNotFound, cannotMessage("read the folder", folder, describeSystemError(errno))};

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/instance_loading.h"
+#include "textio/failure.h"
 
 namespace segcheck {
 
@@ -41,7 +41,7 @@ struct SourceScan {
 bool isIdentifier(std::string_view name);
 
 // Reads the folder once. A folder that cannot be read is the error.
-ToolError scanSourceFolder(const std::string& folder, const std::string& samplesGlob,
-                           SourceScan& scan);
+Failure scanSourceFolder(const std::string& folder, const std::string& samplesGlob,
+                         SourceScan& scan);
 
 }  // namespace segcheck

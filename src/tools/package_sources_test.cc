@@ -82,7 +82,7 @@ TEST(ScanSourceFolder, WarnsOfOrphansUnmatchedSamplesAndCaseOnlyNames) {
 
 TEST(ScanSourceFolder, AFolderThatCannotBeRead) {
   SourceScan scan;
-  const ToolError error = scanSourceFolder("/nonexistent/src", "", scan);
+  const Failure error = scanSourceFolder("/nonexistent/src", "", scan);
   EXPECT_EQ(error.reason, "cannot read the folder '/nonexistent/src': No such file or directory");
 }
 

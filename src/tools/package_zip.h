@@ -6,14 +6,16 @@
 
 #include <string>
 
-#include "tools/instance_loading.h"
+#include "textio/failure.h"
 #include "tools/package_tree.h"
 
 namespace segcheck {
 
-// Writes `tree` as the archive `output`, which must not exist. libzip writes
-// the archive under a temporary name and renames it when it is complete, so
-// a failure leaves no archive behind.
-ToolError writePackageZip(const PackageTree& tree, const std::string& output);
+// Writes `tree` as the archive `output`, which must not exist. The archive is
+// written in a folder beside `output` and linked to it when it is complete,
+// so a failure leaves no archive behind. A setter's file is read by libzip in
+// blocks, and must still be the file it was when identified once the
+// archive is written, else nothing is written.
+Failure writePackageZip(const PackageTree& tree, const std::string& output);
 
 }  // namespace segcheck

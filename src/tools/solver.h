@@ -5,14 +5,14 @@
 #include <string>
 #include <string_view>
 
-#include "textio/exit_codes.h"
-#include "tools/instance_loading.h"
+#include "cli/tool_statuses.h"
+#include "textio/failure.h"
 
 namespace segcheck {
 
 // The same answer line as solveInstance writes, without its line end, into
 // `answer`; the same failures, and nothing set on one.
-ToolError leastAnswer(std::string_view instancePath, std::string& answer);
+Failure leastAnswer(std::string_view instancePath, std::string& answer);
 
 // Loads the instance at `instancePath` with the checker's code, computes the
 // least count with predecessors and writes formatAnswer's line and CR LF to
@@ -21,7 +21,7 @@ ToolError leastAnswer(std::string_view instancePath, std::string& answer);
 // the checker's code. A failure of the output carries the file layer's code.
 // A text with a segmentation that holds a space or a "." has no answer the
 // checker accepts: that is kUnanswerable, and nothing is written either.
-ToolError solveInstance(std::string_view instancePath, std::string_view outputPath,
-                        int standardOutput = 1);
+Failure solveInstance(std::string_view instancePath, std::string_view outputPath,
+                      int standardOutput = 1);
 
 }  // namespace segcheck

@@ -4,11 +4,13 @@
 
 #include <string>
 
+#include "cli/tool_statuses.h"
 #include "support/checker_case.h"
 #include "support/process.h"
 #include "support/toolkit_support.h"
 #include "textio/byte_display.h"
 #include "textio/exit_codes.h"
+#include "tools/analysed_instance.h"
 #include "tools/least_segmentation.h"
 
 namespace segcheck {
@@ -29,12 +31,12 @@ Paths pathsIn(const ScratchDir& dir) {
 }
 
 // The text as the checker loads it, for the instances the solver refuses.
-LoadedInstancePtr loaded(const std::string& path) {
-  auto instance = newLoadedInstance();
-  EXPECT_FALSE(loadInstance(path, *instance));
-  countMinimalWordsWithPredecessors(instance->n, instance->occurrenceMasks(),
-                                    instance->minWordCounts(),
-                                    Predecessors(instance->predecessors));
+AnalysedInstancePtr loaded(const std::string& path) {
+  AnalysedInstancePtr instance;
+  EXPECT_FALSE(newAnalysedInstance(instance));
+  EXPECT_FALSE(analyseInstanceFile(path, *instance));
+  countMinimalWordsWithPredecessors(instance->text.textLength, instance->text.masks,
+                                    instance->counts, instance->predecessors);
   return instance;
 }
 
@@ -56,7 +58,7 @@ std::string checkInstance(const std::string& bytes, const Paths& paths, bool& wa
   std::fputs("0", file);
   std::fclose(file);
 
-  const ToolError solved = solveInstance(paths.instance, paths.answer);
+  const Failure solved = solveInstance(paths.instance, paths.answer);
   const CheckerRun judged = runCheckerOn(paths.instance, paths.answer, paths.verdict);
   if (judged.runtimeError || (solved && solved.code != kUnanswerable)) {
     if (!judged.runtimeError) return "solver failed (" + solved.reason + "), checker did not";
@@ -75,7 +77,8 @@ std::string checkInstance(const std::string& bytes, const Paths& paths, bool& wa
     const auto instance = loaded(paths.instance);
     if (test::fileExists(paths.answer)) return "solver wrote an answer after refusing";
     if (expectsNoSolution) return "unanswerable, but the checker expects no solution";
-    if (findUnspellableByte(instance->store, instance->n) == 0) return "no space or '.' in text";
+    if (findUnspellableByte(instance->text.store, instance->text.textLength) == 0)
+      return "no space or '.' in text";
     if (judged.verdict == "PCT=10 OK") return "the checker accepts a missing answer";
     return "";
   }
@@ -163,19 +166,19 @@ TEST(SolverProperty, HoldsOnTheQuirksOfTheFormat) {
 TEST(SolveInstance, ReportsTheCheckersCodes) {
   const ScratchDir dir;
   const std::string missing = dir.file("missing.txt");
-  const ToolError error = solveInstance(missing, dir.file("out.txt"));
+  const Failure error = solveInstance(missing, dir.file("out.txt"));
   EXPECT_EQ(error.code, kFileNotFound);
   EXPECT_EQ(error.reason, "cannot open instance file '" + missing + "': No such file or directory");
   EXPECT_FALSE(test::fileExists(dir.file("out.txt")));
 
   const std::string noStop = dir.write("nostop.txt", "abc\r\na\r\n");
-  const ToolError malformed = solveInstance(noStop, dir.file("out.txt"));
+  const Failure malformed = solveInstance(noStop, dir.file("out.txt"));
   EXPECT_EQ(malformed.code, kMalformedTextLine);
   EXPECT_EQ(malformed.reason,
             "the instance's first line has no closing '.' (lines must end with CR LF)");
 
   const std::string spaced = dir.write("spaced.txt", "ab cd.\r\nab \r\ncd\r\n");
-  const ToolError unanswerable = solveInstance(spaced, dir.file("out.txt"));
+  const Failure unanswerable = solveInstance(spaced, dir.file("out.txt"));
   EXPECT_EQ(unanswerable.code, kUnanswerable);
   EXPECT_EQ(unanswerable.reason,
             "text byte 3 is ' ', which no answer word can hold (the answer format separates "
@@ -186,7 +189,7 @@ TEST(SolveInstance, ReportsTheCheckersCodes) {
 TEST(SolveInstance, WriteFailureCarriesTheFileCode) {
   const ScratchDir dir;
   const std::string instance = dir.write("in.txt", "ab.\r\nab\r\n");
-  const ToolError error = solveInstance(instance, dir.file("no-such-dir/out.txt"));
+  const Failure error = solveInstance(instance, dir.file("no-such-dir/out.txt"));
   EXPECT_EQ(error.code, kPathNotFound);
 }
 

@@ -13,8 +13,8 @@ namespace {
 
 constexpr std::size_t kBlock = 1 << 16;
 
-ToolError failure(OsStatus status, std::string_view verb, std::string_view what,
-                  const std::string& path, bool pathAsIs) {
+Failure failure(OsStatus status, std::string_view verb, std::string_view what,
+                const std::string& path, bool pathAsIs) {
   std::string action(verb);
   if (!what.empty()) action.append(" ").append(what);
   const std::string reason =
@@ -37,8 +37,8 @@ OsStatus readAllBlocks(int handle, const BlockTaker& take) {
 
 }  // namespace
 
-ToolError readInBlocks(const std::string& path, std::string_view what, const BlockTaker& take,
-                       bool pathAsIs) {
+Failure readInBlocks(const std::string& path, std::string_view what, const BlockTaker& take,
+                     bool pathAsIs) {
   int handle = -1;
   if (const OsStatus status = openExisting(path, handle); !status.ok()) {
     return failure(status, "open", what, path, pathAsIs);
@@ -53,14 +53,14 @@ ToolError readInBlocks(const std::string& path, std::string_view what, const Blo
   return {};
 }
 
-ToolError readHandleInBlocks(int handle, std::string_view unnamed, const BlockTaker& take) {
+Failure readHandleInBlocks(int handle, std::string_view unnamed, const BlockTaker& take) {
   const OsStatus status = readAllBlocks(handle, take);
   if (status.ok()) return {};
   return {status.code, cannotMessage("read", "", describeSystemError(status.systemError), unnamed)};
 }
 
-ToolError readWholeFile(const std::string& path, std::string_view what, std::string& bytes,
-                        bool pathAsIs) {
+Failure readWholeFile(const std::string& path, std::string_view what, std::string& bytes,
+                      bool pathAsIs) {
   int handle = -1;
   if (const OsStatus status = openExisting(path, handle); !status.ok()) {
     return failure(status, "open", what, path, pathAsIs);

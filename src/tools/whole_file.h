@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "tools/instance_loading.h"
+#include "textio/failure.h"
 
 namespace segcheck {
 
@@ -16,18 +16,18 @@ namespace segcheck {
 // <what> ("text file", "word list") left out when it is empty. The path is
 // shown by displayBytes, or as it is when `pathAsIs` (for a caller that
 // shows the whole message so).
-ToolError readWholeFile(const std::string& path, std::string_view what, std::string& bytes,
-                        bool pathAsIs = false);
+Failure readWholeFile(const std::string& path, std::string_view what, std::string& bytes,
+                      bool pathAsIs = false);
 
 // Hands the file `path` to take(block) front to back, one block of at most
 // 64 KiB at a time, through one buffer: a pipe or a FIFO as well as a
 // regular file, whatever its size. Failures as readWholeFile's.
 using BlockTaker = std::function<void(std::string_view block)>;
-ToolError readInBlocks(const std::string& path, std::string_view what, const BlockTaker& take,
-                       bool pathAsIs = false);
+Failure readInBlocks(const std::string& path, std::string_view what, const BlockTaker& take,
+                     bool pathAsIs = false);
 
 // The same from an open handle, which is left open; a failure is "cannot read
 // (<unnamed>): <reason>".
-ToolError readHandleInBlocks(int handle, std::string_view unnamed, const BlockTaker& take);
+Failure readHandleInBlocks(int handle, std::string_view unnamed, const BlockTaker& take);
 
 }  // namespace segcheck

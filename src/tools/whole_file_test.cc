@@ -14,7 +14,7 @@ namespace {
 
 TEST(ReadWholeFileTest, MissingFileNamesWhatItIs) {
   std::string bytes;
-  const ToolError error = readWholeFile("/nonexistent-dir-of-segmake/x", "word list", bytes);
+  const Failure error = readWholeFile("/nonexistent-dir-of-segmake/x", "word list", bytes);
   EXPECT_EQ(error.code, 3);
   EXPECT_EQ(error.reason,
             "cannot open word list '/nonexistent-dir-of-segmake/x': No such file or directory");
@@ -22,7 +22,7 @@ TEST(ReadWholeFileTest, MissingFileNamesWhatItIs) {
 
 TEST(ReadWholeFileTest, AFileOfNoKindNamedSaysOnlyItsName) {
   std::string bytes;
-  const ToolError error = readWholeFile("/nonexistent-dir-of-segpack/x", "", bytes);
+  const Failure error = readWholeFile("/nonexistent-dir-of-segpack/x", "", bytes);
   EXPECT_EQ(error.code, 3);
   EXPECT_EQ(error.reason, "cannot open '/nonexistent-dir-of-segpack/x': No such file or directory");
 }
@@ -41,7 +41,7 @@ TEST(ReadWholeFileTest, ReadsEveryByteAcrossBlocks) {
 TEST(ReadWholeFileTest, ADirectoryIsRefusedAtTheOpening) {
   const test::ScratchDir dir;
   std::string bytes;
-  const ToolError error = readWholeFile(dir.path(), "text file", bytes);
+  const Failure error = readWholeFile(dir.path(), "text file", bytes);
   EXPECT_EQ(error.code, 5);
   EXPECT_EQ(error.reason, "cannot open text file '" + dir.path() + "': Is a directory");
 }
@@ -66,7 +66,7 @@ TEST(ReadInBlocksTest, HandsEveryByteInBlocksOfBoundedSize) {
 
   const int folder = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
   ASSERT_GE(folder, 0);
-  const ToolError error = readHandleInBlocks(folder, "standard input", take);
+  const Failure error = readHandleInBlocks(folder, "standard input", take);
   ::close(folder);
   EXPECT_NE(error.code, 0);
   EXPECT_EQ(error.reason, "cannot read (standard input): Is a directory");

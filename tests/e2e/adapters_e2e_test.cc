@@ -14,7 +14,6 @@
 #include "e2e/checker_cases.h"
 #include "support/adapter_case.h"
 #include "support/case_name.h"
-#include "textio/exit_codes.h"
 
 namespace segcheck::test {
 namespace {

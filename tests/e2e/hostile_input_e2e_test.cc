@@ -3,8 +3,8 @@
 // above 127, texts at and past the text area's end, a first line of 1 MB.
 // Each run must give the right verdict or stop. The big files are made in
 // the scratch directory by the test (sparse where they can be); the time
-// and memory such runs take are measured by the benchmark command of the
-// README, not here.
+// and memory such runs take are measured by tests/hostile/measure
+// (doc/building.md), not here.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "run/tool_command_line.h"
+#include "cli/tool_command_line.h"
+#include "cli/tool_statuses.h"
 #include "support/process.h"
 
 namespace segcheck::test {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "adapters/judge_statuses.h"
+#include "cli/tool_statuses.h"
 #include "support/process.h"
 #include "textio/exit_codes.h"
 
@@ -80,10 +82,11 @@ const std::vector<MemoryCase> kCases = {
     {"segsolve",
      "segsolve",
      {"DIR/big.in", "DIR/out.ans"},
-     4 << 20,
+     5 << 20,
      false,
      kOutOfMemory,
      "segsolve: cannot obtain memory for the instance's tables (error 203)\n"},
+#if SEGCHECK_HAVE_SEGPACK
     {"segpack",
      "segpack",
      {"kattis", "DIR/src", "DIR/pk"},
@@ -91,6 +94,7 @@ const std::vector<MemoryCase> kCases = {
      false,
      kPackRefused,
      "segpack: out of memory while building the package from 'DIR/src'\n"},
+#endif
 };
 
 std::string inDir(std::string text, const std::string& dir) {

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "cli/tool_statuses.h"
 #include "support/checker_case.h"
 #include "support/process.h"
 #include "textio/exit_codes.h"
@@ -86,8 +87,10 @@ const std::vector<Writer> kWriters = {
      "out.ans",
      kDiskFull,
      "segsolve: cannot write output file 'OUT': File too large (error 101)\n"},
+#if SEGCHECK_HAVE_SEGPACK
     {"segpack folder", "segpack", {"kattis", "src", "OUT"}, "pk", kPackRefused, ""},
     {"segpack zip", "segpack", {"kattis", "src", "OUT", "--zip"}, "pk.zip", kPackRefused, ""},
+#endif
 };
 
 std::vector<std::string> argumentsFor(const Writer& w, const ScratchDir& dir) {
@@ -184,6 +187,7 @@ INSTANTIATE_TEST_SUITE_P(Writers, OutputFaultTest, ::testing::ValuesIn(kWriters)
                            return name;
                          });
 
+#if SEGCHECK_HAVE_SEGPACK
 // A package big enough to be caught in the middle: a signal there removes
 // the partial package, and segpack ends by that signal.
 TEST(SegpackSignal, InTheMiddleLeavesNothing) {
@@ -222,6 +226,7 @@ TEST(SegpackSignal, InTheMiddleLeavesNothing) {
     }
   }
 }
+#endif
 
 struct SelfOverwrite {
   const char* name;

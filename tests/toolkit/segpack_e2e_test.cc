@@ -16,10 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "adapters/judge_statuses.h"
+#include "cli/tool_statuses.h"
 #include "support/checker_case.h"
 #include "support/process.h"
 #include "textio/byte_display.h"
-#include "textio/exit_codes.h"
 #include "tools/package_builder.h"
 #include "tools/package_layout.h"
 
@@ -328,6 +329,11 @@ TEST(SegpackKattis, ZipArchiveKeepsTheModes) {
     EXPECT_EQ(tree.at(program) & 0111, 0111u) << program;
   }
   EXPECT_EQ(readFile(unpacked + "/data/sample/sample1.ans"), "he llo.\n");
+  // The setter's files, which libzip reads from the source folder, byte for
+  // byte with their CR LF.
+  EXPECT_EQ(readFile(unpacked + "/data/secret/abc.in"), kAbcInstance);
+  EXPECT_EQ(readFile(unpacked + "/data/secret/abc.ans"), kAbcAnswer);
+  EXPECT_EQ(readFile(unpacked + "/data/secret/zapada.in"), kRomanianInstance);
 }
 
 // The Polygon package: its tree, problem.xml whole, the tests' bytes (CR LF

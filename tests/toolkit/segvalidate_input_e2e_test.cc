@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
+#include "cli/tool_statuses.h"
 #include "support/checker_case.h"
 #include "support/process.h"
-#include "textio/exit_codes.h"
 
 namespace segcheck::test {
 namespace {

@@ -7,8 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/tool_command_line.h"
+#include "cli/tool_statuses.h"
 #include "run/process_setup.h"
-#include "run/tool_command_line.h"
 #include "textio/byte_display.h"
 #include "textio/exit_codes.h"
 #include "tools/out_of_memory.h"
@@ -62,7 +63,7 @@ int runMain(int argc, char** argv) {
   if (names.size() > 2) return segcheck::reportUsageError(kTool, "too many arguments");
   if (names[0].empty()) return segcheck::reportUsageError(kTool, "the INSTANCE name is empty");
   const std::string_view output = names.size() == 2 ? names[1] : std::string_view();
-  const segcheck::ToolError error = segcheck::solveInstance(names[0], output);
+  const segcheck::Failure error = segcheck::solveInstance(names[0], output);
   if (error) {
     std::fprintf(stderr, "segsolve: %s (error %d)\n", segcheck::displayBytes(error.reason).c_str(),
                  error.code);

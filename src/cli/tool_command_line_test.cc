@@ -1,4 +1,4 @@
-#include "run/tool_command_line.h"
+#include "cli/tool_command_line.h"
 
 #include <gtest/gtest.h>
 

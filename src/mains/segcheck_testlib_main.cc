@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "adapters/judge_conventions.h"
+#include "cli/tool_command_line.h"
 #include "run/process_setup.h"
-#include "run/tool_command_line.h"
 
 namespace {
 

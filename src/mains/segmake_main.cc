@@ -7,10 +7,10 @@
 #include <string_view>
 
 #include "analysis/constants.h"
+#include "cli/tool_command_line.h"
+#include "cli/tool_statuses.h"
 #include "run/process_setup.h"
-#include "run/tool_command_line.h"
 #include "textio/byte_display.h"
-#include "textio/exit_codes.h"
 #include "tools/instance_making.h"
 #include "tools/out_of_memory.h"
 
@@ -130,7 +130,7 @@ int runMain(int argc, char** argv) {
   }
 
   segcheck::MadeInstance made;
-  if (const segcheck::ToolError error = segcheck::makeInstance(request, made)) {
+  if (const segcheck::Failure error = segcheck::makeInstance(request, made)) {
     std::fprintf(stderr, "segmake: %s\n", error.reason.c_str());
     return segcheck::kInstanceNotMade;
   }

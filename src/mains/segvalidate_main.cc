@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/tool_command_line.h"
+#include "cli/tool_statuses.h"
 #include "run/process_setup.h"
-#include "run/tool_command_line.h"
 #include "textio/byte_display.h"
-#include "textio/exit_codes.h"
 #include "tools/instance_validator.h"
 #include "tools/out_of_memory.h"
 
@@ -105,7 +105,7 @@ int runMain(int argc, char** argv) {
   for (const std::string_view name : names) {
     const segcheck::ToolActivity activity("validating '" + segcheck::displayBytes(name) + "'");
     segcheck::ValidationReport report;
-    if (const segcheck::ToolError error = segcheck::validateInstance(name, report, options)) {
+    if (const segcheck::Failure error = segcheck::validateInstance(name, report, options)) {
       std::fflush(stdout);
       std::fprintf(stderr, "segvalidate: %s\n", segcheck::displayBytes(error.reason).c_str());
       ++unreadable;

@@ -1,9 +1,10 @@
-#include "run/tool_command_line.h"
+#include "cli/tool_command_line.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <string>
 
+#include "cli/tool_statuses.h"
 #include "segcheck/version.h"
 #include "textio/byte_display.h"
 #include "textio/failure_text.h"

@@ -12,10 +12,10 @@
 #include <string>
 #include <string_view>
 
+#include "cli/tool_command_line.h"
+#include "cli/tool_statuses.h"
 #include "run/process_setup.h"
-#include "run/tool_command_line.h"
 #include "textio/byte_display.h"
-#include "textio/exit_codes.h"
 #include "textio/failure_text.h"
 #include "tools/out_of_memory.h"
 #include "tools/package_builder.h"
@@ -226,7 +226,7 @@ std::string takeContentOptions(const segcheck::ParsedCommandLine& commandLine, b
 // instance is checked; empty: usable, else the reason of the refusal.
 std::string takeStatement(const std::string& file, bool kattis, segcheck::PackageContent& content) {
   using segcheck::StatementKind;
-  if (const segcheck::ToolError error = segcheck::readWholeFile(file, "", content.statement)) {
+  if (const segcheck::Failure error = segcheck::readWholeFile(file, "", content.statement)) {
     return error.reason;
   }
   std::string reason;
@@ -357,7 +357,7 @@ int runMain(int argc, char** argv) {
   };
   std::optional<segcheck::ToolActivity> activity;
   activity.emplace("building the package from '" + segcheck::displayBytes(request.source) + "'");
-  const segcheck::ToolError built = segcheck::buildPackage(request, progress, tree, summary);
+  const segcheck::Failure built = segcheck::buildPackage(request, progress, tree, summary);
   activity.reset();
   for (const std::string& warning : summary.warnings) tell("warning: " + warning);
   if (request.layout == segcheck::PackageLayout::kCms &&
@@ -370,7 +370,7 @@ int runMain(int argc, char** argv) {
     tell(built.reason);
     return segcheck::kPackRefused;
   }
-  const segcheck::ToolError written =
+  const segcheck::Failure written =
       zip ? segcheck::writePackageZip(tree, output) : segcheck::writePackageFolder(tree, output);
   if (written) {
     tell(written.reason + "; nothing written");

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "textio/exit_codes.h"
+#include "cli/tool_statuses.h"
 
 namespace segcheck {
 

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "adapters/judge_statuses.h"
+#include "cli/tool_command_line.h"
 #include "run/process_setup.h"
-#include "run/tool_command_line.h"
-#include "textio/exit_codes.h"
 #include "tools/instance_validator.h"
 #include "tools/out_of_memory.h"
 
@@ -45,7 +45,7 @@ int runMain(int argc, char** argv) {
   // Summarised: only the findings shown are kept. Standard input is read
   // once, whatever it is (a file, a pipe).
   const segcheck::ValidationOptions options = {.keepAll = false};
-  if (const segcheck::ToolError error =
+  if (const segcheck::Failure error =
           segcheck::validateInstanceOnHandle(0, "standard input", report, options)) {
     std::fprintf(stderr, "segvalidate-kattis: %s\n", error.reason.c_str());
     return segcheck::kKattisInputUnreadable;

@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "adapters/judge_conventions.h"
+#include "adapters/judge_statuses.h"
+#include "cli/tool_command_line.h"
 #include "run/process_setup.h"
-#include "run/tool_command_line.h"
-#include "textio/exit_codes.h"
 
 namespace {
 
