@@ -6,7 +6,8 @@ the tree is pulled in once, where it is first included, and the unit's .cc
 (the file beside the header with the same name) after it, so that a unit
 added later is picked up as soon as something includes its header. The
 local include lines are dropped; `#include <...>` lines are gathered at the
-top, each once. `#line` directives keep every compiler message (and every
+top, each once, except those inside an `#if` block, which stay where they
+stand. `#line` directives keep every compiler message (and every
 __builtin_FILE() and __builtin_LINE()) pointing at the file and line of the
 tree.
 
@@ -44,6 +45,8 @@ import sys
 LOCAL_INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"\s*(//.*)?$')
 SYSTEM_INCLUDE = re.compile(r"^\s*#\s*include\s+<([^>]+)>\s*(//.*)?$")
 PRAGMA_ONCE = re.compile(r"^\s*#\s*pragma\s+once\s*$")
+CONDITIONAL_START = re.compile(r"^\s*#\s*if(n?def)?\b")
+CONDITIONAL_END = re.compile(r"^\s*#\s*endif\b")
 
 # The C++17 standard library's headers (C++20's are refused: the source is
 # compiled as C++17), and the x86 SSE2 intrinsics every x86-64 compiler has.
@@ -120,7 +123,12 @@ class Amalgamation:
             lines.pop()
         self.body.append(f'#line 1 "{relative}"')
         resume = False  # a #line is needed before the next line written
+        depth = 0  # of #if blocks around the line
         for number, line in enumerate(lines, 1):
+            if CONDITIONAL_START.match(line):
+                depth += 1
+            elif CONDITIONAL_END.match(line):
+                depth -= 1
             local = LOCAL_INCLUDE.match(line)
             system = SYSTEM_INCLUDE.match(line)
             if local and local.group(1) in self.allowed:
@@ -141,10 +149,13 @@ class Amalgamation:
                 name = system.group(1)
                 if name not in self.allowed:
                     raise Refusal(f"{relative}:{number}: #include <{name}> is not allowed in the single source")
-                if name not in self.system_includes:
-                    self.system_includes.append(name)
-                resume = True
-                continue
+                if depth == 0:
+                    if name not in self.system_includes:
+                        self.system_includes.append(name)
+                    resume = True
+                    continue
+                # Chosen by the preprocessor (the SSE2 intrinsics where the
+                # target has them): kept where it stands, below.
             if PRAGMA_ONCE.match(line):
                 resume = True
                 continue

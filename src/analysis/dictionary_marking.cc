@@ -1,7 +1,5 @@
 #include "analysis/dictionary_marking.h"
 
-#include <emmintrin.h>
-
 #include <algorithm>
 #include <string>
 
@@ -38,17 +36,13 @@ constexpr int kFirstKeyIntoWordArea = kWordPosition - kMaxWordLength + 1;
 // The word area as placing each word in turn leaves it: every byte from the
 // last word that reaches it (nothing clears the area).
 struct WordArea {
-  __m128i bytes;
+  ByteBlock bytes;
 
-  static WordArea of(const TextStore& store) {
-    return {_mm_loadu_si128(reinterpret_cast<const __m128i*>(store.at(kWordPosition)))};
-  }
+  static WordArea of(const TextStore& store) { return {loadBlock(store.at(kWordPosition))}; }
   void place(const WordBytes& word) {
-    bytes = _mm_or_si128(_mm_andnot_si128(leadingBytes(word.length), bytes), word.bytes);
+    bytes = blockOr(blockAndNot(bytes, leadingBytes(word.length)), word.bytes);
   }
-  void storeIn(TextStore& store) const {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(store.bytes.data() + kWordPosition), bytes);
-  }
+  void storeIn(TextStore& store) const { storeBlock(store.bytes.data() + kWordPosition, bytes); }
 };
 
 // The index's lookups, as the pass takes them: each run found noted at the

@@ -1,9 +1,9 @@
 #include "analysis/dictionary_search.h"
 
-#include <emmintrin.h>
-
 #include <algorithm>
 #include <cstring>
+
+#include "analysis/big_endian.h"
 
 namespace segcheck {
 namespace {
@@ -22,10 +22,10 @@ int sharedBytes(const SortedKeys::Key& a, const SortedKeys::Key& b) {
   return static_cast<int>(highEqual & 8) + bytes;
 }
 
-using Wide = unsigned __int128;
+using Wide = WideNumber;
 
 Wide wide(uint64_t high, uint64_t low) {
-  return (Wide{high} << 64) | low;
+  return {high, low};
 }
 
 }  // namespace
@@ -76,16 +76,15 @@ namespace {
 using dictionary_search_detail::Search;
 
 Search startSearch(const SortedKeys& keys, int16_t n, const WordBytes& word) {
-  const auto first = static_cast<uint64_t>(_mm_cvtsi128_si64(word.bytes));
-  const auto second =
-      static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(word.bytes, word.bytes)));
+  const uint64_t first = lowHalf(word.bytes);
+  const uint64_t second = highHalf(word.bytes);
   const LeadingHalves keep = leadingHalves(word.length);
   return {keys.keys(),
           keys.keys() + n + 1,
-          __builtin_bswap64(first),
-          __builtin_bswap64(second),
-          __builtin_bswap64(first | ~keep.first),
-          __builtin_bswap64(second | ~keep.second)};
+          reverseBytes(first),
+          reverseBytes(second),
+          reverseBytes(first | ~keep.first),
+          reverseBytes(second | ~keep.second)};
 }
 
 // Both probes of a pass for a word of at most 8 bytes: it is decided by the
@@ -220,8 +219,8 @@ void PrefixRunIndex::build(const TextStore& store, PositionTable table, const So
     for (int g = 0; g < starts; ++g) {
       const int16_t k = byShared_[g];
       // The key's bytes as whole loads of the text hold them.
-      const uint64_t first = __builtin_bswap64(keys.at(k).high) & keep.first;
-      const uint64_t second = __builtin_bswap64(keys.at(k).low) & keep.second;
+      const uint64_t first = reverseBytes(keys.at(k).high) & keep.first;
+      const uint64_t second = reverseBytes(keys.at(k).low) & keep.second;
       insert(probeAt(hashOf(first, second), length), length, table[k]);
     }
   }

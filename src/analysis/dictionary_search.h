@@ -14,9 +14,6 @@
 // bit over its run.
 #pragma once
 
-#include <emmintrin.h>
-#include <xmmintrin.h>
-
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -24,14 +21,16 @@
 #include "analysis/constants.h"
 #include "analysis/position_index.h"
 #include "analysis/text_store.h"
+#include "analysis/wide_number.h"
 #include "textio/bit_count.h"
+#include "textio/byte_block.h"
 
 namespace segcheck {
 
 // A word of 1 to 16 bytes in a 16-byte block, byte k of the word in byte k,
 // zeros behind it.
 struct WordBytes {
-  __m128i bytes;
+  ByteBlock bytes;
   int length;
 };
 
@@ -67,21 +66,20 @@ inline LeadingHalves leadingHalves(int length) {
 }
 
 // All ones in the first `length` (0 to 16) bytes, zeros behind.
-inline __m128i leadingBytes(int length) {
-  return _mm_load_si128(
-      reinterpret_cast<const __m128i*>(dictionary_search_detail::kLeadingBytes[length].bytes));
+inline ByteBlock leadingBytes(int length) {
+  return loadAlignedBlock(dictionary_search_detail::kLeadingBytes[length].bytes);
 }
 
 // A word of `length` bytes (1 to 16) from whose start 16 bytes may be read
 // whatever its length: one whole load, masked.
 inline WordBytes wordWithSlack(const char* bytes, int length) {
-  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-  return {_mm_and_si128(block, leadingBytes(length)), length};
+  const ByteBlock block = loadBlock(bytes);
+  return {blockAnd(block, leadingBytes(length)), length};
 }
 
 // Whether the word holds a "." (the zeros behind it never do).
 inline bool holdsFullStop(const WordBytes& word) {
-  return _mm_movemask_epi8(_mm_cmpeq_epi8(word.bytes, _mm_set1_epi8('.'))) != 0;
+  return equalBytes(word.bytes, blockOf('.')) != 0;
 }
 
 // How many bytes the keys of neighbouring entries share: entry k holds the
@@ -245,9 +243,7 @@ class PrefixRunIndex {
 
   // Asks for the probe's home bucket to be brought into the cache, for a
   // find some words later.
-  void prefetch(const Probe& probe) const {
-    _mm_prefetch(reinterpret_cast<const char*>(&buckets_[probe.bucket]), _MM_HINT_T0);
-  }
+  void prefetch(const Probe& probe) const { prefetchLine(&buckets_[probe.bucket]); }
 
   // The position of the first entry of the word's run in the table's order
   // at the build, 0 when the word does not occur; `probe` is the word's
@@ -378,17 +374,15 @@ inline void HalvingSearches::add(const WordBytes& word) {
 }
 
 inline uint64_t PrefixRunIndex::hashOf(const WordBytes& word) {
-  const auto first = static_cast<uint64_t>(_mm_cvtsi128_si64(word.bytes));
-  const auto second =
-      static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(word.bytes, word.bytes)));
+  const uint64_t first = lowHalf(word.bytes);
+  const uint64_t second = highHalf(word.bytes);
   return hashOf(first, second);
 }
 
 inline uint64_t PrefixRunIndex::hashOf(uint64_t first, uint64_t second) {
-  using Wide = unsigned __int128;
   // One wide multiply folds both halves into every bit of the hash.
-  const Wide product = Wide{first ^ 0x9E3779B97F4A7C15} * (second ^ 0xC2B2AE3D27D4EB4F);
-  return static_cast<uint64_t>(product >> 64) ^ static_cast<uint64_t>(product);
+  const WideNumber product = multiplyWide(first ^ 0x9E3779B97F4A7C15, second ^ 0xC2B2AE3D27D4EB4F);
+  return product.high ^ product.low;
 }
 
 inline PrefixRunIndex::Probe PrefixRunIndex::probeAt(uint64_t hash, int length) const {
@@ -409,23 +403,21 @@ inline PrefixRunIndex::FilterBits PrefixRunIndex::filterBitsFor(uint64_t hash, i
 }
 
 inline int32_t PrefixRunIndex::find(const WordBytes& word, const Probe& probe) const {
-  const __m128i keep = leadingBytes(word.length);
-  const __m128i wanted = _mm_set1_epi8(static_cast<char>(probe.fingerprint));
+  const ByteBlock keep = leadingBytes(word.length);
+  const ByteBlock wanted = blockOf(probe.fingerprint);
   constexpr unsigned kSlotBits = (1u << kSlots) - 1;
   for (uint32_t bucket = probe.bucket;;) {
     const Bucket& at = buckets_[bucket];
     // Slots 0 to 15, then 16 to 20 with the bytes behind them (masked off).
-    const __m128i low = _mm_load_si128(reinterpret_cast<const __m128i*>(at.fingerprints));
-    const __m128i high = _mm_load_si128(reinterpret_cast<const __m128i*>(at.fingerprints + 16));
-    const auto slotsEqual = [&](__m128i value) {
-      return (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, value))) |
-              static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, value))) << 16) &
-             kSlotBits;
+    const ByteBlock low = loadAlignedBlock(at.fingerprints);
+    const ByteBlock high = loadAlignedBlock(at.fingerprints + 16);
+    const auto slotsEqual = [&](const ByteBlock& value) {
+      return (equalBytes(low, value) | equalBytes(high, value) << 16) & kSlotBits;
     };
     for (unsigned match = slotsEqual(wanted); match != 0; match &= match - 1) {
       const int16_t position = at.positions[countTrailingZeros(match)];
-      const __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text_ + position));
-      if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(text, keep), word.bytes)) == 0xFFFF) {
+      const ByteBlock text = loadBlock(text_ + position);
+      if (equalBytes(blockAnd(text, keep), word.bytes) == 0xFFFF) {
         return position;
       }
     }

@@ -6,6 +6,25 @@
 #include <utility>
 
 #include "analysis/big_endian.h"
+#include "analysis/wide_number.h"
+
+// Kept out of line (the stack guard's frames, a partition's scratch), and
+// the address of the running function's frame: GCC's and Clang's own
+// words; for any other compiler (MSVC) the address of a local of the
+// function, which lies in its frame.
+#if defined(__GNUC__) || defined(__clang__)
+#define SEGCHECK_NOINLINE __attribute__((noinline))
+#define SEGCHECK_FRAME_LOCAL(name)
+#define SEGCHECK_FRAME_ADDRESS(name) __builtin_frame_address(0)
+#else
+#if defined(_MSC_VER)
+#define SEGCHECK_NOINLINE __declspec(noinline)
+#else
+#define SEGCHECK_NOINLINE
+#endif
+#define SEGCHECK_FRAME_LOCAL(name) volatile char name = 0
+#define SEGCHECK_FRAME_ADDRESS(name) static_cast<const void*>(const_cast<const char*>(&(name)))
+#endif
 
 namespace segcheck {
 namespace {
@@ -59,12 +78,15 @@ int16_t comparePrefixes(const TextStore& store, int16_t a, int16_t b, int16_t co
 
 // Not inlined either, so that the base lies below the whole frame of whoever
 // makes the guard, its locals (a reader's buffer) included.
-__attribute__((noinline)) StackGuard::StackGuard(std::size_t budgetBytes)
-    : base_(static_cast<const char*>(__builtin_frame_address(0))), budget_(budgetBytes) {}
+SEGCHECK_NOINLINE StackGuard::StackGuard(std::size_t budgetBytes) : budget_(budgetBytes) {
+  SEGCHECK_FRAME_LOCAL(local);
+  base_ = static_cast<const char*>(SEGCHECK_FRAME_ADDRESS(local));
+}
 
 // Not inlined, so the frame measured is one below the caller's, never above.
-__attribute__((noinline)) bool StackGuard::exhausted() const {
-  const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+SEGCHECK_NOINLINE bool StackGuard::exhausted() const {
+  SEGCHECK_FRAME_LOCAL(local);
+  const auto here = reinterpret_cast<std::uintptr_t>(SEGCHECK_FRAME_ADDRESS(local));
   const auto base = reinterpret_cast<std::uintptr_t>(base_);
   // The stack grows down; a frame above the base has used nothing of the budget.
   if (here >= base) return false;
@@ -78,8 +100,7 @@ using Key = SortedKeys::Key;
 // Whether key a comes before key b: the halves compared as one number, with
 // no branch.
 bool keyBefore(const Key& a, const Key& b) {
-  using Wide = unsigned __int128;
-  return ((Wide{a.high} << 64) | a.low) < ((Wide{b.high} << 64) | b.low);
+  return WideNumber{a.high, a.low} < WideNumber{b.high, b.low};
 }
 
 // The entries being sorted: each key moves together with its table entry.
@@ -289,7 +310,7 @@ class Partition {
 
 // Kept out of line, so that the scratch of a partition is not part of every
 // nested sort frame.
-__attribute__((noinline)) std::pair<int, int> partition(Entries entries, int lo, int hi) {
+SEGCHECK_NOINLINE std::pair<int, int> partition(Entries entries, int lo, int hi) {
   return Partition(entries, lo, hi).run();
 }
 
@@ -572,10 +593,8 @@ Key keyBeforeAnyWord(const TextStore& store, int position) {
   if (textBytes >= kMaxWordLength) return key;
   // Keep the leading textBytes (2 to 15) bytes of the 16: they sit in the
   // high end.
-  using Wide = unsigned __int128;
-  const Wide kept =
-      ((Wide{key.high} << 64) | key.low) & (~Wide{0} << (8 * (kMaxWordLength - textBytes)));
-  return {static_cast<uint64_t>(kept >> 64), static_cast<uint64_t>(kept)};
+  const WideNumber kept = keepHighBits({key.high, key.low}, 8 * textBytes);
+  return {kept.high, kept.low};
 }
 
 // The partition sort over the table 1, 2, ..., n.

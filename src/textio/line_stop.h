@@ -1,24 +1,73 @@
 // Finding the bytes that stop a line for the reader, CR (13) and 26, many
 // bytes at a time.
 //
-// x86-64 is the only target, and every x86-64 processor has SSE2: these
-// functions are written for it alone, with no portable fallback that no
-// build would compile or test.
+// With SSE2 (every x86-64 compiler; see textio/byte_block.h) 16 bytes are
+// compared at once; without it (a 32-bit x86 build without -msse2) the
+// plain byte-by-byte definitions of line_stop_portable stand in, which the
+// tests hold to the same results.
 #pragma once
-
-#if !defined(__SSE2__)
-#error "segcheck is built for x86-64, whose SSE2 the line stop search needs"
-#endif
-
-#include <emmintrin.h>
 
 #include <cstddef>
 #include <cstdint>
 
 #include "textio/bit_count.h"
+#include "textio/byte_block.h"
 #include "textio/text_bytes.h"
 
 namespace segcheck {
+
+// The line bytes among the 16 from `bytes`, one bit per byte (bit k for
+// byte k): CRs and 26s in `stops`, CRs alone in `returns`, LFs in `feeds`.
+struct LineBits16 {
+  uint32_t stops;
+  uint32_t returns;
+  uint32_t feeds;
+};
+
+// The line bytes among the 64 from `bytes`, one bit per byte (bit k for
+// byte k): CRs in `returns`, and in `lows` the bytes of 32 and less (the
+// blanks, CR and LF among them, and the 26); `holdsEofMark` tells whether
+// a 26 is among them.
+struct LineBits64 {
+  uint64_t returns;
+  uint64_t lows;
+  bool holdsEofMark;
+};
+
+namespace line_stop_portable {
+
+inline std::size_t lineStopIn16(const uint8_t* bytes) {
+  for (std::size_t at = 0; at < 16; ++at) {
+    if (bytes[at] == kCarriageReturn || bytes[at] == kEofMark) return at;
+  }
+  return 16;
+}
+
+inline LineBits16 lineBitsIn16(const uint8_t* bytes) {
+  LineBits16 bits{0, 0, 0};
+  for (int at = 0; at < 16; ++at) {
+    const uint32_t bit = uint32_t{1} << at;
+    if (bytes[at] == kCarriageReturn) bits.returns |= bit;
+    if (bytes[at] == kCarriageReturn || bytes[at] == kEofMark) bits.stops |= bit;
+    if (bytes[at] == kLineFeed) bits.feeds |= bit;
+  }
+  return bits;
+}
+
+inline LineBits64 lineBitsIn64(const uint8_t* bytes) {
+  LineBits64 bits{0, 0, false};
+  for (int at = 0; at < 64; ++at) {
+    const uint64_t bit = uint64_t{1} << at;
+    if (bytes[at] == kCarriageReturn) bits.returns |= bit;
+    if (bytes[at] <= 32) bits.lows |= bit;
+    if (bytes[at] == kEofMark) bits.holdsEofMark = true;
+  }
+  return bits;
+}
+
+}  // namespace line_stop_portable
+
+#if SEGCHECK_HAVE_SSE2
 
 // Where the first CR or 26 lies among the 16 bytes from `bytes`; 16 when
 // neither. Reads all 16.
@@ -31,15 +80,7 @@ inline std::size_t lineStopIn16(const uint8_t* bytes) {
   return static_cast<std::size_t>(countTrailingZeros(found));
 }
 
-// The line bytes among the 16 from `bytes`, one bit per byte (bit k for
-// byte k): CRs and 26s in `stops`, CRs alone in `returns`, LFs in `feeds`.
-// Reads all 16.
-struct LineBits16 {
-  uint32_t stops;
-  uint32_t returns;
-  uint32_t feeds;
-};
-
+// The line bits of the 16 bytes from `bytes` (LineBits16). Reads all 16.
 inline LineBits16 lineBitsIn16(const uint8_t* bytes) {
   const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
   const auto bitsOf = [&block](uint8_t value) {
@@ -50,16 +91,7 @@ inline LineBits16 lineBitsIn16(const uint8_t* bytes) {
   return {returns | bitsOf(kEofMark), returns, bitsOf(kLineFeed)};
 }
 
-// The line bytes among the 64 from `bytes`, one bit per byte (bit k for
-// byte k): CRs in `returns`, and in `lows` the bytes of 32 and less (the
-// blanks, CR and LF among them, and the 26); `holdsEofMark` tells whether
-// a 26 is among them. Reads all 64.
-struct LineBits64 {
-  uint64_t returns;
-  uint64_t lows;
-  bool holdsEofMark;
-};
-
+// The line bits of the 64 bytes from `bytes` (LineBits64). Reads all 64.
 inline LineBits64 lineBitsIn64(const uint8_t* bytes) {
   LineBits64 bits{0, 0, false};
   const __m128i space = _mm_set1_epi8(32);
@@ -79,6 +111,14 @@ inline LineBits64 lineBitsIn64(const uint8_t* bytes) {
   bits.holdsEofMark = _mm_movemask_epi8(eofs) != 0;
   return bits;
 }
+
+#else
+
+using line_stop_portable::lineBitsIn16;
+using line_stop_portable::lineBitsIn64;
+using line_stop_portable::lineStopIn16;
+
+#endif
 
 // Of 64 bytes that begin with a line whose first byte is above 32, the CRs
 // of the lines that can be served one after another from there, one bit
