@@ -30,7 +30,7 @@ namespace {
 using namespace segcheck;
 
 // The dictionary pass's batch of lookups (dictionary_marking.cc).
-constexpr long kLookupBatch = 8;
+constexpr long kLookupBatch = 64;
 
 struct State {
   TextStore store;

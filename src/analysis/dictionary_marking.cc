@@ -48,14 +48,18 @@ struct WordArea {
 // The index's lookups, as the pass takes them: each run found noted at the
 // position of its first entry. Words are looked up kBatch at a time, each
 // word's home bucket asked for as it is read, so that the buckets of a
-// batch are on their way together (ab-4m, 4 M words: about 15 % less time
-// than looking each word up as it is read; a ring that looked each word up
-// four words later saved about 10 %). The notes are read only after the
-// last word, so their order does not matter; finish() looks up the words
-// of a last, partly filled batch.
+// batch are on their way together. Batches of 8 took about 15 % less time
+// than looking each word up as it is read on ab-4m (4 M words, a table in
+// the L2 cache); beside a table larger than that cache, batches of 64 take
+// less again than batches of 8 (13 % on the English text's 208,694 words,
+// 18 % on random-93, 6 % on cjk; 128 no less than 64), and the same on
+// ab-4m. A ring that looked each word up 16 or 32 words later took 10 %
+// more than batches on ab-4m. The notes are read only after the last word,
+// so their order does not matter; finish() looks up the words of a last,
+// partly filled batch.
 class IndexLookups {
  public:
-  static constexpr unsigned kBatch = 8;
+  static constexpr unsigned kBatch = 64;
 
   void add(const WordBytes& word) {
     const PrefixRunIndex::Probe probe = gIndex.probeFor(word);

@@ -45,25 +45,25 @@ long estimateRuns(const SortedKeys& keys, int16_t n) {
   return runs;
 }
 
-HalvingSearches::HalvingSearches(PositionTable table, SortedKeys& keys, int16_t n,
+HalvingSearches::HalvingSearches(PositionTable table, const SortedKeys& keys, int16_t n,
                                  OccurrenceMasks masks)
     : table_(table), keys_(keys), n_(n), masks_(masks) {
-  // A probe from below reaches at most n plus the second step, (n+1)/2.
-  const int lastProbe = n + 1 + (n + 1) / 2;
-  for (int k = n + 1; k <= lastProbe; ++k) keys.keys()[k] = {~uint64_t{0}, ~uint64_t{0}};
-  for (int32_t step = n;; step = (step + 1) / 2) {
-    steps_[stepCount_++] = step;
-    if (step == 1) break;
-  }
+  // The bound lies among n+1 places (behind entry 0 to behind entry n);
+  // each pass halves what is left, rounded down, whatever the probe says.
+  for (int32_t left = n + 1; left > 1; left -= left / 2) steps_[stepCount_++] = left / 2;
 }
 
 // One word's search in progress: lo and hi point at sorted keys, the
 // word's bounds beside them. A key comes before the word in its first L
 // bytes exactly when it is less than the word with zeros behind (`below`),
 // after it exactly when it is greater than the word with all ones behind
-// (`above`). Probes reach about -n/2 and 1.5 n, inside the margins of
-// SortedKeys, whose keys there leave lo and hi where the bounds tests of
-// findOccurrenceRange leave them.
+// (`above`). lo starts at entry 0 and hi at entry n+1, taken as before and
+// after every word, and neither is read. Each pass moves lo up by its step
+// while the key there is still before the word (hi down while after it),
+// and the steps are the halves of what is left: lo plus what is left never
+// passes n+1 (hi minus it never 0), so every probe reads an entry of 1..n,
+// and after the last pass lo is the last entry before the word and hi the
+// first after it, where the bounds tests of findOccurrenceRange leave them.
 struct dictionary_search_detail::Search {
   const SortedKeys::Key* lo;
   const SortedKeys::Key* hi;

@@ -124,9 +124,9 @@ class HalvingSearches {
   static constexpr int kLongSideBySide = 6;
 
   // n at least 1; `table` and `keys` sorted, as buildPositionIndex leaves
-  // them (or sortPositionsExactly, also between words). Writes the all-ones
-  // keys behind entry n that its probes reach.
-  HalvingSearches(PositionTable table, SortedKeys& keys, int16_t n, OccurrenceMasks masks);
+  // them (or sortPositionsExactly, also between words). Reads the keys of
+  // entries 1..n only.
+  HalvingSearches(PositionTable table, const SortedKeys& keys, int16_t n, OccurrenceMasks masks);
   void add(const WordBytes& word);
   // Searches the words still waiting.
   void finish();
@@ -140,8 +140,8 @@ class HalvingSearches {
   const SortedKeys& keys_;
   int16_t n_;
   OccurrenceMasks masks_;
-  // n, then halves taken upward, down to 1.
-  int32_t steps_[24];
+  // Each pass's step: half of what is left of n+1 places, rounded down.
+  int32_t steps_[16];
   int stepCount_ = 0;
   int shortCount_ = 0;
   int longCount_ = 0;
@@ -294,7 +294,7 @@ class PrefixRunIndex {
 };
 
 // When the dictionary pass builds and asks the filter of a PrefixRunIndex
-// whose filter pays. Told of each kBatch words looked up in the table, with
+// whose filter pays. Told of each batch of words looked up in the table, with
 // how many of them had no run, and of each word that the filter stopped, it
 // judges every kWindow words looked up: while there is no filter, a window
 // of at least three absent words in four has it built (on a dictionary of
@@ -302,12 +302,13 @@ class PrefixRunIndex {
 // that they save: 14 % more time on 1 M random words over 93 letters, of
 // which 56 % occur); once built, it is asked while it stops at least as many
 // words as reach the table, and after a window in which it stopped fewer,
-// the next kRestBatches batches go straight to the table before it is tried
-// again.
+// the words of the next kRestWords go straight to the table before it is
+// tried again (counted in words, so that the rest does not depend on the
+// size of the pass's batches).
 class FilterUse {
  public:
   static constexpr long kWindow = 1024;
-  static constexpr long kRestBatches = 1024;
+  static constexpr long kRestWords = 8192;
 
   // Whether the filter is to be asked for the next word.
   bool asking() const { return asking_; }
@@ -318,13 +319,14 @@ class FilterUse {
   bool lookedUp(long batch, long absent) {
     if (!built_) return judgeWithoutFilter(batch, absent);
     if (!asking_) {
-      asking_ = --rest_ == 0;
+      rest_ -= batch;
+      asking_ = rest_ <= 0;
       return false;
     }
     looked_ += batch;
     if (looked_ < kWindow) return false;
     asking_ = stopped_ >= looked_;
-    rest_ = kRestBatches;
+    rest_ = kRestWords;
     looked_ = stopped_ = 0;
     return false;
   }
@@ -344,7 +346,7 @@ class FilterUse {
   long looked_ = 0;   // words looked up in this window
   long absent_ = 0;   // of those, words without a run (before the build)
   long stopped_ = 0;  // words stopped in this window
-  long rest_ = 0;     // batches left without asking
+  long rest_ = 0;     // words left to look up without asking
 };
 
 // Where the equal keys of the table have been put in another order since

@@ -185,6 +185,11 @@ TEST(PrefixRunIndex, FindsTheRunOfTheSearchOnTheStore) {
     std::array<uint16_t, kTableEntries> expected{};
     HalvingSearches searches(instance.positionTable(), *indexed.keys, instance.n,
                              instance.occurrenceMasks());
+    // The searches read entries 1..n only: around them, keys that would
+    // send a bound astray (entry 0 after every word, those behind n before
+    // every word) show any other read.
+    indexed.keys->keys()[0] = {~uint64_t{0}, ~uint64_t{0}};
+    for (int k = instance.n + 1; k <= SortedKeys::kLast; ++k) indexed.keys->keys()[k] = {0, 0};
     for (int w = 0; w < 203; ++w) {
       const std::string word = test::randomWord(random, instance, alphabet);
       // Words through the stop into the word area are not for these searches.
@@ -336,45 +341,47 @@ TEST(PrefixRunIndex, FilterForgetsTheRunsOfAnEarlierText) {
 
 // The filter is built after a window of mostly absent words, asked while it
 // stops at least as many words as reach the table, and after a window in
-// which it stopped fewer rests for kRestBatches batches.
+// which it stopped fewer rests for kRestWords words; the same in words
+// whatever the size of the batches it is told of.
 TEST(FilterUse, BuildsAndAsksTheFilterWhileMostWordsAreAbsent) {
-  constexpr long kBatch = 8;
-  constexpr long kWindow = FilterUse::kWindow / kBatch;  // batches
-  constexpr long kRest = FilterUse::kRestBatches;
   struct Case {
     const char* name;
-    long absentPerBatch;   // of the kBatch words looked up
-    long stoppedPerBatch;  // by the filter, while it is asked
-    long batches;
-    long builtAt;  // the batch after which it was built, -1 for never
-    long asked;    // batches before which it was asked
+    long absentEighths;   // of each batch of words looked up
+    long stoppedEighths;  // by the filter, while it is asked
+    long windows;         // words looked up, in windows of FilterUse::kWindow
+    long restWindows;     // and rests of FilterUse::kRestWords
+    long builtAt;         // the window after which it was built, -1 for never
+    long askedWindows;    // words for which it was asked, in windows
   };
   const Case cases[] = {
-      {"all words present: never built", 0, 0, 5 * kWindow, -1, 0},
-      {"five absent in eight: never built", 5, 0, 5 * kWindow, -1, 0},
-      {"six absent in eight: built, asked from then on", 6, 40, 4 * kWindow, kWindow - 1,
-       3 * kWindow},
-      {"as many stopped as looked up: asked throughout", 8, 8, 4 * kWindow, kWindow - 1,
-       3 * kWindow},
-      {"fewer stopped: one window asked, the rest not, then asked again", 8, 7, 3 * kWindow + kRest,
-       kWindow - 1, 2 * kWindow},
+      {"all words present: never built", 0, 0, 5, 0, -1, 0},
+      {"five absent in eight: never built", 5, 0, 5, 0, -1, 0},
+      {"six absent in eight: built, asked from then on", 6, 40, 4, 0, 0, 3},
+      {"as many stopped as looked up: asked throughout", 8, 8, 4, 0, 0, 3},
+      {"fewer stopped: one window asked, the rest not, then asked again", 8, 7, 3, 1, 0, 2},
   };
-  for (const Case& c : cases) {
-    FilterUse use;
-    long builtAt = -1;
-    long asked = 0;
-    for (long b = 0; b < c.batches; ++b) {
-      if (use.asking()) {
-        ++asked;
-        for (long s = 0; s < c.stoppedPerBatch; ++s) use.stopped();
+  for (const long batch : {8L, 64L}) {
+    const long window = FilterUse::kWindow / batch;  // batches
+    const long rest = FilterUse::kRestWords / batch;
+    for (const Case& c : cases) {
+      FilterUse use;
+      long builtAt = -1;
+      long asked = 0;
+      const long batches = c.windows * window + c.restWindows * rest;
+      for (long b = 0; b < batches; ++b) {
+        if (use.asking()) {
+          ++asked;
+          for (long s = 0; s < c.stoppedEighths * batch / 8; ++s) use.stopped();
+        }
+        if (use.lookedUp(batch, c.absentEighths * batch / 8)) {
+          EXPECT_EQ(builtAt, -1) << c.name << ": built twice";
+          builtAt = b;
+        }
       }
-      if (use.lookedUp(kBatch, c.absentPerBatch)) {
-        EXPECT_EQ(builtAt, -1) << c.name << ": built twice";
-        builtAt = b;
-      }
+      const std::string name = std::string(c.name) + ", batches of " + std::to_string(batch);
+      EXPECT_EQ(builtAt, c.builtAt < 0 ? -1 : (c.builtAt + 1) * window - 1) << name;
+      EXPECT_EQ(asked, c.askedWindows * window) << name;
     }
-    EXPECT_EQ(builtAt, c.builtAt) << c.name;
-    EXPECT_EQ(asked, c.asked) << c.name;
   }
 }
 

@@ -35,18 +35,13 @@ class StackGuard {
 // The sort keys of PositionTable entries in table order, each as two
 // big-endian numbers (bytes 0 to 7 and 8 to 15 of the key), so that numeric
 // order is key order and a search probe needs no trip through the table and
-// the store. Around entries 1..n lie room for keys that no word passes, so
-// that the probes of a halving search that fall outside 1..n (down to about
-// -n/2 and up to about 1.5 n) need no bounds test: entries 0 and below hold
-// 0 (never after a word), the zeros of static storage, never written;
-// entries n+1 and above are left to such a search, which writes all ones
-// there (never before a word) as far as it reaches. The index's build
-// writes entries 1..n only, so a short text touches little of the arrays.
+// the store. Entry 0 and the entries behind n are never written (the index's
+// build writes entries 1..n only, so a short text touches little of the
+// array), and a search reads entries 1..n only: its bounds start at entry 0
+// and entry n+1.
 struct SortedKeys {
-  // How far a probe reaches outside 1..n: half the longest text, rounded up.
-  static constexpr int kMargin = (kMaxTextLength + 1) / 2 + 1;
-  static constexpr int kFirst = -kMargin;
-  static constexpr int kLast = kMaxTextLength + 1 + kMargin;
+  static constexpr int kFirst = 0;
+  static constexpr int kLast = kMaxTextLength + 1;
   static constexpr int kEntries = kLast - kFirst + 1;
 
   // The two halves of a key side by side, so that a probe of all 16 bytes

@@ -176,8 +176,7 @@ void expectSortedIndex(const Indexed& index, const std::string& what) {
 }
 
 // Each key is the 16 bytes of its entry's position as the sort saw them, and
-// around 1..n the keys are untouched: zeros, as when obtained (the all-ones
-// keys behind are the halving search's to write).
+// around 1..n the keys are untouched: zeros, as when obtained.
 void expectKeysOfTheTable(const Indexed& index, const std::string& what) {
   const SortedKeys& keys = index.keys;
   for (int k = 1; k <= index.n; ++k) {
