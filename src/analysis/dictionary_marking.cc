@@ -52,7 +52,7 @@ struct WordArea {
 // than looking each word up as it is read on ab-4m (4 M words, a table in
 // the L2 cache); beside a table larger than that cache, batches of 64 take
 // less again than batches of 8 (13 % on the English text's 208,694 words,
-// 18 % on random-93, 6 % on cjk; 128 no less than 64), and the same on
+// 18 % on random-93, 6 % on cjk; 128 no better on the whole), and the same on
 // ab-4m. A ring that looked each word up 16 or 32 words later took 10 %
 // more than batches on ab-4m. The notes are read only after the last word,
 // so their order does not matter; finish() looks up the words of a last,

@@ -65,10 +65,9 @@ struct SortedKeys {
 
 // Sets entries 1..n of `table` to the positions 1..n sorted by their sort
 // keys, and entries 1..n of `keys` to those keys in table order; nothing
-// else of `keys` but partitionOrder. `keys` must hold zeros below entry 1
-// (as when first obtained; nothing writes them), and the store the
-// text as loadText leaves it (the full stop at n+1, zeros behind it, the word
-// area still all zeros).
+// else of `keys` but partitionOrder. The store must hold the text as
+// loadText leaves it (the full stop at n+1, zeros behind it, the word area
+// still all zeros).
 //
 // Equal keys stand in any order, and keys.partitionOrder tells whether it is
 // the partition sort's. That order can be seen only where the keys of the
