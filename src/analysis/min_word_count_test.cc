@@ -107,5 +107,49 @@ TEST(CountMinimalWords, AgreesWithAPlainDynamicProgramme) {
   }
 }
 
+// The checker's pass and the pass that also notes predecessors (the plain
+// loop, word length by word length) give the same table, every entry, on
+// masks of every density and on the texts' edge lengths.
+TEST(CountMinimalWords, AgreesWithThePassThatNotesPredecessors) {
+  std::mt19937 random(17);
+  struct Case {
+    const char* name;
+    int n;
+    double density;  // share of the mask bits set
+  };
+  const Case cases[] = {
+      {"no text", 0, 0.5},
+      {"one byte", 1, 0.5},
+      {"15 bytes", 15, 0.3},
+      {"16 bytes", 16, 0.3},
+      {"17 bytes", 17, 0.3},
+      {"no words", 500, 0.0},
+      {"every word", 500, 1.0},
+      {"sparse, gaps unreachable", 2000, 0.02},
+      {"a few words a position", 5000, 0.25},
+      {"longest text, dense", kMaxTextLength, 0.6},
+      {"longest text, sparse", kMaxTextLength, 0.05},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint16_t> masks(kTableEntries, 0);
+    std::bernoulli_distribution bit(c.density);
+    for (int p = 1; p <= c.n; ++p) {
+      for (int j = 0; j < kMaxWordLength; ++j) masks[p] |= static_cast<uint16_t>(bit(random) << j);
+    }
+    // Entries outside 2..n+20 hold marks that must stay.
+    std::vector<uint16_t> fast(kTableEntries, 7);
+    fast[1] = 0;
+    std::vector<uint16_t> plain = fast;
+    std::vector<int16_t> predecessors(kTableEntries, 0);
+    countMinimalWords(static_cast<int16_t>(c.n), OccurrenceMasks(masks.data(), kTableEntries),
+                      MinWordCounts(fast.data(), kTableEntries));
+    countMinimalWords(static_cast<int16_t>(c.n), OccurrenceMasks(masks.data(), kTableEntries),
+                      MinWordCounts(plain.data(), kTableEntries),
+                      PredecessorTable(predecessors.data(), kTableEntries));
+    EXPECT_EQ(fast, plain) << c.name;
+    EXPECT_EQ(fast[c.n + 21], 7) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace segcheck
