@@ -162,10 +162,11 @@ class HalvingSearches {
 // Beside the table, built on request from it (buildFilter), a filter small
 // enough to stay in the L2 cache (kFilterBitsPerRun bits a run, 262 KiB for
 // the English text): for each length, 64-bit words in which every run sets
-// three bits that its hash chooses, so that a word's test reads one 8-byte
-// word. A word some of whose bits are clear has no run (mayOccur false):
-// most absent words of a real dictionary are told so there, without waiting
-// for a line of the table (about one in 25 passes); a word that passes may
+// the three bits of a pattern that its hash chooses, so that a word's test
+// reads one 8-byte word. A word some of whose bits are clear has no run
+// (mayOccur false): most absent words of a real dictionary are told so
+// there, without waiting for a line of the table (of english-insane's words
+// 5.5 % reach the table, those that occur among them); a word that passes may
 // still have none, and find() decides. The dictionary pass has one only
 // beside a table too large for the cache and a dictionary large beside the
 // text's runs (filterPays), and builds it once its words are mostly absent
@@ -394,13 +395,40 @@ inline PrefixRunIndex::Probe PrefixRunIndex::probeAt(uint64_t hash, int length) 
   return {table.first + place, static_cast<uint8_t>(fingerprint + (fingerprint == 0))};
 }
 
+namespace dictionary_search_detail {
+
+// The filter's patterns of three bits in a word, each bit chosen by six
+// bits of a splitmix64 number: looked up, a word's bits take one load where
+// three variable shifts took about 13 more instructions a word. There are
+// 1,024 patterns (8 KiB) against the 41,664 sets of three bits, so a word
+// whose pattern another run of its filter word has passes: on english-insane
+// 5.5 % of the words reach the table instead of 4.8 %.
+inline constexpr int kFilterPatterns = 1024;
+inline constexpr auto kFilterPatternBits = [] {
+  std::array<uint64_t, kFilterPatterns> patterns{};
+  uint64_t state = 0;
+  for (uint64_t& pattern : patterns) {
+    state += 0x9E3779B97F4A7C15;
+    uint64_t mixed = state;
+    mixed = (mixed ^ (mixed >> 30)) * 0xBF58476D1CE4E5B9;
+    mixed = (mixed ^ (mixed >> 27)) * 0x94D049BB133111EB;
+    mixed ^= mixed >> 31;
+    pattern = (uint64_t{1} << (mixed & 63)) | (uint64_t{1} << ((mixed >> 6) & 63)) |
+              (uint64_t{1} << ((mixed >> 12) & 63));
+  }
+  return patterns;
+}();
+
+}  // namespace dictionary_search_detail
+
 inline PrefixRunIndex::FilterBits PrefixRunIndex::filterBitsFor(uint64_t hash, int length) const {
   const Table& table = filterTables_[length];
-  // The word from the same high bits as the bucket, the bits within it from
-  // bits 8 to 25, which neither the bucket nor the fingerprint uses.
+  // The word from the same high bits as the bucket, the pattern from bits 8
+  // to 17, which neither the bucket nor the fingerprint uses.
   const auto place = static_cast<uint32_t>(((hash >> 32) * table.count) >> 32);
-  const uint64_t bits = (uint64_t{1} << ((hash >> 8) & 63)) | (uint64_t{1} << ((hash >> 14) & 63)) |
-                        (uint64_t{1} << ((hash >> 20) & 63));
+  using dictionary_search_detail::kFilterPatternBits;
+  using dictionary_search_detail::kFilterPatterns;
+  const uint64_t bits = kFilterPatternBits[(hash >> 8) & (kFilterPatterns - 1)];
   return {table.first + place, bits};
 }
 
