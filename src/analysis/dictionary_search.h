@@ -283,12 +283,14 @@ class PrefixRunIndex {
   };
   static_assert(sizeof(Bucket) == 64);
 
+  // First, so that a bucket's address is the index's own plus 64 times its
+  // number, with nothing to add.
+  std::array<Bucket, kMaxBuckets> buckets_;
   const uint8_t* text_ = nullptr;
   long tableBytes_ = 0;  // of the last build's table
   long runs_ = 0;        // of the last build's text, all lengths
   std::array<Table, kMaxWordLength + 1> tables_{};
   std::array<Table, kMaxWordLength + 1> filterTables_{};
-  std::array<Bucket, kMaxBuckets> buckets_;
   std::array<uint64_t, kMaxFilterWords> filter_;
   // The build's list of entries by shared prefix.
   std::array<int16_t, kTableEntries> byShared_;

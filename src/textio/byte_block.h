@@ -108,7 +108,7 @@ inline void storeBlock(void* bytes, ByteBlock block) {
 
 // Every byte `value`.
 inline ByteBlock blockOf(uint8_t value) {
-  return _mm_set1_epi8(static_cast<char>(value));
+  return _mm_shuffle_epi32(_mm_cvtsi32_si128(static_cast<int>(value * 0x01010101u)), 0);
 }
 
 inline ByteBlock blockAnd(ByteBlock a, ByteBlock b) {
