@@ -41,6 +41,7 @@ import argparse
 import os
 import re
 import sys
+import tempfile
 
 LOCAL_INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"\s*(//.*)?$')
 SYSTEM_INCLUDE = re.compile(r"^\s*#\s*include\s+<([^>]+)>\s*(//.*)?$")
@@ -190,6 +191,25 @@ class Amalgamation:
         return self.system_includes, self.body
 
 
+def write_whole(path, text):
+    """Writes `text` to `path` whole or not at all: into a temporary file of
+    its own in the same folder, renamed over `path`."""
+    handle, temporary = tempfile.mkstemp(prefix=os.path.basename(path) + ".",
+                                         suffix=".tmp", dir=os.path.dirname(path) or ".")
+    try:
+        with os.fdopen(handle, "w", encoding="utf-8", newline="\n") as f:
+            f.write(text)
+        # The mode an ordinary new file gets (mkstemp's is 0600).
+        umask = os.umask(0)
+        os.umask(umask)
+        os.chmod(temporary, 0o666 & ~umask)
+        os.replace(temporary, path)
+    except BaseException:
+        if os.path.exists(temporary):
+            os.remove(temporary)
+        raise
+
+
 def parse_arguments(argv):
     parser = argparse.ArgumentParser(description="Writes one C++ source from the checker's units.")
     parser.add_argument("--root", required=True)
@@ -240,11 +260,10 @@ def main(argv):
     text += body
     output = "\n".join(text) + "\n"
 
-    # Written whole or not at all: into a file beside it, then renamed.
-    temporary = arguments.out + ".tmp"
-    with open(temporary, "w", encoding="utf-8", newline="\n") as f:
-        f.write(output)
-    os.replace(temporary, arguments.out)
+    # Written whole or not at all: into a file of its own beside it, then
+    # renamed, so that two builds writing the same file at once cannot take
+    # each other's temporary file.
+    write_whole(arguments.out, output)
     if arguments.embed_header:
         delimiter = "amalgamation"
         if ")" + delimiter + '"' in output:
@@ -257,9 +276,7 @@ def main(argv):
             + output
             + f"){delimiter}\";\n\n}}  // namespace segcheck\n"
         )
-        with open(arguments.embed_header + ".tmp", "w", encoding="utf-8", newline="\n") as f:
-            f.write(header)
-        os.replace(arguments.embed_header + ".tmp", arguments.embed_header)
+        write_whole(arguments.embed_header, header)
     if arguments.depfile:
         files = [os.path.abspath(__file__)] + amalgamation.read_files
         with open(arguments.depfile, "w", encoding="utf-8") as f:
