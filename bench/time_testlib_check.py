@@ -19,17 +19,8 @@ import os
 import statistics
 import sys
 import tempfile
-import time
 
-
-def run(argv):
-    """Wall seconds and exit status of one run."""
-    start = time.perf_counter()
-    pid = os.posix_spawn(argv[0], argv, os.environ,
-                         file_actions=[(os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0),
-                                       (os.POSIX_SPAWN_OPEN, 2, os.devnull, os.O_WRONLY, 0)])
-    _, status = os.waitpid(pid, 0)
-    return time.perf_counter() - start, os.waitstatus_to_exitcode(status)
+from timed_run import run
 
 
 def read(path):
