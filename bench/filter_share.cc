@@ -35,7 +35,7 @@ constexpr long kLookupBatch = 64;
 struct State {
   TextStore store;
   std::array<int16_t, kTableEntries> positions{};
-  SortedKeys keys;
+  bool partitionOrder = false;
   std::array<uint16_t, kTableEntries> masks{};
   NeighbourPrefixes prefixes;
   PrefixRunIndex index;
@@ -59,15 +59,15 @@ int main(int argc, char** argv) {
   const int16_t n = load.textLength;
   const StackGuard guard;
   const PositionTable table(state->positions);
-  if (!buildPositionIndex(state->store, n, table, state->keys, guard)) {
+  if (!buildPositionIndex(state->store, n, table, state->partitionOrder, guard)) {
     std::fprintf(stderr, "filter_share: the sort ran out of stack\n");
     return 1;
   }
-  const RunSearch search = chooseRunSearch(reader.sizeInBytes(), state->keys, n);
+  const RunSearch search = chooseRunSearch(reader.sizeInBytes(), state->store, table, n);
   const bool indexed = search == RunSearch::kIndex && n >= 1;
   if (indexed) {
-    measureNeighbourPrefixes(state->keys, n, state->prefixes);
-    state->index.build(state->store, table, state->keys, n, state->prefixes);
+    measureNeighbourPrefixes(state->store, table, n, state->prefixes);
+    state->index.build(state->store, table, n, state->prefixes);
   }
   const bool reachesWordArea = n >= kWordPosition - kMaxWordLength + 1;
   const long long instanceBytes = reader.sizeInBytes();

@@ -1,6 +1,6 @@
 // Times the checker's position sort alone: loads the text line of an
 // instance file as the checker's TextStore holds it and runs buildPositionIndex
-// RUNS times. "cold" is the first run of the process, on tables and keys
+// RUNS times. "cold" is the first run of the process, on tables and scratch
 // that no one has touched yet, so it pays the first touch of their pages as
 // the checker does; "warm" is the median of the other runs. LENGTH, when
 // given, keeps the first LENGTH bytes of the text. Texts of 256 bytes and
@@ -29,7 +29,7 @@ using segcheck::kTableEntries;
 
 segcheck::TextStore gStore;
 std::array<int16_t, kTableEntries> gPositions;
-segcheck::SortedKeys gKeys;
+bool gPartitionOrder = false;
 
 // The text of line 1: the bytes before its first CR, less the closing ".".
 std::string textLine(const std::string& path) {
@@ -43,8 +43,8 @@ std::string textLine(const std::string& path) {
 double buildOnceMicros(int16_t n) {
   const segcheck::StackGuard guard;
   const auto start = std::chrono::steady_clock::now();
-  const bool built =
-      segcheck::buildPositionIndex(gStore, n, segcheck::PositionTable(gPositions), gKeys, guard);
+  const bool built = segcheck::buildPositionIndex(gStore, n, segcheck::PositionTable(gPositions),
+                                                  gPartitionOrder, guard);
   const auto end = std::chrono::steady_clock::now();
   if (!built) {
     std::fprintf(stderr, "sort_timing: the sort ran out of stack\n");

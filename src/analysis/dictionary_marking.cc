@@ -160,7 +160,7 @@ DictionaryPass markAll(TextReader& reader, IndexedText& text, const StackGuard& 
       // Once the stack is found used up the run stops, and the masks mean
       // nothing: the other words go on as they are, these are left out.
       if (pass.stackExhausted) return;
-      if (!sortPositionsExactly(store, n, text.table, text.keys, guard)) {
+      if (!sortPositionsExactly(store, n, text.table, text.partitionOrder, guard)) {
         pass.stackExhausted = true;
         return;
       }
@@ -217,10 +217,10 @@ long long dictionaryBytes(long long instanceBytes, int16_t n) {
 DictionaryPass markByIndex(TextReader& reader, IndexedText& text, const StackGuard& guard,
                            const DictionaryWordVisitor& visit) {
   const int16_t n = text.textLength;
-  measureNeighbourPrefixes(text.keys, n, gPrefixes);
+  measureNeighbourPrefixes(text.store, text.table, n, gPrefixes);
   std::fill_n(gStarts.bits.begin(), n + 1, uint16_t{0});
-  gIndex.build(text.store, text.table, text.keys, n, gPrefixes);
-  const bool partitionOrderBefore = text.keys.partitionOrder;
+  gIndex.build(text.store, text.table, n, gPrefixes);
+  const bool partitionOrderBefore = text.partitionOrder;
   DictionaryPass pass;
   if (gIndex.filterPays(dictionaryBytes(reader.sizeInBytes(), n))) {
     gIndex.clearFilter();
@@ -231,7 +231,7 @@ DictionaryPass markByIndex(TextReader& reader, IndexedText& text, const StackGua
     pass = markWith(reader, text, guard, lookups, visit);
   }
   // The runs were noted at their first entries in the order of the build.
-  if (text.keys.partitionOrder != partitionOrderBefore) {
+  if (text.partitionOrder != partitionOrderBefore) {
     gatherRunStarts(n, text.table, gPrefixes, gStarts);
   }
   spreadRunStarts(n, text.table, gPrefixes, gStarts, text.masks);
@@ -244,20 +244,23 @@ DictionaryPass markDictionaryBy(RunSearch search, TextReader& reader, IndexedTex
                                 const StackGuard& guard, const DictionaryWordVisitor& visit) {
   if (text.textLength < 1) return readOnly(reader, visit);
   if (search == RunSearch::kIndex) return markByIndex(reader, text, guard, visit);
-  HalvingSearches searches(text.table, text.keys, text.textLength, text.masks);
+  HalvingSearches searches(text.store, text.table, text.textLength, text.masks);
   return markWith(reader, text, guard, searches, visit);
 }
 
-RunSearch chooseRunSearch(long long instanceBytes, const SortedKeys& keys, int16_t n) {
+RunSearch chooseRunSearch(long long instanceBytes, const TextStore& store, PositionTable table,
+                          int16_t n) {
   if (instanceBytes < 0 || instanceBytes >= kAlwaysIndexedBytes) return RunSearch::kIndex;
-  return instanceBytes > 6 * static_cast<long long>(estimateRuns(keys, n)) ? RunSearch::kIndex
-                                                                           : RunSearch::kHalving;
+  return instanceBytes > 6 * static_cast<long long>(estimateRuns(store, table, n))
+             ? RunSearch::kIndex
+             : RunSearch::kHalving;
 }
 
 DictionaryPass markDictionary(TextReader& reader, IndexedText& text, const StackGuard& guard,
                               const DictionaryWordVisitor& visit) {
   // The file's size is a hint only: it chooses between two exact searches.
-  const RunSearch search = chooseRunSearch(reader.sizeInBytes(), text.keys, text.textLength);
+  const RunSearch search =
+      chooseRunSearch(reader.sizeInBytes(), text.store, text.table, text.textLength);
   return markDictionaryBy(search, reader, text, guard, visit);
 }
 

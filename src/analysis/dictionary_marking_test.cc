@@ -69,7 +69,7 @@ Marked markFile(const std::string& path, Way way) {
         test::buildPositionIndex(instance.store, instance.n, instance.positionTable(), guard));
   } else {
     EXPECT_TRUE(buildPositionIndex(instance.store, instance.n, instance.positionTable(),
-                                   instance.keys, guard));
+                                   instance.text.partitionOrder, guard));
   }
   marked.built = entriesOf(instance);
   const auto keep = [&](std::string_view word) { marked.words.emplace_back(word); };
@@ -259,7 +259,7 @@ TEST(MarkDictionary, LeavesTheTableAsBuiltWhereNoWordSeesItsOrder) {
     const Marked marked = markFile(path, way);
     ASSERT_NE(marked.built, plain.built) << nameOf(way);
     EXPECT_EQ(entriesOf(*marked.instance), marked.built) << nameOf(way);
-    EXPECT_FALSE(marked.instance->keys.partitionOrder) << nameOf(way);
+    EXPECT_FALSE(marked.instance->text.partitionOrder) << nameOf(way);
     EXPECT_EQ(marked.instance->masks[1], 0x0001) << nameOf(way);
     EXPECT_EQ(marked.instance->masks[32049], 0x0001) << nameOf(way);
   }
@@ -292,7 +292,7 @@ TEST(MarkDictionary, TellsWhenTheSortBeforeAWordThroughTheStopRunsOutOfStack) {
       instance->n = kMaxTextLength;
       const StackGuard guard;
       ASSERT_TRUE(buildPositionIndex(instance->store, instance->n, instance->positionTable(),
-                                     instance->keys, guard));
+                                     instance->text.partitionOrder, guard));
       const DictionaryPass pass = markDictionaryBy(search, reader, instance->text, tiny);
       EXPECT_EQ(pass.stackExhausted, c.exhausted) << c.name;
       EXPECT_EQ(pass.words, 3) << c.name;

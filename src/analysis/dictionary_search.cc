@@ -12,7 +12,7 @@ namespace {
 // jump on the keys, which differ anywhere: half the keys of an English text
 // share their first 8 bytes with the key before, and a jump on that was
 // mispredicted about as often.
-int sharedBytes(const SortedKeys::Key& a, const SortedKeys::Key& b) {
+int sharedBytes(const SortKey& a, const SortKey& b) {
   const uint64_t high = a.high ^ b.high;
   const uint64_t low = a.low ^ b.low;
   const uint64_t highEqual = uint64_t{0} - (high == 0);
@@ -24,37 +24,50 @@ int sharedBytes(const SortedKeys::Key& a, const SortedKeys::Key& b) {
 
 using Wide = WideNumber;
 
+// The key at a position as the store holds it; before any word is placed,
+// the key that the sort saw.
+SortKey storedKey(const uint8_t* text, int16_t position) {
+  return {loadBigEndian(text + position), loadBigEndian(text + position + 8)};
+}
+
 Wide wide(uint64_t high, uint64_t low) {
   return {high, low};
 }
 
 }  // namespace
 
-void measureNeighbourPrefixes(const SortedKeys& keys, int16_t n, NeighbourPrefixes& prefixes) {
+void measureNeighbourPrefixes(const TextStore& store, PositionTable table, int16_t n,
+                              NeighbourPrefixes& prefixes) {
+  const uint8_t* text = store.bytes.data();
   prefixes.length[1] = 0;
+  SortKey previous = storedKey(text, table[1]);
   for (int k = 2; k <= n; ++k) {
-    prefixes.length[k] = static_cast<uint8_t>(sharedBytes(keys.at(k - 1), keys.at(k)));
+    const SortKey key = storedKey(text, table[k]);
+    prefixes.length[k] = static_cast<uint8_t>(sharedBytes(previous, key));
+    previous = key;
   }
 }
 
-long estimateRuns(const SortedKeys& keys, int16_t n) {
+long estimateRuns(const TextStore& store, PositionTable table, int16_t n) {
+  const uint8_t* text = store.bytes.data();
   long runs = n >= 1 ? kMaxWordLength : 0;
   for (int k = 2; k <= n; k += kRunSample) {
-    runs += kRunSample * (kMaxWordLength - sharedBytes(keys.at(k - 1), keys.at(k)));
+    const int shared = sharedBytes(storedKey(text, table[k - 1]), storedKey(text, table[k]));
+    runs += kRunSample * (kMaxWordLength - shared);
   }
   return runs;
 }
 
-HalvingSearches::HalvingSearches(PositionTable table, const SortedKeys& keys, int16_t n,
+HalvingSearches::HalvingSearches(const TextStore& store, PositionTable table, int16_t n,
                                  OccurrenceMasks masks)
-    : table_(table), keys_(keys), n_(n), masks_(masks) {
+    : text_(store.bytes.data()), table_(table), n_(n), masks_(masks) {
   // The bound lies among n+1 places (behind entry 0 to behind entry n);
   // each pass halves what is left, rounded down, whatever the probe says.
   for (int32_t left = n + 1; left > 1; left -= left / 2) steps_[stepCount_++] = left / 2;
 }
 
-// One word's search in progress: lo and hi point at sorted keys, the
-// word's bounds beside them. A key comes before the word in its first L
+// One word's search in progress: lo and hi point at entries of the sorted
+// table, the word's bounds beside them. A key comes before the word in its first L
 // bytes exactly when it is less than the word with zeros behind (`below`),
 // after it exactly when it is greater than the word with all ones behind
 // (`above`). lo starts at entry 0 and hi at entry n+1, taken as before and
@@ -65,8 +78,8 @@ HalvingSearches::HalvingSearches(PositionTable table, const SortedKeys& keys, in
 // and after the last pass lo is the last entry before the word and hi the
 // first after it, where the bounds tests of findOccurrenceRange leave them.
 struct dictionary_search_detail::Search {
-  const SortedKeys::Key* lo;
-  const SortedKeys::Key* hi;
+  const int16_t* lo;
+  const int16_t* hi;
   uint64_t belowHigh, belowLow;
   uint64_t aboveHigh, aboveLow;
 };
@@ -75,12 +88,12 @@ namespace {
 
 using dictionary_search_detail::Search;
 
-Search startSearch(const SortedKeys& keys, int16_t n, const WordBytes& word) {
+Search startSearch(PositionTable table, int16_t n, const WordBytes& word) {
   const uint64_t first = lowHalf(word.bytes);
   const uint64_t second = highHalf(word.bytes);
   const LeadingHalves keep = leadingHalves(word.length);
-  return {keys.keys(),
-          keys.keys() + n + 1,
+  return {table.data(),
+          table.data() + n + 1,
           reverseBytes(first),
           reverseBytes(second),
           reverseBytes(first | ~keep.first),
@@ -90,20 +103,22 @@ Search startSearch(const SortedKeys& keys, int16_t n, const WordBytes& word) {
 // Both probes of a pass for a word of at most 8 bytes: it is decided by the
 // first 8 bytes of a key, since the rest of `below` is 0 and of `above` all
 // ones. Selects, not jumps: the outcomes are as good as random.
-inline void probeShort(Search& search, int64_t step) {
-  const SortedKeys::Key* below = search.lo + step;
-  const SortedKeys::Key* above = search.hi - step;
-  search.lo = below->high < search.belowHigh ? below : search.lo;
-  search.hi = above->high > search.aboveHigh ? above : search.hi;
+inline void probeShort(const uint8_t* text, Search& search, int64_t step) {
+  const int16_t* below = search.lo + step;
+  const int16_t* above = search.hi - step;
+  search.lo = loadBigEndian(text + *below) < search.belowHigh ? below : search.lo;
+  search.hi = loadBigEndian(text + *above) > search.aboveHigh ? above : search.hi;
 }
 
 // The same for a word of 9 to 16 bytes, on all 16 bytes of a key; its high
 // half is all word, so `aboveHigh` is `belowHigh`.
-inline void probeLong(Search& search, int64_t step) {
-  const SortedKeys::Key* below = search.lo + step;
-  const SortedKeys::Key* above = search.hi - step;
-  const Wide belowKey = wide(below->high, below->low);
-  const Wide aboveKey = wide(above->high, above->low);
+inline void probeLong(const uint8_t* text, Search& search, int64_t step) {
+  const int16_t* below = search.lo + step;
+  const int16_t* above = search.hi - step;
+  const SortKey belowStored = storedKey(text, *below);
+  const SortKey aboveStored = storedKey(text, *above);
+  const Wide belowKey = wide(belowStored.high, belowStored.low);
+  const Wide aboveKey = wide(aboveStored.high, aboveStored.low);
   search.lo = belowKey < wide(search.belowHigh, search.belowLow) ? below : search.lo;
   search.hi = aboveKey > wide(search.belowHigh, search.aboveLow) ? above : search.hi;
 }
@@ -111,13 +126,13 @@ inline void probeLong(Search& search, int64_t step) {
 // Every pass for each search in turn; separate variables, not an array, so
 // that they stay in registers.
 template <bool kLong, typename... Searches>
-void runPasses(const int32_t* steps, int count, Searches&... searches) {
+void runPasses(const uint8_t* text, const int32_t* steps, int count, Searches&... searches) {
   for (int pass = 0; pass < count; ++pass) {
     const int64_t step = steps[pass];
     if constexpr (kLong) {
-      (probeLong(searches, step), ...);
+      (probeLong(text, searches, step), ...);
     } else {
-      (probeShort(searches, step), ...);
+      (probeShort(text, searches, step), ...);
     }
   }
 }
@@ -130,8 +145,8 @@ void HalvingSearches::finish() {
 }
 
 void HalvingSearches::mark(const Search& search, int length) {
-  const auto lo = static_cast<int32_t>(search.lo - keys_.keys());
-  const auto hi = static_cast<int32_t>(search.hi - keys_.keys());
+  const auto lo = static_cast<int32_t>(search.lo - table_.data());
+  const auto hi = static_cast<int32_t>(search.hi - table_.data());
   if (hi - lo < 2) return;
   const auto bit = static_cast<uint16_t>(1u << (length - 1));
   // The run's entries get the bit together: set at its first, the word was
@@ -143,11 +158,11 @@ void HalvingSearches::mark(const Search& search, int length) {
 void HalvingSearches::searchShort() {
   // The free places of a last group hold copies of its first word.
   for (int k = shortCount_; k < kShortSideBySide; ++k) shortWords_[k] = shortWords_[0];
-  Search s0 = startSearch(keys_, n_, shortWords_[0]);
-  Search s1 = startSearch(keys_, n_, shortWords_[1]);
-  Search s2 = startSearch(keys_, n_, shortWords_[2]);
-  Search s3 = startSearch(keys_, n_, shortWords_[3]);
-  runPasses<false>(steps_, stepCount_, s0, s1, s2, s3);
+  Search s0 = startSearch(table_, n_, shortWords_[0]);
+  Search s1 = startSearch(table_, n_, shortWords_[1]);
+  Search s2 = startSearch(table_, n_, shortWords_[2]);
+  Search s3 = startSearch(table_, n_, shortWords_[3]);
+  runPasses<false>(text_, steps_, stepCount_, s0, s1, s2, s3);
   const Search* done[] = {&s0, &s1, &s2, &s3};
   for (int k = 0; k < shortCount_; ++k) mark(*done[k], shortWords_[k].length);
   shortCount_ = 0;
@@ -155,13 +170,13 @@ void HalvingSearches::searchShort() {
 
 void HalvingSearches::searchLong() {
   for (int k = longCount_; k < kLongSideBySide; ++k) longWords_[k] = longWords_[0];
-  Search s0 = startSearch(keys_, n_, longWords_[0]);
-  Search s1 = startSearch(keys_, n_, longWords_[1]);
-  Search s2 = startSearch(keys_, n_, longWords_[2]);
-  Search s3 = startSearch(keys_, n_, longWords_[3]);
-  Search s4 = startSearch(keys_, n_, longWords_[4]);
-  Search s5 = startSearch(keys_, n_, longWords_[5]);
-  runPasses<true>(steps_, stepCount_, s0, s1, s2, s3, s4, s5);
+  Search s0 = startSearch(table_, n_, longWords_[0]);
+  Search s1 = startSearch(table_, n_, longWords_[1]);
+  Search s2 = startSearch(table_, n_, longWords_[2]);
+  Search s3 = startSearch(table_, n_, longWords_[3]);
+  Search s4 = startSearch(table_, n_, longWords_[4]);
+  Search s5 = startSearch(table_, n_, longWords_[5]);
+  runPasses<true>(text_, steps_, stepCount_, s0, s1, s2, s3, s4, s5);
   const Search* done[] = {&s0, &s1, &s2, &s3, &s4, &s5};
   for (int k = 0; k < longCount_; ++k) mark(*done[k], longWords_[k].length);
   longCount_ = 0;
@@ -176,8 +191,8 @@ void PrefixRunIndex::insert(const Probe& probe, int length, int16_t position) {
   at.positions[slot] = position;
 }
 
-void PrefixRunIndex::build(const TextStore& store, PositionTable table, const SortedKeys& keys,
-                           int16_t n, const NeighbourPrefixes& prefixes) {
+void PrefixRunIndex::build(const TextStore& store, PositionTable table, int16_t n,
+                           const NeighbourPrefixes& prefixes) {
   text_ = store.bytes.data();
   // The entries grouped by their shared prefix, each group in table order:
   // the runs of length L start at the entries of groups 0 to L-1.
@@ -217,11 +232,12 @@ void PrefixRunIndex::build(const TextStore& store, PositionTable table, const So
     const LeadingHalves keep = leadingHalves(length);
     const int starts = groupEnd[length];
     for (int g = 0; g < starts; ++g) {
-      const int16_t k = byShared_[g];
-      // The key's bytes as whole loads of the text hold them.
-      const uint64_t first = reverseBytes(keys.at(k).high) & keep.first;
-      const uint64_t second = reverseBytes(keys.at(k).low) & keep.second;
-      insert(probeAt(hashOf(first, second), length), length, table[k]);
+      const int16_t position = table[byShared_[g]];
+      // The run's bytes as a word's block holds them.
+      uint64_t halves[2];
+      std::memcpy(halves, text_ + position, sizeof halves);
+      const uint64_t hash = hashOf(halves[0] & keep.first, halves[1] & keep.second);
+      insert(probeAt(hash, length), length, position);
     }
   }
 }

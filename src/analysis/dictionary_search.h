@@ -8,7 +8,10 @@
 // and begin with the word. For a large dictionary every such run of the
 // text, for every L, goes once into PrefixRunIndex, so that a word's run is
 // found with one lookup; a small one is searched with the halving search on
-// the sorted keys (HalvingSearches), which marks each run it finds. The
+// the sorted table (HalvingSearches), which marks each run it finds. Both
+// read a key where it lies, in the store at the entry's position: the
+// table (64 KiB) and the text (32 KiB) stay in the L2 cache, and no copy of
+// the keys (512 KiB, 128 pages to fault in) is made. The
 // index's pass notes only the position of each found run's first entry
 // (RunStarts), and one pass over the table at the end spreads each noted
 // bit over its run.
@@ -89,14 +92,18 @@ struct NeighbourPrefixes {
   std::array<uint8_t, kTableEntries> length;
 };
 
-// Fills entries 1..n of `prefixes` from the sorted keys.
-void measureNeighbourPrefixes(const SortedKeys& keys, int16_t n, NeighbourPrefixes& prefixes);
+// Fills entries 1..n of `prefixes` from the keys of the sorted table, read
+// in the store, whose word area must still be all zeros (no word placed):
+// there the store's bytes are the keys that the sort saw.
+void measureNeighbourPrefixes(const TextStore& store, PositionTable table, int16_t n,
+                              NeighbourPrefixes& prefixes);
 
 // About how many runs of all lengths entries 1..n have (what PrefixRunIndex
 // would hold), from every kRunSample-th pair of neighbours: enough to choose
 // a search by, at an eighth of the reads of a count.
 inline constexpr int kRunSample = 8;
-long estimateRuns(const SortedKeys& keys, int16_t n);
+// The same store and table as measureNeighbourPrefixes.
+long estimateRuns(const TextStore& store, PositionTable table, int16_t n);
 
 // The runs that the index's pass found, by the position of their first
 // entry: bit L-1 of entry p set when a word of length L occurs at the run of
@@ -109,7 +116,7 @@ namespace dictionary_search_detail {
 struct Search;
 }
 
-// The two-ended halving search of findOccurrenceRange on the sorted keys,
+// The two-ended halving search of findOccurrenceRange on the sorted table,
 // for words that hold no "." or a text that does not reach the word area,
 // several words side by side: one word's probe waits for its key while the
 // others' compare. Words of at most 8 bytes are decided on the first half
@@ -123,10 +130,13 @@ class HalvingSearches {
   static constexpr int kShortSideBySide = 4;
   static constexpr int kLongSideBySide = 6;
 
-  // n at least 1; `table` and `keys` sorted, as buildPositionIndex leaves
-  // them (or sortPositionsExactly, also between words). Reads the keys of
-  // entries 1..n only.
-  HalvingSearches(PositionTable table, const SortedKeys& keys, int16_t n, OccurrenceMasks masks);
+  // n at least 1; `table` sorted, as buildPositionIndex leaves it (or
+  // sortPositionsExactly, also between words). Reads entries 1..n only, and
+  // the store at their positions: words placed in the word area meanwhile
+  // change no outcome, since such a word holds no "." or the keys do not
+  // reach the area (a key that reaches it holds the text's "." before it,
+  // where a word without one differs from it).
+  HalvingSearches(const TextStore& store, PositionTable table, int16_t n, OccurrenceMasks masks);
   void add(const WordBytes& word);
   // Searches the words still waiting.
   void finish();
@@ -136,8 +146,8 @@ class HalvingSearches {
   void searchLong();
   void mark(const dictionary_search_detail::Search& search, int length);
 
+  const uint8_t* text_;
   PositionTable table_;
-  const SortedKeys& keys_;
   int16_t n_;
   OccurrenceMasks masks_;
   // Each pass's step: half of what is left of n+1 places, rounded down.
@@ -183,11 +193,13 @@ class PrefixRunIndex {
   static constexpr long kMaxRuns = 256 + 15L * kMaxTextLength;
   static constexpr long kMaxBuckets = kMaxRuns / kMeanRuns + kMaxWordLength;
 
-  // Indexes the runs of entries 1..n (n at least 1) of `keys`. The lookups
-  // compare words with `store` at the positions of `table`: there the text
-  // is what the sort saw, and a word that holds no "." never matches bytes
-  // in the word area, since they lie behind the text's closing ".".
-  void build(const TextStore& store, PositionTable table, const SortedKeys& keys, int16_t n,
+  // Indexes the runs of entries 1..n (n at least 1) of the sorted `table`,
+  // whose shared prefixes are `prefixes`; the store's word area must still
+  // be all zeros, as for measureNeighbourPrefixes. The lookups compare words
+  // with `store` at the positions of `table`: there the text is what the
+  // sort saw, and a word that holds no "." never matches bytes in the word
+  // area, since they lie behind the text's closing ".".
+  void build(const TextStore& store, PositionTable table, int16_t n,
              const NeighbourPrefixes& prefixes);
 
   // Filter bits a run; a table of fewer bytes than kFilteredTableBytes

@@ -24,11 +24,10 @@ int32_t lookUp(const PrefixRunIndex& index, const WordBytes& word) {
   return index.find(word, index.probeFor(word));
 }
 
-// An instance with its index: the table and keys as buildPositionIndex
-// leaves them, the neighbours' shared lengths and the runs.
+// An instance with its index: the table as buildPositionIndex leaves it,
+// the neighbours' shared lengths and the runs.
 struct Indexed {
   test::TextTablesPtr instance;
-  SortedKeys* keys = nullptr;
   std::unique_ptr<NeighbourPrefixes> prefixes = std::make_unique<NeighbourPrefixes>();
   std::unique_ptr<PrefixRunIndex> index = std::make_unique<PrefixRunIndex>();
 };
@@ -38,11 +37,10 @@ Indexed indexText(std::string_view text) {
   indexed.instance = makeText(text);
   test::TextTables& instance = *indexed.instance;
   EXPECT_TRUE(test::buildIndex(instance));
-  indexed.keys = &instance.keys;
   if (instance.n >= 1) {
-    measureNeighbourPrefixes(*indexed.keys, instance.n, *indexed.prefixes);
-    indexed.index->build(instance.store, instance.positionTable(), *indexed.keys, instance.n,
-                         *indexed.prefixes);
+    measureNeighbourPrefixes(instance.store, instance.positionTable(), instance.n,
+                             *indexed.prefixes);
+    indexed.index->build(instance.store, instance.positionTable(), instance.n, *indexed.prefixes);
   }
   return indexed;
 }
@@ -53,8 +51,11 @@ std::string bytesOf(const WordBytes& word) {
   return std::string(block, 16);
 }
 
-// The first `length` bytes of a sort key, as a word's block holds them.
-WordBytes prefixOfKey(const SortedKeys::Key& key, int length) {
+// The first `length` bytes of the sort key of entry k, as a word's block
+// holds them.
+WordBytes prefixOfEntry(const Indexed& indexed, int k, int length) {
+  const test::TextTables& instance = *indexed.instance;
+  const SortKey key = sortKeyAt(instance.store, instance.positions[k]);
   std::string bytes(16, '\0');
   for (int k = 0; k < 8; ++k) {
     bytes[k] = static_cast<char>(key.high >> (56 - 8 * k));
@@ -164,7 +165,7 @@ TEST(PrefixRunIndex, FindsEveryRunOfTheTextAtItsFirstEntry) {
       for (int length = 1; length <= kMaxWordLength; ++length) {
         int first = k;
         while (indexed.prefixes->length[first] >= length) --first;
-        const int32_t found = lookUp(*indexed.index, prefixOfKey(indexed.keys->at(k), length));
+        const int32_t found = lookUp(*indexed.index, prefixOfEntry(indexed, k, length));
         ASSERT_EQ(found, instance.positions[first]) << "n = " << n << ", length " << length;
       }
     }
@@ -183,13 +184,14 @@ TEST(PrefixRunIndex, FindsTheRunOfTheSearchOnTheStore) {
     Indexed indexed = indexText(text);
     test::TextTables& instance = *indexed.instance;
     std::array<uint16_t, kTableEntries> expected{};
-    HalvingSearches searches(instance.positionTable(), *indexed.keys, instance.n,
+    HalvingSearches searches(instance.store, instance.positionTable(), instance.n,
                              instance.occurrenceMasks());
-    // The searches read entries 1..n only: around them, keys that would
-    // send a bound astray (entry 0 after every word, those behind n before
-    // every word) show any other read.
-    indexed.keys->keys()[0] = {~uint64_t{0}, ~uint64_t{0}};
-    for (int k = instance.n + 1; k <= SortedKeys::kLast; ++k) indexed.keys->keys()[k] = {0, 0};
+    // The searches read entries 1..n only: around them, positions whose
+    // keys would send a bound astray show any other read. Entry 0 gets the
+    // position of the greatest key (after nearly every word), and those
+    // behind n hold position 0, whose key (a zero byte, then the text) lies
+    // before nearly every word.
+    instance.positions[0] = instance.positions[instance.n];
     for (int w = 0; w < 203; ++w) {
       const std::string word = test::randomWord(random, instance, alphabet);
       // Words through the stop into the word area are not for these searches.
@@ -267,7 +269,7 @@ TEST(PrefixRunIndex, FilterLetsEveryRunOfTheTextThrough) {
     const int n = indexed.instance->n;
     for (int k = 1; k <= n; ++k) {
       for (int length = 1; length <= kMaxWordLength; ++length) {
-        const WordBytes word = prefixOfKey(indexed.keys->at(k), length);
+        const WordBytes word = prefixOfEntry(indexed, k, length);
         ASSERT_TRUE(indexed.index->mayOccur(PrefixRunIndex::hashOf(word), length))
             << "n = " << n << ", entry " << k << ", length " << length;
       }
@@ -323,9 +325,8 @@ TEST(PrefixRunIndex, FilterForgetsTheRunsOfAnEarlierText) {
   for (const std::string* text : {&first, &second}) {
     auto instance = makeText(*text);
     ASSERT_TRUE(test::buildIndex(*instance));
-    measureNeighbourPrefixes(instance->keys, instance->n, *prefixes);
-    index->build(instance->store, instance->positionTable(), instance->keys, instance->n,
-                 *prefixes);
+    measureNeighbourPrefixes(instance->store, instance->positionTable(), instance->n, *prefixes);
+    index->build(instance->store, instance->positionTable(), instance->n, *prefixes);
     index->buildFilter();
   }
   long passed = 0;
@@ -403,7 +404,8 @@ TEST(EstimateRuns, StaysNearTheCountOfRuns) {
   for (const Case& c : cases) {
     const Indexed indexed = indexText(c.text);
     const double runs = static_cast<double>(runsOf(indexed));
-    const double estimate = static_cast<double>(estimateRuns(*indexed.keys, indexed.instance->n));
+    const double estimate = static_cast<double>(estimateRuns(
+        indexed.instance->store, indexed.instance->positionTable(), indexed.instance->n));
     EXPECT_NEAR(estimate, runs, runs * c.within) << c.name;
   }
 }
@@ -414,14 +416,14 @@ TEST(PrefixRunIndex, ForgetsTheRunsOfAnEarlierText) {
   auto index = std::make_unique<PrefixRunIndex>();
   auto first = makeText(std::string(3000, 'x') + "abc");
   ASSERT_TRUE(test::buildIndex(*first));
-  measureNeighbourPrefixes(first->keys, first->n, *prefixes);
-  index->build(first->store, first->positionTable(), first->keys, first->n, *prefixes);
+  measureNeighbourPrefixes(first->store, first->positionTable(), first->n, *prefixes);
+  index->build(first->store, first->positionTable(), first->n, *prefixes);
   ASSERT_NE(lookUp(*index, wordOf("abc")), 0);
 
   auto second = makeText("ab");
   ASSERT_TRUE(test::buildIndex(*second));
-  measureNeighbourPrefixes(second->keys, second->n, *prefixes);
-  index->build(second->store, second->positionTable(), second->keys, second->n, *prefixes);
+  measureNeighbourPrefixes(second->store, second->positionTable(), second->n, *prefixes);
+  index->build(second->store, second->positionTable(), second->n, *prefixes);
   EXPECT_EQ(lookUp(*index, wordOf("abc")), 0);
   EXPECT_EQ(lookUp(*index, wordOf("xxx")), 0);
   EXPECT_EQ(lookUp(*index, wordOf("ab")), 1);

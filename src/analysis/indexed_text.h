@@ -1,6 +1,6 @@
 // IndexedText: one instance's text as instance analysis leaves it, named
 // once. The record names state that its maker owns: the checker's run holds
-// the store and the keys in static storage and obtains the tables through
+// the store in static storage and obtains the tables through
 // its allocator; a tool or a test holds all of it in a block of its own.
 // analyseInstance (instance_analysis.h) fills it from an instance file; the
 // dictionary pass (dictionary_marking.h) and the answer's judging read it.
@@ -21,11 +21,13 @@ struct IndexedText {
   // n: the number of text characters, 0 to kMaxTextLength.
   int16_t textLength = 0;
   // Entries 1..n: the positions sorted by their 16-byte keys
-  // (buildPositionIndex), and those keys in table order.
+  // (buildPositionIndex).
   PositionTable table;
-  SortedKeys& keys;
   // Bit k of entry p: a dictionary word of length k+1 is written at p.
   OccurrenceMasks masks;
+  // Whether the table's equal keys stand as the partition sort leaves them
+  // (buildPositionIndex, sortPositionsExactly).
+  bool partitionOrder = false;
 };
 
 }  // namespace segcheck

@@ -34,7 +34,7 @@ InstanceAnalysis analyseInstance(TextReader& reader, IndexedText& text,
   text.textLength = load.textLength;
 
   const StackGuard guard;
-  if (!buildPositionIndex(text.store, text.textLength, text.table, text.keys, guard)) {
+  if (!buildPositionIndex(text.store, text.textLength, text.table, text.partitionOrder, guard)) {
     analysis.failure = stackExhausted();
     return analysis;
   }

@@ -95,7 +95,7 @@ SEGCHECK_NOINLINE bool StackGuard::exhausted() const {
 
 namespace {
 
-using Key = SortedKeys::Key;
+using Key = SortKey;
 
 // Whether key a comes before key b: the halves compared as one number, with
 // no branch.
@@ -585,46 +585,48 @@ bool mostlyRepeatsAShortPiece(const TextStore& store, int n) {
   return false;
 }
 
-// The sort key of `position` as the build sees it: with the word area all
-// zeros, whatever words have been placed there since.
-Key keyBeforeAnyWord(const TextStore& store, int position) {
-  Key key{loadBigEndian(store.at(position)), loadBigEndian(store.at(position + kWordBytes))};
-  const int textBytes = kWordPosition - position;
-  if (textBytes >= kMaxWordLength) return key;
-  // Keep the leading textBytes (2 to 15) bytes of the 16: they sit in the
-  // high end.
-  const WideNumber kept = keepHighBits({key.high, key.low}, 8 * textBytes);
-  return {kept.high, kept.low};
-}
+// The keys of the partition sort in the order of its table, entries 1..n;
+// the other entries are never read. Static, so that a text that the
+// partition sort does not take on touches none of it.
+std::array<Key, kTableEntries> gPartitionKeys;
 
 // The partition sort over the table 1, 2, ..., n.
-bool partitionSort(const TextStore& store, int16_t n, PositionTable table, Key* key,
+bool partitionSort(const TextStore& store, int16_t n, PositionTable table,
                    const StackGuard& guard) {
+  Key* key = gPartitionKeys.data();
   for (int16_t p = 1; p <= n; ++p) {
     table[p] = p;
-    key[p] = keyBeforeAnyWord(store, p);
+    key[p] = sortKeyAt(store, p);
   }
   return sortRange(Entries{key, table.data()}, guard, 1, n);
 }
 
 }  // namespace
 
-bool buildPositionIndex(const TextStore& store, int16_t n, PositionTable table, SortedKeys& keys,
-                        const StackGuard& guard) {
-  Key* key = keys.keys();
-  keys.partitionOrder = n < kShortestRankedText || mostlyRepeatsAShortPiece(store, n);
-  if (keys.partitionOrder) return partitionSort(store, n, table, key, guard);
+SortKey sortKeyAt(const TextStore& store, int position) {
+  Key key{loadBigEndian(store.at(position)), loadBigEndian(store.at(position + kWordBytes))};
+  const int textBytes = kWordPosition - position;
+  if (textBytes >= kMaxWordLength) return key;
+  // Keep the leading textBytes (1 to 15) bytes of the 16: they sit in the
+  // high end.
+  const WideNumber kept = keepHighBits({key.high, key.low}, 8 * textBytes);
+  return {kept.high, kept.low};
+}
+
+bool buildPositionIndex(const TextStore& store, int16_t n, PositionTable table,
+                        bool& partitionOrder, const StackGuard& guard) {
+  partitionOrder = n < kShortestRankedText || mostlyRepeatsAShortPiece(store, n);
+  if (partitionOrder) return partitionSort(store, n, table, guard);
   if (guard.exhausted()) return false;
   DoublingSort::sort(store, n, table.data());
-  for (int k = 1; k <= n; ++k) key[k] = keyBeforeAnyWord(store, table[k]);
   return true;
 }
 
-bool sortPositionsExactly(const TextStore& store, int16_t n, PositionTable table, SortedKeys& keys,
-                          const StackGuard& guard) {
-  if (keys.partitionOrder) return true;
-  if (!partitionSort(store, n, table, keys.keys(), guard)) return false;
-  keys.partitionOrder = true;
+bool sortPositionsExactly(const TextStore& store, int16_t n, PositionTable table,
+                          bool& partitionOrder, const StackGuard& guard) {
+  if (partitionOrder) return true;
+  if (!partitionSort(store, n, table, guard)) return false;
+  partitionOrder = true;
   return true;
 }
 

@@ -32,72 +32,53 @@ class StackGuard {
   std::size_t budget_;
 };
 
-// The sort keys of PositionTable entries in table order, each as two
-// big-endian numbers (bytes 0 to 7 and 8 to 15 of the key), so that numeric
-// order is key order and a search probe needs no trip through the table and
-// the store. Entry 0 and the entries behind n are never written (the index's
-// build writes entries 1..n only, so a short text touches little of the
-// array), and a search reads entries 1..n only: its bounds start at entry 0
-// and entry n+1.
-struct SortedKeys {
-  static constexpr int kFirst = 0;
-  static constexpr int kLast = kMaxTextLength + 1;
-  static constexpr int kEntries = kLast - kFirst + 1;
-
-  // The two halves of a key side by side, so that a probe of all 16 bytes
-  // loads from one cache line.
-  struct alignas(16) Key {
-    uint64_t high;  // bytes 0 to 7
-    uint64_t low;   // bytes 8 to 15
-    bool operator==(const Key& other) const { return high == other.high && low == other.low; }
-  };
-
-  // Entry k lies at index k - kFirst; keys()[k] addresses it.
-  const Key* keys() const { return entries.data() - kFirst; }
-  Key* keys() { return entries.data() - kFirst; }
-  const Key& at(int entry) const { return keys()[entry]; }
-
-  std::array<Key, kEntries> entries{};
-  // Whether entries 1..n stand exactly as the partition sort leaves them,
-  // equal keys included (see sortPositionsExactly).
-  bool partitionOrder = false;
+// A sort key: the 16 bytes from a position as two big-endian numbers (bytes
+// 0 to 7 and 8 to 15), so that numeric order is key order.
+struct SortKey {
+  uint64_t high;  // bytes 0 to 7
+  uint64_t low;   // bytes 8 to 15
+  bool operator==(const SortKey& other) const { return high == other.high && low == other.low; }
 };
 
+// The sort key of `position` (0 to kWordPosition - 1) as the sort sees it:
+// with the word area all zeros, whatever words have been placed there since.
+SortKey sortKeyAt(const TextStore& store, int position);
+
 // Sets entries 1..n of `table` to the positions 1..n sorted by their sort
-// keys, and entries 1..n of `keys` to those keys in table order; nothing
-// else of `keys` but partitionOrder. The store must hold the text as
+// keys. The store must hold the text as
 // loadText leaves it (the full stop at n+1, zeros behind it, the word area
 // still all zeros).
 //
-// Equal keys stand in any order, and keys.partitionOrder tells whether it is
+// Equal keys stand in any order, and `partitionOrder` tells whether it is
 // the partition sort's. That order can be seen only where the keys of the
 // last positions reach into the word area (n of 32,036 and more): the sort
 // saw zeros there, a search of the store sees the word under test. Whoever
-// searches the store there first calls sortPositionsExactly.
+// searches the store there first calls sortPositionsExactly. Whoever reads
+// a key later reads it from the store through the table: no copy of the
+// keys outlives the sort.
 //
 // Texts below 256 bytes, and a text that for the most part repeats a piece
 // of at most 4 bytes (one letter, abab...), whose keys are nearly all among
-// a few, are sorted by the partition sort itself (below); partitionOrder is
-// then true. Other texts are sorted without recursion, by ranking their keys
-// (equal keys then in an order of its own); the guard is checked
-// once, and the build returns false when it reports the stack exhausted. The
-// ranking works in static scratch of fixed size (192 KiB): one build at a
-// time.
-bool buildPositionIndex(const TextStore& store, int16_t n, PositionTable table, SortedKeys& keys,
-                        const StackGuard& guard);
+// a few, are sorted by the partition sort itself (below), which works on a
+// copy of the keys in static scratch (16 bytes an entry, touched as far as
+// the text reaches); partitionOrder is then true. Other texts are sorted without recursion, by
+// ranking their keys (equal keys then in an order of its own); the guard is checked once, and the
+// build returns false when it reports the stack exhausted. The ranking works in static scratch of
+// fixed size (192 KiB): one build at a time.
+bool buildPositionIndex(const TextStore& store, int16_t n, PositionTable table,
+                        bool& partitionOrder, const StackGuard& guard);
 
-// Puts entries 1..n of `table` and `keys`, as buildPositionIndex left them,
-// exactly in the order that the partition sort with the middle entry's
-// position as pivot, both scans stopping at a key equal to the pivot's,
-// gives from the table 1, 2, ..., n, equal keys included; the keys follow
-// the table, those around 1..n stay. The keys are those that the build saw:
-// the word area counts as zeros, whatever it holds now. Does nothing when
-// keys.partitionOrder is already true, and sets it. Each part of a
+// Puts entries 1..n of `table`, as buildPositionIndex left them, exactly in
+// the order that the partition sort with the middle entry's position as
+// pivot, both scans stopping at a key equal to the pivot's, gives from the
+// table 1, 2, ..., n, equal keys included. The keys are those that the build
+// saw: the word area counts as zeros, whatever it holds now. Does nothing
+// when `partitionOrder` is already true, and sets it. Each part of a
 // partition that is sorted by a nested call is at most half of its caller's
 // range, so the calls nest at most log2(n)+2 deep; each checks the guard
 // first, and the sort returns false (the table then partly sorted) when it
 // reports the stack exhausted.
-bool sortPositionsExactly(const TextStore& store, int16_t n, PositionTable table, SortedKeys& keys,
-                          const StackGuard& guard);
+bool sortPositionsExactly(const TextStore& store, int16_t n, PositionTable table,
+                          bool& partitionOrder, const StackGuard& guard);
 
 }  // namespace segcheck

@@ -26,12 +26,12 @@ constexpr int kShortestTextIntoWordArea = kWordPosition - kMaxWordLength + 1;
 static_assert(kShortestTextIntoWordArea == 32036);
 
 // A store loaded as loadText leaves it (the text at 1..n, "." at n+1, zeros
-// behind), a position table, and the keys; heap-held, as the tables are too
+// behind), a position table, and its order's flag; heap-held, as the tables are too
 // large for a test's stack.
 struct Indexed {
   TextStore store;
   std::array<int16_t, kTableEntries> positions{};
-  SortedKeys keys;
+  bool partitionOrder = false;
   int16_t n = 0;
 
   PositionTable table() { return PositionTable(positions); }
@@ -52,7 +52,8 @@ std::unique_ptr<Indexed> loaded(std::string_view text) {
 std::unique_ptr<Indexed> indexed(std::string_view text) {
   auto index = loaded(text);
   const StackGuard guard;
-  EXPECT_TRUE(buildPositionIndex(index->store, index->n, index->table(), index->keys, guard));
+  EXPECT_TRUE(
+      buildPositionIndex(index->store, index->n, index->table(), index->partitionOrder, guard));
   return index;
 }
 
@@ -127,6 +128,27 @@ TEST(ComparePrefixes, AgreesWithBytewiseComparisonOnRandomPositions) {
   }
 }
 
+// A position's sort key: its 16 bytes, the first most significant, with the
+// bytes of the word area taken as zeros whatever they hold, and from any
+// position below that area.
+TEST(SortKeyAt, HoldsTheBytesTheSortSees) {
+  TextStore store;
+  for (int p = 0; p < kWordPosition; ++p) store[p] = static_cast<uint8_t>(0x80 + p % 61);
+  std::fill_n(store.bytes.begin() + kWordPosition, kMaxWordLength + 16, uint8_t{0xEE});
+  for (const int position :
+       {0, 1, 500, kWordPosition - 17, kWordPosition - 16, kWordPosition - 15, kWordPosition - 9,
+        kWordPosition - 8, kWordPosition - 7, kWordPosition - 1}) {
+    uint8_t expected[16] = {};
+    for (int b = 0; b < 16 && position + b < kWordPosition; ++b) expected[b] = store[position + b];
+    const SortKey key = sortKeyAt(store, position);
+    for (int b = 0; b < 16; ++b) {
+      const uint64_t half = b < 8 ? key.high : key.low;
+      ASSERT_EQ(static_cast<uint8_t>(half >> (56 - 8 * (b % 8))), expected[b])
+          << "position " << position << ", byte " << b;
+    }
+  }
+}
+
 TEST(BuildPositionIndex, OrdersSmallTextsByTheirKeys) {
   struct Case {
     const char* name;
@@ -175,26 +197,6 @@ void expectSortedIndex(const Indexed& index, const std::string& what) {
   EXPECT_EQ(sorted, all) << what;
 }
 
-// Each key is the 16 bytes of its entry's position as the sort saw them, and
-// around 1..n the keys are untouched: zeros, as when obtained.
-void expectKeysOfTheTable(const Indexed& index, const std::string& what) {
-  const SortedKeys& keys = index.keys;
-  for (int k = 1; k <= index.n; ++k) {
-    const int position = index.positions[k];
-    for (int b = 0; b < 16; ++b) {
-      const uint64_t half = b < 8 ? keys.at(k).high : keys.at(k).low;
-      const auto byte = static_cast<uint8_t>(half >> (56 - 8 * (b % 8)));
-      ASSERT_EQ(byte, index.store[position + b]) << what << ": entry " << k << " byte " << b;
-    }
-  }
-  for (int k = SortedKeys::kFirst; k <= 0; ++k) {
-    ASSERT_EQ(keys.at(k).high | keys.at(k).low, 0u) << what << ": entry " << k;
-  }
-  for (int k = index.n + 1; k <= SortedKeys::kLast; ++k) {
-    ASSERT_EQ(keys.at(k).high | keys.at(k).low, 0u) << what << ": entry " << k;
-  }
-}
-
 // The table holds the keys of the model's table in the same order, and each
 // run of equal keys the same positions, in any order.
 void expectTheModelsKeysAndRuns(const Indexed& index, const Indexed& model,
@@ -234,30 +236,29 @@ void placeWordBytes(Indexed& index, uint8_t fill) {
   std::fill_n(index.store.bytes.begin() + kWordPosition, kMaxWordLength, fill);
 }
 
-// The checker's sort against the model: sorted, a permutation, the keys of
-// its entries, the model's keys in the model's order, and the flag telling
-// whether equal keys stand as the model put them. Then the exact sort, with
-// bytes in the word area that it must take as zeros: the very table of the
-// model, equal keys included, with its keys.
+// The checker's sort against the model: sorted, a permutation, the model's
+// keys in the model's order, and the flag telling whether equal keys stand
+// as the model put them. Then the exact sort, with bytes in the word area
+// that it must take as zeros: the very table of the model, equal keys
+// included.
 void expectAsTheModel(std::string_view text, const std::string& what) {
   auto index = indexed(text);
   auto model = modelIndexed(text);
   expectSortedIndex(*index, what);
-  expectKeysOfTheTable(*index, what);
   expectNothingBehindTheEntries(*index, what);
   expectTheModelsKeysAndRuns(*index, *model, what);
-  if (index->keys.partitionOrder) {
+  if (index->partitionOrder) {
     ASSERT_EQ(index->sorted(), model->sorted()) << what;
   }
 
   placeWordBytes(*index, 'a');
   const StackGuard guard;
-  ASSERT_TRUE(sortPositionsExactly(index->store, index->n, index->table(), index->keys, guard))
+  ASSERT_TRUE(
+      sortPositionsExactly(index->store, index->n, index->table(), index->partitionOrder, guard))
       << what;
   placeWordBytes(*index, 0);
-  ASSERT_TRUE(index->keys.partitionOrder) << what;
+  ASSERT_TRUE(index->partitionOrder) << what;
   ASSERT_EQ(index->sorted(), model->sorted()) << what << ", sorted exactly";
-  expectKeysOfTheTable(*index, what + ", sorted exactly");
   expectNothingBehindTheEntries(*index, what + ", sorted exactly");
 }
 
@@ -378,7 +379,8 @@ TEST(SortPositionsExactly, KeepsTheModelsOrderOfEqualKeysThatRunIntoTheWordArea)
   const std::string_view word = "a.a.a.a.a.a.a.a.";
   std::copy(word.begin(), word.end(), index->store.bytes.begin() + kWordPosition);
   const StackGuard guard;
-  ASSERT_TRUE(sortPositionsExactly(index->store, index->n, index->table(), index->keys, guard));
+  ASSERT_TRUE(
+      sortPositionsExactly(index->store, index->n, index->table(), index->partitionOrder, guard));
   ASSERT_EQ(index->sorted(), model->sorted());
   const std::vector<int16_t> sorted = index->sorted();
   const auto first = std::find(sorted.begin(), sorted.end(), int16_t{1});
@@ -390,25 +392,26 @@ TEST(BuildPositionIndex, StopsWhenTheGuardReportsTheStackUsedUp) {
   std::mt19937 random(11);
   auto index = loaded(randomText(random, 1000, "abc"));
   const StackGuard tiny(1);
-  EXPECT_FALSE(buildPositionIndex(index->store, index->n, index->table(), index->keys, tiny));
+  EXPECT_FALSE(
+      buildPositionIndex(index->store, index->n, index->table(), index->partitionOrder, tiny));
   EXPECT_FALSE(test::buildPositionIndex(index->store, index->n, index->table(), tiny));
   // The longest texts are ranked too; their exact sort nests.
   auto longest = loaded(randomText(random, kMaxTextLength, "abc"));
-  EXPECT_FALSE(
-      buildPositionIndex(longest->store, longest->n, longest->table(), longest->keys, tiny));
+  EXPECT_FALSE(buildPositionIndex(longest->store, longest->n, longest->table(),
+                                  longest->partitionOrder, tiny));
   const StackGuard guard;
-  ASSERT_TRUE(
-      buildPositionIndex(longest->store, longest->n, longest->table(), longest->keys, guard));
-  EXPECT_FALSE(
-      sortPositionsExactly(longest->store, longest->n, longest->table(), longest->keys, tiny));
-  EXPECT_FALSE(longest->keys.partitionOrder);
+  ASSERT_TRUE(buildPositionIndex(longest->store, longest->n, longest->table(),
+                                 longest->partitionOrder, guard));
+  EXPECT_FALSE(sortPositionsExactly(longest->store, longest->n, longest->table(),
+                                    longest->partitionOrder, tiny));
+  EXPECT_FALSE(longest->partitionOrder);
   // A table already in the partition's order needs no sort.
   auto repeated = loaded(std::string(kMaxTextLength, 'a'));
-  ASSERT_TRUE(
-      buildPositionIndex(repeated->store, repeated->n, repeated->table(), repeated->keys, guard));
-  EXPECT_TRUE(repeated->keys.partitionOrder);
-  EXPECT_TRUE(
-      sortPositionsExactly(repeated->store, repeated->n, repeated->table(), repeated->keys, tiny));
+  ASSERT_TRUE(buildPositionIndex(repeated->store, repeated->n, repeated->table(),
+                                 repeated->partitionOrder, guard));
+  EXPECT_TRUE(repeated->partitionOrder);
+  EXPECT_TRUE(sortPositionsExactly(repeated->store, repeated->n, repeated->table(),
+                                   repeated->partitionOrder, tiny));
 }
 
 TEST(StackGuard, IsNotExhaustedWhereItWasMade) {

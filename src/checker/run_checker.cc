@@ -27,9 +27,6 @@ namespace {
 // All text state of a run; cleared at the start of each run (of each
 // session, for a CheckerSession's runs).
 TextStore gStore;
-// The sort keys in table order, for the dictionary search; rebuilt by each
-// run's position index over entries 0..n+1.
-SortedKeys gKeys;
 
 constexpr std::size_t kTableBytes = kTableEntries * sizeof(uint16_t);
 const char* const kTableNames[3] = {"position table", "occurrence masks", "word counts"};
@@ -85,7 +82,7 @@ void obtainTables(Tables& tables) {
 
   reader.openForReading(commandArgument(currentEnvironment().commandTail, 1));
   stopOnInstanceOpenFailure(reader);
-  IndexedText text{gStore, 0, tables.positions(), gKeys, tables.masks()};
+  IndexedText text{gStore, 0, tables.positions(), tables.masks()};
   stopOnFailure(analyseInstance(reader, text).failure);
   reader.close();
   stopOnFailure(reader, "close instance file");

@@ -18,7 +18,6 @@ namespace segcheck {
 struct InstanceTables {
   TextStore store;
   std::array<int16_t, kTableEntries> positions;
-  SortedKeys keys;
   std::array<uint16_t, kTableEntries> masks;
   std::array<uint16_t, kTableEntries> counts;
   std::array<int16_t, kTableEntries> predecessors;
@@ -48,7 +47,7 @@ Failure newAnalysedInstance(AnalysedInstancePtr& instance) {
   InstanceTables& t = *tables;
   instance.reset(new (std::nothrow) AnalysedInstance{
       std::move(tables),
-      IndexedText{t.store, 0, PositionTable(t.positions), t.keys, OccurrenceMasks(t.masks)},
+      IndexedText{t.store, 0, PositionTable(t.positions), OccurrenceMasks(t.masks)},
       MinWordCounts(t.counts), Predecessors(t.predecessors)});
   if (!instance) return tablesUnobtainable();
   return {};

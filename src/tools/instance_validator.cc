@@ -76,36 +76,38 @@ std::string describeLongWord(std::string_view word) {
          " is longer than 16 bytes: segcheck never finds it";
 }
 
-// A key's 16 bytes as the sorted keys hold them: two big-endian halves.
-SortedKeys::Key keyOf(const uint8_t (&bytes)[16]) {
+// A key's 16 bytes as a sort key holds them: two big-endian halves.
+SortKey keyOf(const uint8_t (&bytes)[16]) {
   uint64_t high, low;
   std::memcpy(&high, bytes, 8);
   std::memcpy(&low, bytes + 8, 8);
   return {__builtin_bswap64(high), __builtin_bswap64(low)};
 }
 
-bool keyBelow(const SortedKeys::Key& a, const SortedKeys::Key& b) {
+bool keyBelow(const SortKey& a, const SortKey& b) {
   return a.high < b.high || (a.high == b.high && a.low < b.low);
 }
 
 // The run of sorted entries whose keys begin with the word (1 to 16 bytes),
 // entries lo+1..hi-1: the run findOccurrenceRange finds wherever the search
 // sees the keys the sort saw, that is unless the word holds a "." and the
-// text reaches into the word area. Two searches on the keys alone.
-OccurrenceRange runOfKeys(const SortedKeys& keys, int16_t n, std::string_view word) {
+// text reaches into the word area. Two searches on the keys that the sort
+// saw, whatever the word area holds.
+OccurrenceRange runOfKeys(const TextStore& store, PositionTable table, int16_t n,
+                          std::string_view word) {
   uint8_t lowest[16] = {};
   uint8_t highest[16];
   std::memset(highest, 0xFF, sizeof highest);
   std::memcpy(lowest, word.data(), word.size());
   std::memcpy(highest, word.data(), word.size());
-  const SortedKeys::Key from = keyOf(lowest), to = keyOf(highest);
+  const SortKey from = keyOf(lowest), to = keyOf(highest);
   // The first entry in 1..n+1 whose key is not below `key` (or, with
   // `after`, is above it).
-  const auto bound = [&](const SortedKeys::Key& key, bool after) {
+  const auto bound = [&](const SortKey& key, bool after) {
     int first = 1, count = n;
     while (count > 0) {
       const int half = count / 2;
-      const SortedKeys::Key& probe = keys.at(first + half);
+      const SortKey probe = sortKeyAt(store, table[first + half]);
       if (after ? !keyBelow(key, probe) : keyBelow(probe, key)) {
         first += half + 1;
         count -= half + 1;
@@ -595,7 +597,7 @@ void Validator::endLineOne(bool byCarriageReturn) {
   instance_.text.textLength = load.textLength;
   const StackGuard guard;
   if (!buildPositionIndex(instance_.text.store, instance_.text.textLength, instance_.text.table,
-                          instance_.text.keys, guard)) {
+                          instance_.text.partitionOrder, guard)) {
     failure_ = sortOutOfStack();
     return;
   }
@@ -721,7 +723,7 @@ void Validator::wordIdentity(std::string_view text, const Place& start) {
       // partition sort's order, as the checker's pass puts it.
       exactOrder_ = true;
       if (!sortPositionsExactly(instance_.text.store, instance_.text.textLength, table,
-                                instance_.text.keys, StackGuard())) {
+                                instance_.text.partitionOrder, StackGuard())) {
         failure_ = sortOutOfStack();
       }
     }
@@ -729,7 +731,7 @@ void Validator::wordIdentity(std::string_view text, const Place& start) {
       std::memcpy(instance_.text.store.bytes.data() + kWordPosition, text.data(), text.size());
       range = findOccurrenceRange(instance_.text.store, instance_.text.textLength, table, length);
     } else {
-      range = runOfKeys(instance_.text.keys, instance_.text.textLength, text);
+      range = runOfKeys(instance_.text.store, table, instance_.text.textLength, text);
     }
   }
   bool inText = false;
@@ -1025,7 +1027,7 @@ Failure Validator::finish(std::string_view name) {
 
 // The failure of the instance's reader at `step` ("open", "read", "close").
 Failure readerFailure(const TextReader& reader, std::string_view step, std::string_view name,
-                        bool named) {
+                      bool named) {
   const std::string reason =
       reader.systemError() != 0 ? describeSystemError(reader.systemError()) : std::string();
   if (!named) return {reader.errorCode(), cannotMessage(step, "", reason, name)};
@@ -1037,7 +1039,7 @@ Failure readerFailure(const TextReader& reader, std::string_view step, std::stri
 // the file is read once, by the checker's reader, whose every block the
 // validator sees. `path` empty: the handle `standardInput`, called `name`.
 Failure validateWith(std::string_view path, int standardInput, std::string_view name,
-                       ValidationReport& report, const ValidationOptions& options) {
+                     ValidationReport& report, const ValidationOptions& options) {
   AnalysedInstancePtr instance;
   if (Failure failure = newAnalysedInstance(instance)) return failure;
   // The store the reader's own loadText fills: the validator loads the text
@@ -1071,12 +1073,12 @@ Failure validateWith(std::string_view path, int standardInput, std::string_view 
 }  // namespace
 
 Failure validateInstance(std::string_view path, ValidationReport& report,
-                           const ValidationOptions& options) {
+                         const ValidationOptions& options) {
   return validateWith(path, 0, path, report, options);
 }
 
 Failure validateInstanceOnHandle(int handle, std::string_view name, ValidationReport& report,
-                                   const ValidationOptions& options) {
+                                 const ValidationOptions& options) {
   return validateWith("", handle, name, report, options);
 }
 

@@ -24,10 +24,9 @@ namespace segcheck::test {
 struct TextTables {
   TextStore store;
   std::array<int16_t, kTableEntries> positions{};
-  SortedKeys keys;
   std::array<uint16_t, kTableEntries> masks{};
   std::array<uint16_t, kTableEntries> counts{};
-  IndexedText text{store, 0, PositionTable(positions), keys, OccurrenceMasks(masks)};
+  IndexedText text{store, 0, PositionTable(positions), OccurrenceMasks(masks)};
   int16_t& n = text.textLength;
 
   TextTables() = default;
@@ -56,10 +55,11 @@ inline TextTablesPtr makeText(std::string_view text) {
   return tables;
 }
 
-// The position table and its sorted keys, by the checker's own sort.
+// The position table, by the checker's own sort.
 inline bool buildIndex(TextTables& tables) {
   const StackGuard guard;
-  return buildPositionIndex(tables.store, tables.n, tables.positionTable(), tables.keys, guard);
+  return buildPositionIndex(tables.store, tables.n, tables.positionTable(),
+                            tables.text.partitionOrder, guard);
 }
 
 // Entries 1..n of the position table.
