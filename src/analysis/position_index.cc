@@ -103,26 +103,24 @@ bool keyBefore(const Key& a, const Key& b) {
   return WideNumber{a.high, a.low} < WideNumber{b.high, b.low};
 }
 
-// The entries being sorted: each key moves together with its table entry.
+// The entries being sorted, each key read in the store at its entry's
+// position (the text, 32 KiB, stays in the L1 cache), whose word area holds
+// zeros meanwhile: only the table moves, and nothing outside it is written.
 struct Entries {
-  Key* keys;
+  const TextStore* store;
   int16_t* table;
 
-  void swap(int a, int b) const {
-    std::swap(keys[a], keys[b]);
-    std::swap(table[a], table[b]);
+  Key key(int entry) const {
+    const uint8_t* bytes = store->at(table[entry]);
+    return {loadBigEndian(bytes), loadBigEndian(bytes + kWordBytes)};
   }
+
+  void swap(int a, int b) const { std::swap(table[a], table[b]); }
 
   // Swaps entries a and b unless `keep`, by masks: no branch.
   void swapUnless(bool keep, int a, int b) const {
-    const uint64_t swapped = static_cast<uint64_t>(keep) - 1;
-    const uint64_t high = (keys[a].high ^ keys[b].high) & swapped;
-    const uint64_t low = (keys[a].low ^ keys[b].low) & swapped;
-    keys[a].high ^= high;
-    keys[b].high ^= high;
-    keys[a].low ^= low;
-    keys[b].low ^= low;
-    const auto entry = static_cast<int16_t>((table[a] ^ table[b]) & static_cast<int16_t>(swapped));
+    const auto swapped = static_cast<int16_t>(static_cast<int>(keep) - 1);
+    const auto entry = static_cast<int16_t>((table[a] ^ table[b]) & swapped);
     table[a] ^= entry;
     table[b] ^= entry;
   }
@@ -153,7 +151,7 @@ class Partition {
  public:
   Partition(Entries entries, int lo, int hi)
       : entries_(entries),
-        pivot_(entries.keys[lo + (hi - lo) / 2]),
+        pivot_(entries.key(lo + (hi - lo) / 2)),
         lo_(lo),
         hi_(hi),
         a_(lo - 1),
@@ -187,21 +185,19 @@ class Partition {
   // The stops of the left scan in first..first+count-1, ascending, into
   // `stops`; returns how many.
   int gatherLeftStops(int first, int count, int16_t* stops) const {
-    const Key* key = entries_.keys + first;
     int found = 0;
     for (int k = 0; k < count; ++k) {
       stops[found] = static_cast<int16_t>(first + k);
-      found += stopsLeftScan(key[k]);
+      found += stopsLeftScan(entries_.key(first + k));
     }
     return found;
   }
   // The stops of the right scan in last-count+1..last, descending.
   int gatherRightStops(int last, int count, int16_t* stops) const {
-    const Key* key = entries_.keys + last;
     int found = 0;
     for (int k = 0; k < count; ++k) {
       stops[found] = static_cast<int16_t>(last - k);
-      found += stopsRightScan(key[-k]);
+      found += stopsRightScan(entries_.key(last - k));
     }
     return found;
   }
@@ -249,16 +245,16 @@ class Partition {
     int16_t rising[kListCapacity + 1];
     const int first = a_ + 1;
     const int count = b_ - 1 - a_;
-    const Key* key = entries_.keys + first;
     int leftCount = 0;
     int rightCount = 0;
     rising[0] = static_cast<int16_t>(a_);
     for (int k = 0; k < count; ++k) {
       const auto entry = static_cast<int16_t>(first + k);
+      const Key key = entries_.key(entry);
       left[leftCount] = entry;
-      leftCount += stopsLeftScan(key[k]);
+      leftCount += stopsLeftScan(key);
       rising[rightCount + 1] = entry;
-      rightCount += stopsRightScan(key[k]);
+      rightCount += stopsRightScan(key);
     }
     left[leftCount] = static_cast<int16_t>(b_);
     const auto rightStop = [&](int k) { return rising[rightCount - k]; };
@@ -289,8 +285,8 @@ class Partition {
     int i = a_ + 1;
     int j = b_ - 1;
     while (i <= j) {
-      while (keyBefore(entries_.keys[i], pivot_)) ++i;
-      while (keyBefore(pivot_, entries_.keys[j])) --j;
+      while (keyBefore(entries_.key(i), pivot_)) ++i;
+      while (keyBefore(pivot_, entries_.key(j))) --j;
       if (i <= j) {
         entries_.swap(i, j);
         ++i;
@@ -315,9 +311,10 @@ SEGCHECK_NOINLINE std::pair<int, int> partition(Entries entries, int lo, int hi)
 }
 
 // Whether entries lo..hi all hold the same key.
-bool allEqual(const Key* keys, int lo, int hi) {
+bool allEqual(const Entries& entries, int lo, int hi) {
+  const Key first = entries.key(lo);
   for (int k = lo + 1; k <= hi; ++k) {
-    if (!(keys[k] == keys[lo])) return false;
+    if (!(entries.key(k) == first)) return false;
   }
   return true;
 }
@@ -344,10 +341,10 @@ bool sortRange(Entries entries, const StackGuard& guard, int lo, int hi) {
   while (lo < hi) {
     if (hi - lo == 1) {
       // The pivot is entry lo: the scans swap the two unless lo comes first.
-      entries.swapUnless(keyBefore(entries.keys[lo], entries.keys[hi]), lo, hi);
+      entries.swapUnless(keyBefore(entries.key(lo), entries.key(hi)), lo, hi);
       return true;
     }
-    if (entries.keys[lo] == entries.keys[hi] && allEqual(entries.keys, lo, hi)) {
+    if (entries.key(lo) == entries.key(hi) && allEqual(entries, lo, hi)) {
       sortEqualKeys(entries.table, lo, hi);
       return true;
     }
@@ -585,20 +582,11 @@ bool mostlyRepeatsAShortPiece(const TextStore& store, int n) {
   return false;
 }
 
-// The keys of the partition sort in the order of its table, entries 1..n;
-// the other entries are never read. Static, so that a text that the
-// partition sort does not take on touches none of it.
-std::array<Key, kTableEntries> gPartitionKeys;
-
 // The partition sort over the table 1, 2, ..., n.
 bool partitionSort(const TextStore& store, int16_t n, PositionTable table,
                    const StackGuard& guard) {
-  Key* key = gPartitionKeys.data();
-  for (int16_t p = 1; p <= n; ++p) {
-    table[p] = p;
-    key[p] = sortKeyAt(store, p);
-  }
-  return sortRange(Entries{key, table.data()}, guard, 1, n);
+  for (int16_t p = 1; p <= n; ++p) table[p] = p;
+  return sortRange(Entries{&store, table.data()}, guard, 1, n);
 }
 
 }  // namespace
@@ -622,10 +610,18 @@ bool buildPositionIndex(const TextStore& store, int16_t n, PositionTable table,
   return true;
 }
 
-bool sortPositionsExactly(const TextStore& store, int16_t n, PositionTable table,
-                          bool& partitionOrder, const StackGuard& guard) {
+bool sortPositionsExactly(TextStore& store, int16_t n, PositionTable table, bool& partitionOrder,
+                          const StackGuard& guard) {
   if (partitionOrder) return true;
-  if (!partitionSort(store, n, table, guard)) return false;
+  // The sort reads the keys in the store: with the word area cleared
+  // meanwhile they are the keys the build saw.
+  std::array<uint8_t, TextStore::kSize - kWordPosition> wordArea;
+  uint8_t* area = store.bytes.data() + kWordPosition;
+  std::copy_n(area, wordArea.size(), wordArea.begin());
+  std::fill_n(area, wordArea.size(), uint8_t{0});
+  const bool sorted = partitionSort(store, n, table, guard);
+  std::copy(wordArea.begin(), wordArea.end(), area);
+  if (!sorted) return false;
   partitionOrder = true;
   return true;
 }

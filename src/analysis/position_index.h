@@ -59,12 +59,12 @@ SortKey sortKeyAt(const TextStore& store, int position);
 //
 // Texts below 256 bytes, and a text that for the most part repeats a piece
 // of at most 4 bytes (one letter, abab...), whose keys are nearly all among
-// a few, are sorted by the partition sort itself (below), which works on a
-// copy of the keys in static scratch (16 bytes an entry, touched as far as
-// the text reaches); partitionOrder is then true. Other texts are sorted without recursion, by
-// ranking their keys (equal keys then in an order of its own); the guard is checked once, and the
-// build returns false when it reports the stack exhausted. The ranking works in static scratch of
-// fixed size (192 KiB): one build at a time.
+// a few, are sorted by the partition sort itself (below), which reads each
+// key in the store and writes nothing but the table; partitionOrder is then
+// true. Other texts are sorted without recursion, by ranking their keys
+// (equal keys then in an order of its own); the guard is checked once, and
+// the build returns false when it reports the stack exhausted. The ranking
+// works in static scratch of fixed size (192 KiB): one build at a time.
 bool buildPositionIndex(const TextStore& store, int16_t n, PositionTable table,
                         bool& partitionOrder, const StackGuard& guard);
 
@@ -72,13 +72,14 @@ bool buildPositionIndex(const TextStore& store, int16_t n, PositionTable table,
 // the order that the partition sort with the middle entry's position as
 // pivot, both scans stopping at a key equal to the pivot's, gives from the
 // table 1, 2, ..., n, equal keys included. The keys are those that the build
-// saw: the word area counts as zeros, whatever it holds now. Does nothing
+// saw: the word area counts as zeros, whatever it holds now (the sort clears
+// it meanwhile and puts its bytes back). Does nothing
 // when `partitionOrder` is already true, and sets it. Each part of a
 // partition that is sorted by a nested call is at most half of its caller's
 // range, so the calls nest at most log2(n)+2 deep; each checks the guard
 // first, and the sort returns false (the table then partly sorted) when it
 // reports the stack exhausted.
-bool sortPositionsExactly(const TextStore& store, int16_t n, PositionTable table,
-                          bool& partitionOrder, const StackGuard& guard);
+bool sortPositionsExactly(TextStore& store, int16_t n, PositionTable table, bool& partitionOrder,
+                          const StackGuard& guard);
 
 }  // namespace segcheck

@@ -256,6 +256,10 @@ void expectAsTheModel(std::string_view text, const std::string& what) {
   ASSERT_TRUE(
       sortPositionsExactly(index->store, index->n, index->table(), index->partitionOrder, guard))
       << what;
+  // The word area's bytes are put back after the sort.
+  for (int k = 0; k < kMaxWordLength; ++k) {
+    ASSERT_EQ(index->store[kWordPosition + k], 'a') << what << ": word area byte " << k;
+  }
   placeWordBytes(*index, 0);
   ASSERT_TRUE(index->partitionOrder) << what;
   ASSERT_EQ(index->sorted(), model->sorted()) << what << ", sorted exactly";

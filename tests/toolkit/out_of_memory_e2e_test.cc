@@ -51,11 +51,16 @@ struct MemoryCase {
   const char* name;
   std::string tool;
   std::vector<std::string> arguments;  // DIR/ stands for the scratch folder
-  rlim_t limit;
+  rlim_t limit;                        // or kAboveStart
   bool instanceOnInput = false;
   int exitStatus;
   std::string standardError;  // the last line; DIR/ as above
 };
+
+// A limit of kStartMargin above what the tool needs to start: room for what
+// it does before it asks for its tables, none for them.
+constexpr rlim_t kAboveStart = 0;
+constexpr rlim_t kStartMargin = 128 << 10;
 
 const std::vector<MemoryCase> kCases = {
     {"segmake",
@@ -79,10 +84,12 @@ const std::vector<MemoryCase> kCases = {
      true,
      kKattisInputUnreadable,
      "segvalidate-kattis: out of memory while validating the instance on standard input\n"},
+    // Its tables are 352 KiB, so its limit is found from what it needs to
+    // start (kAboveStart).
     {"segsolve",
      "segsolve",
      {"DIR/big.in", "DIR/out.ans"},
-     5 << 20,
+     kAboveStart,
      false,
      kOutOfMemory,
      "segsolve: cannot obtain memory for the instance's tables (error 203)\n"},
@@ -96,6 +103,19 @@ const std::vector<MemoryCase> kCases = {
      "segpack: out of memory while building the package from 'DIR/src'\n"},
 #endif
 };
+
+// The least address-space limit, to 16 KiB, under which `tool --version`
+// runs: what the tool needs before it asks for memory of its own. Between 1
+// and 64 MiB, where the caller has seen it run.
+rlim_t leastLimitToStart(const std::string& tool) {
+  rlim_t fails = 1 << 20;
+  rlim_t runs = 64 << 20;
+  while (runs - fails > (16 << 10)) {
+    const rlim_t middle = (fails + runs) / 2;
+    (runLimited(tool, {"--version"}, middle).exitStatus == 0 ? runs : fails) = middle;
+  }
+  return runs;
+}
 
 std::string inDir(std::string text, const std::string& dir) {
   for (std::size_t at; (at = text.find("DIR/")) != std::string::npos;)
@@ -118,8 +138,10 @@ TEST(OutOfMemory, EveryToolSaysWhatItWasDoing) {
     std::vector<std::string> arguments;
     for (const std::string& argument : c.arguments)
       arguments.push_back(inDir(argument, dir.path()));
+    const rlim_t limit =
+        c.limit == kAboveStart ? leastLimitToStart(c.tool) + kStartMargin : c.limit;
     const ProcessResult run =
-        runLimited(c.tool, arguments, c.limit,
+        runLimited(c.tool, arguments, limit,
                    c.instanceOnInput ? std::optional<std::string>(instance) : std::nullopt);
     EXPECT_EQ(run.exitStatus, c.exitStatus) << c.name << ": " << run.standardError;
     const std::size_t lastLine = run.standardError.rfind('\n', run.standardError.size() - 2);
