@@ -60,6 +60,7 @@ bool TextReader::fill() {
     return false;
   }
   fetched_ = received;
+  std::fill_n(block_ + received, kChunkSlack, uint8_t{0});
   if (observer_ != nullptr) {
     observer_->fetched(std::string_view(reinterpret_cast<const char*>(block_), received));
   }

@@ -170,8 +170,13 @@ class TextReader {
   // empties the block, which is what lets readChar() skip those tests.
   std::size_t fetched_ = 0;
   std::size_t consumed_ = 0;
-  // Both padded by kChunkSlack bytes that are never filled; see readChunk.
-  uint8_t block_[kBlockSize + kChunkSlack] = {};
+  // Both padded by kChunkSlack bytes; see readChunk. Every read of the block
+  // lies below fetched_ + kChunkSlack, and each fetch zeroes the kChunkSlack
+  // bytes behind what it received, so no byte is read that was never
+  // written; the rest of the block is not cleared beforehand, so that a
+  // reader of a short file touches only the pages its bytes need (a reader
+  // on the stack would otherwise fault in 16 pages as it is made).
+  uint8_t block_[kBlockSize + kChunkSlack];
   char chunk_[kChunkLength + kChunkSlack] = {};
 };
 
