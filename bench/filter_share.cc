@@ -2,8 +2,10 @@
 // table: loads and indexes the text as the checker does, takes the search
 // that the checker's dictionary pass takes for this file, and with the index
 // counts the words that reach the table, as the pass builds and asks the
-// filter (the others are told absent from the filter alone). Words longer than 16 bytes reach
-// nothing; a word holding a "." on a text that reaches the word area is searched on the store.
+// filter (the others are told absent from the filter alone; the words of a
+// length whose table the pass leaves out are searched by halving). Words
+// longer than 16 bytes reach nothing; a word holding a "." on a text that
+// reaches the word area is searched on the store.
 // Prints one line:
 //
 //   WORDS TABLE SHARE SEARCH
@@ -65,14 +67,24 @@ int main(int argc, char** argv) {
   }
   const RunSearch search = chooseRunSearch(reader.sizeInBytes(), state->store, table, n);
   const bool indexed = search == RunSearch::kIndex && n >= 1;
+  const long long instanceBytes = reader.sizeInBytes();
+  const long long dictionaryBytes = instanceBytes < 0 ? -1 : instanceBytes - n;
   if (indexed) {
     measureNeighbourPrefixes(state->store, table, n, state->prefixes);
-    state->index.build(state->store, table, n, state->prefixes);
+    state->index.prepare(state->store, table, n, state->prefixes);
+    // The lengths the pass indexes at once; the others' words go to the
+    // halving searches until LengthChoice has their tables built.
+    const uint32_t lengths =
+        dictionaryBytes < 0
+            ? LengthChoice::kAllLengths
+            : LengthChoice::fromFirstLines(reader.readAhead(), dictionaryBytes, state->index);
+    for (int length = 1; length <= kMaxWordLength; ++length) {
+      if ((lengths >> length) & 1) state->index.buildLength(length);
+    }
   }
   const bool reachesWordArea = n >= kWordPosition - kMaxWordLength + 1;
-  const long long instanceBytes = reader.sizeInBytes();
-  const bool filtered =
-      indexed && state->index.filterPays(instanceBytes < 0 ? -1 : instanceBytes - n);
+  const bool filtered = indexed && state->index.filterPays(dictionaryBytes);
+  LengthChoice choice;
   FilterUse use;
   long batch = 0;   // words looked up since the last batch
   long absent = 0;  // of those, words without a run
@@ -83,6 +95,10 @@ int main(int argc, char** argv) {
     if (!indexed || word.size() - 1 >= kMaxWordLength) return;
     const WordBytes bytes = wordWithSlack(word.data(), static_cast<int>(word.size()));
     if (reachesWordArea && holdsFullStop(bytes)) return;
+    if (!state->index.built(bytes.length)) {
+      if (choice.halved(bytes.length, state->index)) state->index.buildLength(bytes.length);
+      return;
+    }
     // What the pass does (dictionary_marking.cc): a word that the filter
     // stops is told to FilterUse at once, the words looked up in batches of
     // IndexLookups' size, with how many of them have no run.

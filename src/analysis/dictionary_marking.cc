@@ -136,6 +136,34 @@ class FilteredIndexLookups {
   FilterUse filterUse_;
 };
 
+// The index's lookups (IndexLookups or FilteredIndexLookups) for the
+// lengths whose tables are built, the halving searches for the others, whose
+// tables are built as LengthChoice says.
+template <typename Lookups>
+class RoutedSearches {
+ public:
+  explicit RoutedSearches(IndexedText& text)
+      : halving_(text.store, text.table, text.textLength, text.masks) {}
+
+  void add(const WordBytes& word) {
+    if (gIndex.built(word.length)) {
+      lookups_.add(word);
+      return;
+    }
+    halving_.add(word);
+    if (choice_.halved(word.length, gIndex)) gIndex.buildLength(word.length);
+  }
+  void finish() {
+    lookups_.finish();
+    halving_.finish();
+  }
+
+ private:
+  Lookups lookups_;
+  HalvingSearches halving_;
+  LengthChoice choice_;
+};
+
 // kVisit: whether there is a visitor; the checker's own run has none, and
 // then its loop over the words carries no test for one. `searches` finds
 // the words that the store itself need not see (IndexLookups or
@@ -212,6 +240,51 @@ long long dictionaryBytes(long long instanceBytes, int16_t n) {
   return instanceBytes < 0 ? -1 : instanceBytes - n;
 }
 
+// The pass on the tables of some lengths only: the others' words are
+// searched by halving (RoutedSearches).
+template <typename Lookups>
+DictionaryPass markRouted(TextReader& reader, IndexedText& text, const StackGuard& guard,
+                          const DictionaryWordVisitor& visit) {
+  RoutedSearches<Lookups> searches(text);
+  const DictionaryPass pass = markWith(reader, text, guard, searches, visit);
+  // The tables left out are cleared all the same, so that the memory a run
+  // touches does not depend on the dictionary.
+  gIndex.clearUnbuilt();
+  return pass;
+}
+
+// Builds the tables of the lengths that LengthChoice chooses from the
+// dictionary's first lines (all, for a dictionary of unknown size); true
+// when every table is built, and the pass then needs the lookups alone.
+bool buildChosenLengths(const TextReader& reader, long long bytes) {
+  const uint32_t lengths = bytes < 0
+                               ? LengthChoice::kAllLengths
+                               : LengthChoice::fromFirstLines(reader.readAhead(), bytes, gIndex);
+  for (uint32_t rest = lengths; rest != 0; rest &= rest - 1) {
+    gIndex.buildLength(countTrailingZeros(rest));
+  }
+  return lengths == LengthChoice::kAllLengths;
+}
+
+// The pass with every table built: the lookups alone, their batch in this
+// frame (through a reference from a larger caller, which the compiler did
+// not fold into it, the loop took 2.5 % more instructions on random a and
+// b).
+template <typename Lookups>
+DictionaryPass markByLookups(TextReader& reader, IndexedText& text, const StackGuard& guard,
+                             const DictionaryWordVisitor& visit) {
+  Lookups lookups;
+  return markWith(reader, text, guard, lookups, visit);
+}
+
+// The pass's lookups, on the tables that buildChosenLengths builds.
+template <typename Lookups>
+DictionaryPass markWithLookups(TextReader& reader, IndexedText& text, const StackGuard& guard,
+                               long long bytes, const DictionaryWordVisitor& visit) {
+  if (buildChosenLengths(reader, bytes)) return markByLookups<Lookups>(reader, text, guard, visit);
+  return markRouted<Lookups>(reader, text, guard, visit);
+}
+
 // The pass with the index: each run found noted at its first position,
 // spread over the run at the end. n at least 1.
 DictionaryPass markByIndex(TextReader& reader, IndexedText& text, const StackGuard& guard,
@@ -219,16 +292,15 @@ DictionaryPass markByIndex(TextReader& reader, IndexedText& text, const StackGua
   const int16_t n = text.textLength;
   measureNeighbourPrefixes(text.store, text.table, n, gPrefixes);
   std::fill_n(gStarts.bits.begin(), n + 1, uint16_t{0});
-  gIndex.build(text.store, text.table, n, gPrefixes);
+  gIndex.prepare(text.store, text.table, n, gPrefixes);
   const bool partitionOrderBefore = text.partitionOrder;
+  const long long bytes = dictionaryBytes(reader.sizeInBytes(), n);
   DictionaryPass pass;
-  if (gIndex.filterPays(dictionaryBytes(reader.sizeInBytes(), n))) {
+  if (gIndex.filterPays(bytes)) {
     gIndex.clearFilter();
-    FilteredIndexLookups lookups;
-    pass = markWith(reader, text, guard, lookups, visit);
+    pass = markWithLookups<FilteredIndexLookups>(reader, text, guard, bytes, visit);
   } else {
-    IndexLookups lookups;
-    pass = markWith(reader, text, guard, lookups, visit);
+    pass = markWithLookups<IndexLookups>(reader, text, guard, bytes, visit);
   }
   // The runs were noted at their first entries in the order of the build.
   if (text.partitionOrder != partitionOrderBefore) {

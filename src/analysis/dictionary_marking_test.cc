@@ -362,6 +362,50 @@ TEST(MarkDictionary, GivesTheMasksOfWordByWordMarkingThroughTheFilter) {
   }
 }
 
+// Dictionaries whose first lines hold words of 5, 10 and 15 bytes only, so
+// that the index leaves the other lengths out and searches their words by
+// halving; then enough words of 7 bytes to have that table built in the
+// middle of the pass, and words of 3 bytes too few for it. With a last line
+// as long as makes the filter pay, the table of 7 bytes is built after the
+// filter (built on the absent words first), which takes its runs then and
+// is asked for the words of 7 bytes behind; without it, no filter.
+TEST(MarkDictionary, GivesTheMasksOfWordByWordMarkingOnTheLengthsItIndexes) {
+  std::mt19937 random(71);
+  const std::string_view letters = "abcdefghijklmnopqrstuvwxyz";
+  for (const bool filtered : {false, true}) {
+    const int n = filtered ? kMaxTextLength : 12000;
+    const std::string text = test::randomBytes(random, n, letters);
+    std::vector<std::string> dictionary;
+    const auto absent = [&](int count, int length) {
+      for (int w = 0; w < count; ++w) {
+        dictionary.push_back(test::randomBytes(random, length, "ABCDEFGHIJKLMNOPQRSTUVWXYZ"));
+      }
+    };
+    const auto present = [&](int count, int length) {
+      for (int w = 0; w < count; ++w) {
+        const int start = std::uniform_int_distribution<int>(0, n - length)(random);
+        dictionary.push_back(text.substr(static_cast<std::size_t>(start), length));
+      }
+    };
+    for (const int length : {5, 10, 15}) absent(1200, length);
+    std::shuffle(dictionary.begin(), dictionary.end(), random);
+    // Among absent words, so that the filter is asked when the table of 7
+    // bytes has just been built.
+    for (const int length : {5, 10, 15}) absent(1500, length);
+    present(1500, 7);
+    std::shuffle(dictionary.end() - 6000, dictionary.end(), random);
+    for (const int length : {5, 10, 15}) present(1000, length);
+    absent(1000, 7);
+    present(100, 3);
+    dictionary.push_back(text.substr(static_cast<std::size_t>(n - 4)) + ".");
+    std::shuffle(dictionary.end() - 4101, dictionary.end(), random);
+    if (filtered) {
+      dictionary.push_back(std::string(static_cast<std::size_t>(40 * kMaxWordLength * n), 'z'));
+    }
+    expectAsWordByWord(text, dictionary, filtered ? "with the filter" : "without a filter");
+  }
+}
+
 // The pass's state is reused: a later pass on another text is not disturbed
 // by an earlier one.
 TEST(MarkDictionary, StartsAfreshForEachInstance) {

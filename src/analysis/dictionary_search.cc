@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "analysis/big_endian.h"
+#include "textio/text_bytes.h"
 
 namespace segcheck {
 namespace {
@@ -191,9 +192,25 @@ void PrefixRunIndex::insert(const Probe& probe, int length, int16_t position) {
   at.positions[slot] = position;
 }
 
+uint64_t PrefixRunIndex::runHash(int16_t position, const LeadingHalves& keep) const {
+  // The run's bytes as a word's block holds them: the text at the position.
+  uint64_t halves[2];
+  std::memcpy(halves, text_ + position, sizeof halves);
+  return hashOf(halves[0] & keep.first, halves[1] & keep.second);
+}
+
 void PrefixRunIndex::build(const TextStore& store, PositionTable table, int16_t n,
                            const NeighbourPrefixes& prefixes) {
+  prepare(store, table, n, prefixes);
+  for (int length = 1; length <= kMaxWordLength; ++length) buildLength(length);
+}
+
+void PrefixRunIndex::prepare(const TextStore& store, PositionTable table, int16_t n,
+                             const NeighbourPrefixes& prefixes) {
   text_ = store.bytes.data();
+  table_ = table;
+  builtLengths_ = 0;
+  filterBuilt_ = false;
   // The entries grouped by their shared prefix, each group in table order:
   // the runs of length L start at the entries of groups 0 to L-1.
   std::array<int, kMaxWordLength + 2> groupEnd{};
@@ -205,13 +222,8 @@ void PrefixRunIndex::build(const TextStore& store, PositionTable table, int16_t 
   std::copy_n(groupEnd.begin(), kMaxWordLength + 1, place.begin());
   for (int k = 1; k <= n; ++k) byShared_[place[prefixes.length[k]]++] = static_cast<int16_t>(k);
 
-  long buckets = 0;
-  for (int length = 1; length <= kMaxWordLength; ++length) {
-    buckets += groupEnd[length] / kMeanRuns + 1;
-  }
-  tableBytes_ = buckets * static_cast<long>(sizeof(Bucket));
   runs_ = 0;
-  buckets = 0;
+  long buckets = 0;
   long filterWords = 0;
   for (int length = 1; length <= kMaxWordLength; ++length) {
     const long count = groupEnd[length] / kMeanRuns + 1;
@@ -220,25 +232,34 @@ void PrefixRunIndex::build(const TextStore& store, PositionTable table, int16_t 
     filterTables_[length] = {static_cast<uint32_t>(filterWords), static_cast<uint32_t>(words)};
     buckets += count;
     filterWords += words;
+    runsByLength_[length] = groupEnd[length];
     runs_ += groupEnd[length];
   }
-  // One length at a time, so that the inserts stay within one table, each
-  // table cleared just before its inserts, which then find its lines in the
-  // cache (clearing all tables first left the first lines' inserts waiting
-  // on memory: half the build's time on the English text).
+  tableBytes_ = buckets * static_cast<long>(sizeof(Bucket));
+}
+
+void PrefixRunIndex::buildLength(int length) {
+  if (built(length)) return;
+  builtLengths_ |= 1u << length;
+  // Each table is cleared just before its inserts, which then find its
+  // lines in the cache (clearing all tables first left the first lines'
+  // inserts waiting on memory: half the build's time on the English text).
+  const Table& place = tables_[length];
+  std::memset(&buckets_[place.first], 0, place.count * sizeof(Bucket));
+  const LeadingHalves keep = leadingHalves(length);
+  const long starts = runsByLength_[length];
+  for (long g = 0; g < starts; ++g) {
+    const int16_t position = table_[byShared_[g]];
+    insert(probeAt(runHash(position, keep), length), length, position);
+  }
+  if (filterBuilt_) buildFilterOf(length);
+}
+
+void PrefixRunIndex::clearUnbuilt() {
   for (int length = 1; length <= kMaxWordLength; ++length) {
+    if (built(length)) continue;
     const Table& place = tables_[length];
     std::memset(&buckets_[place.first], 0, place.count * sizeof(Bucket));
-    const LeadingHalves keep = leadingHalves(length);
-    const int starts = groupEnd[length];
-    for (int g = 0; g < starts; ++g) {
-      const int16_t position = table[byShared_[g]];
-      // The run's bytes as a word's block holds them.
-      uint64_t halves[2];
-      std::memcpy(halves, text_ + position, sizeof halves);
-      const uint64_t hash = hashOf(halves[0] & keep.first, halves[1] & keep.second);
-      insert(probeAt(hash, length), length, position);
-    }
   }
 }
 
@@ -248,24 +269,60 @@ void PrefixRunIndex::clearFilter() {
 }
 
 void PrefixRunIndex::buildFilter() {
+  filterBuilt_ = true;
   for (int length = 1; length <= kMaxWordLength; ++length) {
-    const Table& table = tables_[length];
-    const Table& words = filterTables_[length];
-    std::memset(&filter_[words.first], 0, words.count * sizeof(uint64_t));
-    const LeadingHalves keep = leadingHalves(length);
-    for (uint32_t b = table.first; b < table.first + table.count; ++b) {
-      const Bucket& bucket = buckets_[b];
-      for (int slot = 0; slot < bucket.filled; ++slot) {
-        // The run's bytes as a word's block holds them: the text at its
-        // first entry's position.
-        uint64_t halves[2];
-        std::memcpy(halves, text_ + bucket.positions[slot], sizeof halves);
-        const uint64_t hash = hashOf(halves[0] & keep.first, halves[1] & keep.second);
-        const FilterBits bits = filterBitsFor(hash, length);
-        filter_[bits.word] |= bits.bits;
-      }
+    if (built(length)) buildFilterOf(length);
+  }
+}
+
+void PrefixRunIndex::buildFilterOf(int length) {
+  const Table& table = tables_[length];
+  const Table& words = filterTables_[length];
+  std::memset(&filter_[words.first], 0, words.count * sizeof(uint64_t));
+  const LeadingHalves keep = leadingHalves(length);
+  for (uint32_t b = table.first; b < table.first + table.count; ++b) {
+    const Bucket& bucket = buckets_[b];
+    for (int slot = 0; slot < bucket.filled; ++slot) {
+      const FilterBits bits = filterBitsFor(runHash(bucket.positions[slot], keep), length);
+      filter_[bits.word] |= bits.bits;
     }
   }
+}
+
+uint32_t LengthChoice::fromFirstLines(std::string_view lines, long long dictionaryBytes,
+                                      const PrefixRunIndex& index) {
+  // Words of each length among the lines: blanks and line ends skipped, a
+  // word taken up to its CR, as readDictionaryWord takes it.
+  lines = lines.substr(0, kSampleBytes);
+  std::array<long, kMaxWordLength + 1> words{};
+  std::size_t counted = 0;  // bytes up to the last CR
+  std::size_t start = 0;    // of the current word
+  bool inWord = false;
+  for (std::size_t at = 0; at < lines.size(); ++at) {
+    const auto byte = static_cast<uint8_t>(lines[at]);
+    if (byte == kCarriageReturn) {
+      const std::size_t length = inWord ? at - start : 0;
+      if (length <= kMaxWordLength) ++words[length];
+      counted = at + 1;
+      inWord = false;
+    } else if (!inWord && byte > 32) {
+      start = at;
+      inWord = true;
+    }
+  }
+  if (counted == 0) return kAllLengths;
+  const double scale = std::max(1.0, static_cast<double>(dictionaryBytes) / counted);
+  uint32_t lengths = 0;
+  long leftOut = 0;
+  for (int length = 1; length <= kMaxWordLength; ++length) {
+    const double expected = scale * static_cast<double>(words[length]);
+    if (expected * kRunsPerWord >= static_cast<double>(index.runsOf(length))) {
+      lengths |= 1u << length;
+    } else {
+      leftOut += index.runsOf(length);
+    }
+  }
+  return leftOut * 100 >= kLeftOutPercent * index.runs() ? lengths : kAllLengths;
 }
 
 void gatherRunStarts(int16_t n, PositionTable table, const NeighbourPrefixes& prefixes,

@@ -17,9 +17,11 @@
 // bit over its run.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "analysis/constants.h"
 #include "analysis/position_index.h"
@@ -199,8 +201,27 @@ class PrefixRunIndex {
   // with `store` at the positions of `table`: there the text is what the
   // sort saw, and a word that holds no "." never matches bytes in the word
   // area, since they lie behind the text's closing ".".
+  // Every length's table at once: prepare, then buildLength for each.
   void build(const TextStore& store, PositionTable table, int16_t n,
              const NeighbourPrefixes& prefixes);
+
+  // The same in steps, so that a length whose words are few is not indexed
+  // at all (its words are searched by halving): prepare lays out the tables
+  // of all lengths, touching none of them; buildLength clears one length's
+  // table and indexes its runs (once; and, after buildFilter, the filter's
+  // words of that length too); clearUnbuilt clears the tables never built,
+  // so that the memory a run touches does not depend on the dictionary.
+  // The same preconditions as build; until buildLength(L), no word of
+  // length L may be looked up or tested.
+  void prepare(const TextStore& store, PositionTable table, int16_t n,
+               const NeighbourPrefixes& prefixes);
+  void buildLength(int length);
+  void clearUnbuilt();
+  bool built(int length) const { return ((builtLengths_ >> length) & 1) != 0; }
+  // The runs of length L, after prepare: what buildLength(L) inserts.
+  long runsOf(int length) const { return runsByLength_[length]; }
+  // The runs of all lengths, after prepare.
+  long runs() const { return runs_; }
 
   // Filter bits a run; a table of fewer bytes than kFilteredTableBytes
   // (half the L2 cache) is not worth one, since a lookup there waits little
@@ -244,7 +265,8 @@ class PrefixRunIndex {
   // a run touches does not depend on whether the filter is built (up to
   // 470 KiB beside a table of the most runs).
   void clearFilter();
-  // Builds the filter of the runs in the table, once after each build.
+  // Builds the filter of the runs in the built tables, once after each
+  // build (or prepare); a length built later gets its filter words then.
   void buildFilter();
   // After buildFilter: false only when the word of `length` bytes whose
   // hashOf is `hash` has no run (some of its bits are clear). Reads one
@@ -298,9 +320,18 @@ class PrefixRunIndex {
   // First, so that a bucket's address is the index's own plus 64 times its
   // number, with nothing to add.
   std::array<Bucket, kMaxBuckets> buckets_;
+  void buildFilterOf(int length);
+  // The hashOf of the run of the length that `keep` keeps, at `position`.
+  uint64_t runHash(int16_t position, const LeadingHalves& keep) const;
+
   const uint8_t* text_ = nullptr;
-  long tableBytes_ = 0;  // of the last build's table
-  long runs_ = 0;        // of the last build's text, all lengths
+  PositionTable table_{nullptr, 0};
+  long tableBytes_ = 0;        // of the last build's tables, all lengths
+  long runs_ = 0;              // of the last build's text, all lengths
+  uint32_t builtLengths_ = 0;  // bit L: the table of length L is built
+  bool filterBuilt_ = false;
+  // The runs of length L start at entries byShared_[0..runsByLength_[L]).
+  std::array<long, kMaxWordLength + 1> runsByLength_{};
   std::array<Table, kMaxWordLength + 1> tables_{};
   std::array<Table, kMaxWordLength + 1> filterTables_{};
   std::array<uint64_t, kMaxFilterWords> filter_;
@@ -362,6 +393,50 @@ class FilterUse {
   long absent_ = 0;   // of those, words without a run (before the build)
   long stopped_ = 0;  // words stopped in this window
   long rest_ = 0;     // words left to look up without asking
+};
+
+// Which lengths' tables of a prepared PrefixRunIndex the dictionary pass
+// builds, for a dictionary of known size. A run costs about as much to
+// index as a word of its length saves with the index over the halving
+// search, but a length with next to no words has no use for its table: the
+// dictionary of a CJK-like text has words of 3, 6, ..., 15 bytes only (of
+// 2-byte letters, even lengths only), and the tables of the other lengths
+// hold 65 % of that text's runs; left out, the pass takes 0.86 of the time.
+// Leaving out lengths with some words, as the English words of 11 to 16
+// letters (fewer than their runs), took more time, not less (1.18): their
+// halving searches, beside the table, wait on memory at every step.
+class LengthChoice {
+ public:
+  // A length's table is built when its words to expect reach 1/kRunsPerWord
+  // of its runs.
+  static constexpr long kRunsPerWord = 64;
+  // All lengths are built unless those left out hold at least this share of
+  // the runs (in percent): a pass with every table built needs no test of a
+  // word's length (which costs 4 % on random a and b).
+  static constexpr long kLeftOutPercent = 25;
+  static constexpr uint32_t kAllLengths = ((1u << kMaxWordLength) - 1) << 1;
+  // The first lines looked at, at most (about 1,400 English words).
+  static constexpr std::size_t kSampleBytes = 16 * 1024;
+
+  // The lengths to build at once (bit L for length L) for a dictionary of
+  // about `dictionaryBytes` bytes whose first lines are `lines` (those read
+  // ahead, at most kSampleBytes of them; a last line without its CR is not
+  // counted, a blank line counts as no word): the words of each
+  // length to expect in proportion to them. kAllLengths unless the lengths
+  // left out hold kLeftOutPercent of the runs or more.
+  static uint32_t fromFirstLines(std::string_view lines, long long dictionaryBytes,
+                                 const PrefixRunIndex& index);
+
+  // A word of `length` bytes searched by halving, its table left out: true
+  // when its table is to be built now, once its words reach what would have
+  // had it built, so that a dictionary whose first lines mislead costs at
+  // most those words by halving.
+  bool halved(int length, const PrefixRunIndex& index) {
+    return ++words_[length] * kRunsPerWord >= index.runsOf(length);
+  }
+
+ private:
+  std::array<long, kMaxWordLength + 1> words_{};
 };
 
 // Where the equal keys of the table have been put in another order since

@@ -410,6 +410,89 @@ TEST(EstimateRuns, StaysNearTheCountOfRuns) {
   }
 }
 
+// Lines of words, each with its CR LF.
+std::string linesOf(const std::vector<std::string>& words) {
+  std::string lines;
+  for (const std::string& word : words) lines += word + "\r\n";
+  return lines;
+}
+
+// The bits of the lengths given.
+uint32_t lengthBits(std::initializer_list<int> lengths) {
+  uint32_t bits = 0;
+  for (const int length : lengths) bits |= 1u << length;
+  return bits;
+}
+
+// The lengths built at once: those whose words to expect, in proportion to
+// the first lines, reach 1/64 of their runs, unless the others hold less
+// than a quarter of the runs (then all are).
+TEST(LengthChoice, BuildsTheLengthsThatTheFirstLinesUse) {
+  std::mt19937 random(61);
+  const std::string letters = "abcdefghijklmnopqrstuvwxyz";
+  const Indexed indexed = indexText(test::randomBytes(random, 20000, letters));
+  const PrefixRunIndex& index = *indexed.index;
+  // Words of 3, 6 and 9 bytes, as of a CJK-like text; a few of 8 bytes.
+  std::vector<std::string> multiples;
+  for (int w = 0; w < 600; ++w) multiples.push_back(std::string(3 + 3 * (w % 3), 'x'));
+  std::vector<std::string> withEights = multiples;
+  withEights.push_back("abcdefgh");
+  std::vector<std::string> everyLength;
+  for (int w = 0; w < 640; ++w) everyLength.push_back(std::string(1 + w % 16, 'y'));
+  const long long sampleBytes = static_cast<long long>(linesOf(multiples).size());
+  struct Case {
+    const char* name;
+    std::string lines;
+    long long dictionaryBytes;
+    uint32_t lengths;
+  };
+  const Case cases[] = {
+      {"lengths 3, 6 and 9", linesOf(multiples), 100 * sampleBytes, lengthBits({3, 6, 9})},
+      // Of 200 words of each length, not one has enough for its table.
+      {"lengths 3, 6 and 9, a small dictionary", linesOf(multiples), sampleBytes, lengthBits({3})},
+      // One word of 8 bytes in 600 counts when the dictionary is large.
+      {"one of 8 bytes", linesOf(withEights), 100 * sampleBytes, lengthBits({3, 6, 9})},
+      {"one of 8 bytes, a large dictionary", linesOf(withEights), 1000 * sampleBytes,
+       lengthBits({3, 6, 8, 9})},
+      {"every length", linesOf(everyLength), 100 * sampleBytes, LengthChoice::kAllLengths},
+      // The lengths 1 and 2 (26 and 676 runs) left out hold too few runs.
+      {"lengths 3 to 16",
+       linesOf(std::vector<std::string>(everyLength.begin() + 2, everyLength.begin() + 16)),
+       100 * sampleBytes, LengthChoice::kAllLengths},
+      // Blanks before a word are skipped, trailing ones kept; a last line
+      // without its CR is not counted; empty lines are no words.
+      {"blanks and a last line", " \t abc\r\n\r\n\n  def  \r\nabcdefghijk", 1000 * sampleBytes,
+       lengthBits({3, 5})},
+      {"no line", "abcdefgh", sampleBytes, LengthChoice::kAllLengths},
+      {"nothing read ahead", "", sampleBytes, LengthChoice::kAllLengths},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LengthChoice::fromFirstLines(c.lines, c.dictionaryBytes, index), c.lengths) << c.name;
+  }
+  // Only the first kSampleBytes are looked at.
+  std::string late = linesOf(multiples);
+  while (late.size() < LengthChoice::kSampleBytes) late += "xxx\r\n";
+  late += linesOf(everyLength);
+  EXPECT_EQ(LengthChoice::fromFirstLines(late, 1000 * sampleBytes, index), lengthBits({3, 6, 9}));
+}
+
+// A length left out is built once its words reach 1/64 of its runs.
+TEST(LengthChoice, BuildsALengthLeftOutOnceItsWordsAreEnough) {
+  std::mt19937 random(67);
+  const Indexed indexed = indexText(test::randomBytes(random, 20000, "abcdefghij"));
+  const PrefixRunIndex& index = *indexed.index;
+  LengthChoice choice;
+  for (const int length : {4, 12}) {
+    const long enough =
+        (index.runsOf(length) + LengthChoice::kRunsPerWord - 1) / LengthChoice::kRunsPerWord;
+    ASSERT_GT(enough, 1) << "length " << length;
+    for (long w = 1; w < enough; ++w) {
+      ASSERT_FALSE(choice.halved(length, index)) << "length " << length << ", word " << w;
+    }
+    EXPECT_TRUE(choice.halved(length, index)) << "length " << length;
+  }
+}
+
 // The index is rebuilt in place: a second text's runs replace the first's.
 TEST(PrefixRunIndex, ForgetsTheRunsOfAnEarlierText) {
   auto prefixes = std::make_unique<NeighbourPrefixes>();

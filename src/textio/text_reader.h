@@ -134,6 +134,14 @@ class TextReader {
   // file; -1 when it is not (a pipe, a device) or the reader is closed.
   long long sizeInBytes() const;
 
+  // The bytes read ahead and not yet consumed, as they stand: a look ahead
+  // that consumes nothing. Empty while none are (before the first fetch,
+  // after a failure). Valid until the next operation on this reader.
+  std::string_view readAhead() const {
+    return std::string_view(reinterpret_cast<const char*>(block_ + consumed_),
+                            fetched_ - consumed_);
+  }
+
   uint16_t errorCode() const { return errorCode_; }
   // The errno behind the last operating-system failure, 0 if none.
   int systemError() const { return systemError_; }

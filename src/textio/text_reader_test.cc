@@ -335,6 +335,39 @@ TEST(TextReaderTest, ReadCharDeliversEveryByteAcrossBlocks) {
   EXPECT_EQ(reader.errorCode(), 0);
 }
 
+// The bytes read ahead are what the next reads consume, and looking at them
+// consumes nothing: none before the first fetch, the rest of the block after
+// each read, none once the data are exhausted or the reader is closed.
+TEST(TextReaderTest, ReadAheadShowsTheBlocksRestWithoutConsumingIt) {
+  BigInput input = makeBigInput();
+  ScratchDir dir;
+  const std::string path = dir.file("big.txt");
+  writeFile(path, input.bytes);
+  TextReader reader;
+  reader.openForReading(path);
+  ASSERT_EQ(reader.errorCode(), 0);
+  EXPECT_TRUE(reader.readAhead().empty());
+  std::size_t consumed = 0;
+  const std::size_t block = TextReader::kBlockSize;
+  while (consumed < input.bytes.size()) {
+    reader.readChar();
+    ++consumed;
+    // Around each block's end, and here and there in between.
+    const std::size_t inBlock = consumed % block;
+    if (inBlock > 2 && inBlock < block - 2 && consumed % 997 != 0) continue;
+    const std::string_view ahead = reader.readAhead();
+    const std::size_t blockEnd =
+        std::min((consumed + block - 1) / block * block, input.bytes.size());
+    ASSERT_EQ(ahead, std::string_view(input.bytes).substr(consumed, blockEnd - consumed))
+        << "after " << consumed << " bytes";
+    ASSERT_EQ(reader.readAhead(), ahead);
+  }
+  EXPECT_EQ(reader.readChar(), kEofMark);
+  EXPECT_TRUE(reader.readAhead().empty());
+  reader.close();
+  EXPECT_TRUE(reader.readAhead().empty());
+}
+
 // Records the blocks the reader fetches and how often it found the end.
 class FetchRecorder final : public TextReader::BlockObserver {
  public:
