@@ -296,8 +296,10 @@ DictionaryPass markByIndex(TextReader& reader, IndexedText& text, const StackGua
   const bool partitionOrderBefore = text.partitionOrder;
   const long long bytes = dictionaryBytes(reader.sizeInBytes(), n);
   DictionaryPass pass;
+  // Cleared whether or not this dictionary gets a filter: the peak memory
+  // of a text does not grow with its dictionary.
+  if (gIndex.mayHaveFilter()) gIndex.clearFilter();
   if (gIndex.filterPays(bytes)) {
-    gIndex.clearFilter();
     pass = markWithLookups<FilteredIndexLookups>(reader, text, guard, bytes, visit);
   } else {
     pass = markWithLookups<IndexLookups>(reader, text, guard, bytes, visit);

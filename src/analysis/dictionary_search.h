@@ -258,11 +258,15 @@ class PrefixRunIndex {
   // 1.08 for 1,000,000 random words over 93 letters (23 bytes a run, 44 %
   // absent, so that it is never built). An unknown size has none.
   bool filterPays(long long dictionaryBytes) const {
-    return tableBytes_ >= kFilteredTableBytes && dictionaryBytes >= 0 &&
+    return mayHaveFilter() && dictionaryBytes >= 0 &&
            dictionaryBytes >= kDictionaryBytesPerRun * runs_;
   }
-  // Where filterPays: clears the filter's storage, so that the memory that
-  // a run touches does not depend on whether the filter is built (up to
+  // Whether the last build's table is large enough for a filter: the text
+  // alone decides, not the dictionary.
+  bool mayHaveFilter() const { return tableBytes_ >= kFilteredTableBytes; }
+  // Where mayHaveFilter: clears the filter's storage, so that the memory
+  // that a run touches depends on the text alone, not on whether the
+  // dictionary is large enough for a filter or has the filter built (up to
   // 470 KiB beside a table of the most runs).
   void clearFilter();
   // Builds the filter of the runs in the built tables, once after each
