@@ -32,23 +32,16 @@ constexpr std::size_t kTableBytes = kTableEntries * sizeof(uint16_t);
 const char* const kTableNames[3] = {"position table", "occurrence masks", "word counts"};
 
 // The three tables of a run, released when the run (or the session) is over:
-// three blocks, or one block that holds all three (`whole`).
+// three blocks, or one that holds all three (obtainAtOnce, defined below).
 struct Tables {
   Tables() = default;
   Tables(const Tables&) = delete;
   Tables& operator=(const Tables&) = delete;
-  void* whole = nullptr;
   void* block[3] = {nullptr, nullptr, nullptr};
+  bool oneBlock = false;  // all three in the allocation of block[0]
   ~Tables() { release(); }
-  void release() {
-    if (whole != nullptr) {
-      std::free(whole);
-    } else {
-      for (void* b : block) std::free(b);
-    }
-    whole = nullptr;
-    for (void*& b : block) b = nullptr;
-  }
+  void release();
+  bool obtainAtOnce(const RunEnvironment& environment);
   PositionTable positions() {
     return PositionTable(static_cast<int16_t*>(block[0]), kTableEntries);
   }
@@ -62,25 +55,9 @@ void* defaultAllocator(std::size_t bytes, int) {
   return std::malloc(bytes);
 }
 
-// Ordinary dynamic memory gives the three tables in one zeroed block when it
-// can: a block that large comes straight from the system as untouched zero
-// pages, so that a short text faults in only the pages it uses (a small
-// run saved 45 page faults of 118), where a block of one table comes from
-// the heap and is cleared page by page. Zeros either way.
-bool obtainTablesAtOnce(Tables& tables) {
-  // Each table on a line of its own, aligned as a block of its own would be.
-  constexpr std::size_t kStride = (kTableBytes + 63) / 64 * 64;
-  tables.whole = std::calloc(3, kStride);
-  if (tables.whole == nullptr) return false;
-  for (int i = 0; i < 3; ++i) tables.block[i] = static_cast<char*>(tables.whole) + i * kStride;
-  return true;
-}
-
 void obtainTables(Tables& tables) {
   const RunEnvironment& environment = currentEnvironment();
-  if (!environment.allocateTable && obtainTablesAtOnce(tables)) return;
-  // One table after the other, each zeroed as it is obtained, so that a
-  // failure names the first table that cannot be had.
+  if (tables.obtainAtOnce(environment)) return;
   const TableAllocator allocate =
       environment.allocateTable ? environment.allocateTable : defaultAllocator;
   for (int i = 0; i < 3; ++i) {
@@ -116,6 +93,34 @@ void obtainTables(Tables& tables) {
   countMinimalWords(text.textLength, text.masks, tables.counts());
   if (analysed != nullptr) *analysed = text.textLength;
   judgeAnswer(tables, text.textLength);
+}
+
+// Defined below the run's sequence, so that the stops above keep the source
+// lines that their locations name.
+
+void Tables::release() {
+  for (int i = 0; i < (oneBlock ? 1 : 3); ++i) std::free(block[i]);
+  for (void*& b : block) b = nullptr;
+  oneBlock = false;
+}
+
+// Ordinary dynamic memory gives the three tables in one zeroed block when it
+// can: a block that large comes straight from the system as untouched zero
+// pages, so that a short text faults in only the pages it uses (a small
+// run saved 45 page faults of 118), where a block of one table comes from
+// the heap and is cleared page by page. Zeros either way. False under a
+// custom allocator, or when the block cannot be had: the tables are then
+// obtained one after the other, each zeroed as it is obtained, so that a
+// failure names the first table that cannot be had.
+bool Tables::obtainAtOnce(const RunEnvironment& environment) {
+  if (environment.allocateTable) return false;
+  // Each table on a line of its own, aligned as a block of its own would be.
+  constexpr std::size_t kStride = (kTableBytes + 63) / 64 * 64;
+  void* whole = std::calloc(3, kStride);
+  if (whole == nullptr) return false;
+  for (int i = 0; i < 3; ++i) block[i] = static_cast<char*>(whole) + i * kStride;
+  oneBlock = true;
+  return true;
 }
 
 // The run's body: the tables live until the run has ended and unwound.

@@ -93,5 +93,33 @@ TEST(OptionLikeInstanceName, IsAFileNameWithAHintWhenItCannotBeOpened) {
   }
 }
 
+// The location in a stop line names the source line of the stop, so it is
+// the same from one build to the next as long as that code stands where it
+// stood: the README and the setters' guide show the first of these lines.
+TEST(StopLocation, StaysWhereTheGuidesShowIt) {
+  struct Case {
+    const char* name;
+    std::string instance;  // empty: no instance file
+    std::string standardOutput;
+  };
+  const std::vector<Case> cases = {
+      {"no instance file", "", "Runtime error 002 at 8D2C:0057.\r\n"},
+      {"no closing . on the first line", "abc\r\na\r\n", "Runtime error 100 at 8D2C:0059.\r\n"},
+      {"a text too long", std::string(32050, 'a') + ".\r\na\r\n",
+       "Runtime error 201 at 8D2C:0059.\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ScratchDir dir;
+    if (!c.instance.empty()) dir.write("in.txt", c.instance);
+    dir.write("ans.txt", "a.");
+    const ProcessResult result =
+        runProcess(toolPath("segcheck"),
+                   {dir.file("in.txt"), "x", dir.file("ans.txt"), "x", dir.file("out.txt")});
+    EXPECT_EQ(result.standardOutput, c.standardOutput);
+    EXPECT_EQ(readFile(dir.file("out.txt")), std::nullopt);
+  }
+}
+
 }  // namespace
 }  // namespace segcheck::test
