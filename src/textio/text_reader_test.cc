@@ -191,17 +191,27 @@ BigInput makeBigInput() {
   return input;
 }
 
-TEST(TextReaderTest, LinesAcrossBlocks) {
+// A reader on a file of makeBigInput's bytes, opened by open() (after
+// whatever the test sets up on the reader first).
+class TextReaderOnBigInput : public testing::Test {
+ protected:
+  void open() {
+    const std::string path = dir_.file("big.txt");
+    writeFile(path, input.bytes);
+    reader.openForReading(path);
+    ASSERT_EQ(reader.errorCode(), 0);
+  }
   BigInput input = makeBigInput();
+  TextReader reader;
+
+ private:
+  ScratchDir dir_;
+};
+
+TEST_F(TextReaderOnBigInput, LinesAcrossBlocks) {
   ASSERT_EQ(input.bytes[TextReader::kBlockSize - 1], '\r');
   ASSERT_EQ(input.bytes[TextReader::kBlockSize], '\n');
-  ScratchDir dir;
-  std::string path = dir.file("big.txt");
-  writeFile(path, input.bytes);
-
-  TextReader reader;
-  reader.openForReading(path);
-  ASSERT_EQ(reader.errorCode(), 0);
+  ASSERT_NO_FATAL_FAILURE(open());
   std::vector<std::string> lines;
   for (std::size_t i = 0; i < input.lines.size(); ++i) {
     std::string line;
@@ -317,15 +327,8 @@ TEST(TextReaderTest, AgreesWithAByteByByteReaderOnRandomData) {
   EXPECT_GT(served, 1000u);
 }
 
-TEST(TextReaderTest, ReadCharDeliversEveryByteAcrossBlocks) {
-  BigInput input = makeBigInput();
-  ScratchDir dir;
-  std::string path = dir.file("big.txt");
-  writeFile(path, input.bytes);
-
-  TextReader reader;
-  reader.openForReading(path);
-  ASSERT_EQ(reader.errorCode(), 0);
+TEST_F(TextReaderOnBigInput, ReadCharDeliversEveryByteAcrossBlocks) {
+  ASSERT_NO_FATAL_FAILURE(open());
   std::string bytes;
   for (std::size_t i = 0; i < input.bytes.size(); ++i) {
     bytes += static_cast<char>(reader.readChar());
@@ -338,14 +341,8 @@ TEST(TextReaderTest, ReadCharDeliversEveryByteAcrossBlocks) {
 // The bytes read ahead are what the next reads consume, and looking at them
 // consumes nothing: none before the first fetch, the rest of the block after
 // each read, none once the data are exhausted or the reader is closed.
-TEST(TextReaderTest, ReadAheadShowsTheBlocksRestWithoutConsumingIt) {
-  BigInput input = makeBigInput();
-  ScratchDir dir;
-  const std::string path = dir.file("big.txt");
-  writeFile(path, input.bytes);
-  TextReader reader;
-  reader.openForReading(path);
-  ASSERT_EQ(reader.errorCode(), 0);
+TEST_F(TextReaderOnBigInput, ReadAheadShowsTheBlocksRestWithoutConsumingIt) {
+  ASSERT_NO_FATAL_FAILURE(open());
   EXPECT_TRUE(reader.readAhead().empty());
   std::size_t consumed = 0;
   const std::size_t block = TextReader::kBlockSize;
@@ -379,16 +376,10 @@ class FetchRecorder final : public TextReader::BlockObserver {
   int ends = 0;
 };
 
-TEST(TextReaderTest, AnObserverSeesEveryFetchedBlockOnce) {
-  BigInput input = makeBigInput();
-  ScratchDir dir;
-  const std::string path = dir.file("big.txt");
-  writeFile(path, input.bytes);
+TEST_F(TextReaderOnBigInput, AnObserverSeesEveryFetchedBlockOnce) {
   FetchRecorder recorder;
-  TextReader reader;
   reader.observeBlocks(&recorder);
-  reader.openForReading(path);
-  ASSERT_EQ(reader.errorCode(), 0);
+  ASSERT_NO_FATAL_FAILURE(open());
   // Lines, skipped blanks and single bytes: every byte is seen once, in
   // order, whatever the operations that consume it.
   std::size_t lines = 0;
