@@ -199,12 +199,6 @@ uint64_t PrefixRunIndex::runHash(int16_t position, const LeadingHalves& keep) co
   return hashOf(halves[0] & keep.first, halves[1] & keep.second);
 }
 
-void PrefixRunIndex::build(const TextStore& store, PositionTable table, int16_t n,
-                           const NeighbourPrefixes& prefixes) {
-  prepare(store, table, n, prefixes);
-  for (int length = 1; length <= kMaxWordLength; ++length) buildLength(length);
-}
-
 void PrefixRunIndex::prepare(const TextStore& store, PositionTable table, int16_t n,
                              const NeighbourPrefixes& prefixes) {
   text_ = store.bytes.data();

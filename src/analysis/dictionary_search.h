@@ -201,15 +201,11 @@ class PrefixRunIndex {
   // with `store` at the positions of `table`: there the text is what the
   // sort saw, and a word that holds no "." never matches bytes in the word
   // area, since they lie behind the text's closing ".".
-  // Every length's table at once: prepare, then buildLength for each.
-  void build(const TextStore& store, PositionTable table, int16_t n,
-             const NeighbourPrefixes& prefixes);
-
-  // The same in steps, so that a length whose words are few is not indexed
-  // at all (its words are searched by halving): prepare lays out the tables
-  // of all lengths, touching none of them; buildLength clears one length's
-  // table and indexes its runs (once; and, after buildFilter, the filter's
-  // words of that length too); clearUnbuilt clears the tables never built,
+  // In steps, so that a length whose words are few is not indexed at all
+  // (its words are searched by halving): prepare lays out the tables of all
+  // lengths, touching none of them; buildLength clears one length's table
+  // and indexes its runs (once; and, after buildFilter, the filter's words
+  // of that length too); clearUnbuilt clears the tables never built,
   // so that the memory a run touches does not depend on the dictionary.
   // The same preconditions as build; until buildLength(L), no word of
   // length L may be looked up or tested.
@@ -270,7 +266,7 @@ class PrefixRunIndex {
   // 470 KiB beside a table of the most runs).
   void clearFilter();
   // Builds the filter of the runs in the built tables, once after each
-  // build (or prepare); a length built later gets its filter words then.
+  // prepare; a length built later gets its filter words then.
   void buildFilter();
   // After buildFilter: false only when the word of `length` bytes whose
   // hashOf is `hash` has no run (some of its bits are clear). Reads one

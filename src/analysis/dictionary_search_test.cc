@@ -24,6 +24,14 @@ int32_t lookUp(const PrefixRunIndex& index, const WordBytes& word) {
   return index.find(word, index.probeFor(word));
 }
 
+// Indexes every length of the text, as the pass does for a dictionary of
+// unknown size.
+void buildEveryLength(PrefixRunIndex& index, test::TextTables& instance,
+                      const NeighbourPrefixes& prefixes) {
+  index.prepare(instance.store, instance.positionTable(), instance.n, prefixes);
+  for (int length = 1; length <= kMaxWordLength; ++length) index.buildLength(length);
+}
+
 // An instance with its index: the table as buildPositionIndex leaves it,
 // the neighbours' shared lengths and the runs.
 struct Indexed {
@@ -40,7 +48,7 @@ Indexed indexText(std::string_view text) {
   if (instance.n >= 1) {
     measureNeighbourPrefixes(instance.store, instance.positionTable(), instance.n,
                              *indexed.prefixes);
-    indexed.index->build(instance.store, instance.positionTable(), instance.n, *indexed.prefixes);
+    buildEveryLength(*indexed.index, instance, *indexed.prefixes);
   }
   return indexed;
 }
@@ -326,7 +334,7 @@ TEST(PrefixRunIndex, FilterForgetsTheRunsOfAnEarlierText) {
     auto instance = makeText(*text);
     ASSERT_TRUE(test::buildIndex(*instance));
     measureNeighbourPrefixes(instance->store, instance->positionTable(), instance->n, *prefixes);
-    index->build(instance->store, instance->positionTable(), instance->n, *prefixes);
+    buildEveryLength(*index, *instance, *prefixes);
     index->buildFilter();
   }
   long passed = 0;
@@ -500,13 +508,13 @@ TEST(PrefixRunIndex, ForgetsTheRunsOfAnEarlierText) {
   auto first = makeText(std::string(3000, 'x') + "abc");
   ASSERT_TRUE(test::buildIndex(*first));
   measureNeighbourPrefixes(first->store, first->positionTable(), first->n, *prefixes);
-  index->build(first->store, first->positionTable(), first->n, *prefixes);
+  buildEveryLength(*index, *first, *prefixes);
   ASSERT_NE(lookUp(*index, wordOf("abc")), 0);
 
   auto second = makeText("ab");
   ASSERT_TRUE(test::buildIndex(*second));
   measureNeighbourPrefixes(second->store, second->positionTable(), second->n, *prefixes);
-  index->build(second->store, second->positionTable(), second->n, *prefixes);
+  buildEveryLength(*index, *second, *prefixes);
   EXPECT_EQ(lookUp(*index, wordOf("abc")), 0);
   EXPECT_EQ(lookUp(*index, wordOf("xxx")), 0);
   EXPECT_EQ(lookUp(*index, wordOf("ab")), 1);
