@@ -28,15 +28,14 @@ struct DictionaryPass {
 // Reads every word with readDictionaryWord and marks it in text.masks; the
 // masks and the word area of text.store end as markOccurrences leaves them
 // when called for each word in turn on the table of the partition sort.
-// text.table and text.partitionOrder must be as buildPositionIndex left them
-// for this store, its word area still all zeros. Where that order can be seen (a word holding a "."
-// on a text of n 32,036 and more), the pass first puts them in that order with
-// sortPositionsExactly, once, under `guard`; otherwise it leaves them as
-// they are. When that sort reports the stack exhausted, the remaining words
-// are still read, and the masks mean nothing: the caller stops the run.
-// Stops at the end of the dictionary or at a reader failure: the caller
-// tests reader.errorCode(). The state it works in is fixed and shared by
-// all calls (one pass at a time).
+// text.table and text.partitionOrder must be as buildPositionIndex left
+// them for this store, its word area still all zeros. Where that order can
+// be seen (a word holding a "." on a text of n 32,036 and more), the pass
+// first puts them in that order with sortPositionsExactly, once, under
+// `guard`; otherwise it leaves them as they are. When that sort reports the stack exhausted, the
+// remaining words are still read, and the masks mean nothing: the caller stops the run. Stops at
+// the end of the dictionary or at a reader failure: the caller tests reader.errorCode(). The state
+// it works in is fixed and shared by all calls (one pass at a time).
 DictionaryPass markDictionary(TextReader& reader, IndexedText& text, const StackGuard& guard,
                               const DictionaryWordVisitor& visit = {});
 
@@ -50,8 +49,8 @@ enum class RunSearch {
 // The search that markDictionary takes for an instance file of
 // `instanceBytes` bytes (-1 when the size cannot be told, a pipe or a
 // device) on the text of `store` sorted in `table`, its word area still all
-// zeros: the index when it pays for its
-// build, the halving searches for a small dictionary on a text of many runs.
+// zeros: the index when it pays for its build, the halving searches for a
+// small dictionary on a text of many runs.
 RunSearch chooseRunSearch(long long instanceBytes, const TextStore& store, PositionTable table,
                           int16_t n);
 

@@ -25,12 +25,6 @@ int sharedBytes(const SortKey& a, const SortKey& b) {
 
 using Wide = WideNumber;
 
-// The key at a position as the store holds it; before any word is placed,
-// the key that the sort saw.
-SortKey storedKey(const uint8_t* text, int16_t position) {
-  return {loadBigEndian(text + position), loadBigEndian(text + position + 8)};
-}
-
 Wide wide(uint64_t high, uint64_t low) {
   return {high, low};
 }
@@ -41,9 +35,9 @@ void measureNeighbourPrefixes(const TextStore& store, PositionTable table, int16
                               NeighbourPrefixes& prefixes) {
   const uint8_t* text = store.bytes.data();
   prefixes.length[1] = 0;
-  SortKey previous = storedKey(text, table[1]);
+  SortKey previous = storedKeyAt(text, table[1]);
   for (int k = 2; k <= n; ++k) {
-    const SortKey key = storedKey(text, table[k]);
+    const SortKey key = storedKeyAt(text, table[k]);
     prefixes.length[k] = static_cast<uint8_t>(sharedBytes(previous, key));
     previous = key;
   }
@@ -53,7 +47,7 @@ long estimateRuns(const TextStore& store, PositionTable table, int16_t n) {
   const uint8_t* text = store.bytes.data();
   long runs = n >= 1 ? kMaxWordLength : 0;
   for (int k = 2; k <= n; k += kRunSample) {
-    const int shared = sharedBytes(storedKey(text, table[k - 1]), storedKey(text, table[k]));
+    const int shared = sharedBytes(storedKeyAt(text, table[k - 1]), storedKeyAt(text, table[k]));
     runs += kRunSample * (kMaxWordLength - shared);
   }
   return runs;
@@ -68,10 +62,10 @@ HalvingSearches::HalvingSearches(const TextStore& store, PositionTable table, in
 }
 
 // One word's search in progress: lo and hi point at entries of the sorted
-// table, the word's bounds beside them. A key comes before the word in its first L
-// bytes exactly when it is less than the word with zeros behind (`below`),
-// after it exactly when it is greater than the word with all ones behind
-// (`above`). lo starts at entry 0 and hi at entry n+1, taken as before and
+// table, the word's bounds beside them. A key comes before the word in its
+// first L bytes exactly when it is less than the word with zeros behind
+// (`below`), after it exactly when it is greater than the word with all
+// ones behind (`above`). lo starts at entry 0 and hi at entry n+1, taken as before and
 // after every word, and neither is read. Each pass moves lo up by its step
 // while the key there is still before the word (hi down while after it),
 // and the steps are the halves of what is left: lo plus what is left never
@@ -116,8 +110,8 @@ inline void probeShort(const uint8_t* text, Search& search, int64_t step) {
 inline void probeLong(const uint8_t* text, Search& search, int64_t step) {
   const int16_t* below = search.lo + step;
   const int16_t* above = search.hi - step;
-  const SortKey belowStored = storedKey(text, *below);
-  const SortKey aboveStored = storedKey(text, *above);
+  const SortKey belowStored = storedKeyAt(text, *below);
+  const SortKey aboveStored = storedKeyAt(text, *above);
   const Wide belowKey = wide(belowStored.high, belowStored.low);
   const Wide aboveKey = wide(aboveStored.high, aboveStored.low);
   search.lo = belowKey < wide(search.belowHigh, search.belowLow) ? below : search.lo;

@@ -110,10 +110,7 @@ struct Entries {
   const TextStore* store;
   int16_t* table;
 
-  Key key(int entry) const {
-    const uint8_t* bytes = store->at(table[entry]);
-    return {loadBigEndian(bytes), loadBigEndian(bytes + kWordBytes)};
-  }
+  Key key(int entry) const { return storedKeyAt(store->bytes.data(), table[entry]); }
 
   void swap(int a, int b) const { std::swap(table[a], table[b]); }
 
@@ -592,7 +589,7 @@ bool partitionSort(const TextStore& store, int16_t n, PositionTable table,
 }  // namespace
 
 SortKey sortKeyAt(const TextStore& store, int position) {
-  Key key{loadBigEndian(store.at(position)), loadBigEndian(store.at(position + kWordBytes))};
+  const Key key = storedKeyAt(store.bytes.data(), position);
   const int textBytes = kWordPosition - position;
   if (textBytes >= kMaxWordLength) return key;
   // Keep the leading textBytes (1 to 15) bytes of the 16: they sit in the

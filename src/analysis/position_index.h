@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "analysis/big_endian.h"
 #include "analysis/constants.h"
 #include "analysis/text_store.h"
 
@@ -40,14 +41,19 @@ struct SortKey {
   bool operator==(const SortKey& other) const { return high == other.high && low == other.low; }
 };
 
+// The 16 bytes at `position` of a store's bytes as a sort key, whatever they
+// hold: while the word area is all zeros, the key that the sort sees.
+inline SortKey storedKeyAt(const uint8_t* bytes, int position) {
+  return {loadBigEndian(bytes + position), loadBigEndian(bytes + position + 8)};
+}
+
 // The sort key of `position` (0 to kWordPosition - 1) as the sort sees it:
 // with the word area all zeros, whatever words have been placed there since.
 SortKey sortKeyAt(const TextStore& store, int position);
 
 // Sets entries 1..n of `table` to the positions 1..n sorted by their sort
-// keys. The store must hold the text as
-// loadText leaves it (the full stop at n+1, zeros behind it, the word area
-// still all zeros).
+// keys. The store must hold the text as loadText leaves it (the full stop
+// at n+1, zeros behind it, the word area still all zeros).
 //
 // Equal keys stand in any order, and `partitionOrder` tells whether it is
 // the partition sort's. That order can be seen only where the keys of the
@@ -73,12 +79,11 @@ bool buildPositionIndex(const TextStore& store, int16_t n, PositionTable table,
 // pivot, both scans stopping at a key equal to the pivot's, gives from the
 // table 1, 2, ..., n, equal keys included. The keys are those that the build
 // saw: the word area counts as zeros, whatever it holds now (the sort clears
-// it meanwhile and puts its bytes back). Does nothing
-// when `partitionOrder` is already true, and sets it. Each part of a
-// partition that is sorted by a nested call is at most half of its caller's
-// range, so the calls nest at most log2(n)+2 deep; each checks the guard
-// first, and the sort returns false (the table then partly sorted) when it
-// reports the stack exhausted.
+// it meanwhile and puts its bytes back). Does nothing when `partitionOrder`
+// is already true, and sets it. Each part of a partition that is sorted by
+// a nested call is at most half of its caller's range, so the calls nest at
+// most log2(n)+2 deep; each checks the guard first, and the sort returns
+// false (the table then partly sorted) when it reports the stack exhausted.
 bool sortPositionsExactly(TextStore& store, int16_t n, PositionTable table, bool& partitionOrder,
                           const StackGuard& guard);
 
