@@ -108,7 +108,10 @@ int main(int argc, char** argv) {
       return;
     }
     ++reached;
-    absent += state->index.find(bytes, state->index.probeAt(hash, bytes.length)) == 0;
+    const bool cut = state->index.cutLength() < kMaxWordLength;
+    absent +=
+        (cut ? state->index.find<true>(bytes, state->index.probeFor<true>(bytes, hash))
+             : state->index.find<false>(bytes, state->index.probeFor<false>(bytes, hash))) == 0;
     if (filtered && ++batch == kLookupBatch) {
       if (use.lookedUp(batch, absent)) state->index.buildFilter();
       batch = absent = 0;

@@ -56,13 +56,15 @@ struct WordArea {
 // ab-4m. A ring that looked each word up 16 or 32 words later took 10 %
 // more than batches on ab-4m. The notes are read only after the last word,
 // so their order does not matter; finish() looks up the words of a last,
-// partly filled batch.
+// partly filled batch. kCut: whether the index has a cut (its lookups'
+// kind, dictionary_search.h).
+template <bool kCut>
 class IndexLookups {
  public:
   static constexpr unsigned kBatch = 64;
 
   void add(const WordBytes& word) {
-    const PrefixRunIndex::Probe probe = gIndex.probeFor(word);
+    const PrefixRunIndex::Probe probe = gIndex.probeFor<kCut>(word);
     gIndex.prefetch(probe);
     pending_[count_++] = {word, probe};
     if (count_ == kBatch) finish();
@@ -79,7 +81,7 @@ class IndexLookups {
   };
   static void note(const Pending& pending) {
     // Entry 0 takes the bits of words that do not occur; it is never spread.
-    gStarts.bits[gIndex.find(pending.word, pending.probe)] |=
+    gStarts.bits[gIndex.find<kCut>(pending.word, pending.probe)] |=
         static_cast<uint16_t>(1u << (pending.word.length - 1));
   }
 
@@ -91,9 +93,10 @@ class IndexLookups {
 // asked as FilterUse says. A loop of its own, so that a pass without a
 // filter runs IndexLookups' loop unchanged (the filter's tests and counts
 // cost random-93, which never builds one, 8 % more instructions).
+template <bool kCut>
 class FilteredIndexLookups {
  public:
-  static constexpr unsigned kBatch = IndexLookups::kBatch;
+  static constexpr unsigned kBatch = IndexLookups<kCut>::kBatch;
 
   void add(const WordBytes& word) {
     const uint64_t hash = PrefixRunIndex::hashOf(word);
@@ -103,7 +106,7 @@ class FilteredIndexLookups {
       filterUse_.stopped();
       return;
     }
-    const PrefixRunIndex::Probe probe = gIndex.probeAt(hash, word.length);
+    const PrefixRunIndex::Probe probe = gIndex.probeFor<kCut>(word, hash);
     gIndex.prefetch(probe);
     pending_[count_++] = {word, probe};
     if (count_ == kBatch) {
@@ -126,7 +129,7 @@ class FilteredIndexLookups {
   };
   // Whether the word has no run.
   static bool note(const Pending& pending) {
-    const int32_t first = gIndex.find(pending.word, pending.probe);
+    const int32_t first = gIndex.find<kCut>(pending.word, pending.probe);
     gStarts.bits[first] |= static_cast<uint16_t>(1u << (pending.word.length - 1));
     return first == 0;
   }
@@ -299,10 +302,13 @@ DictionaryPass markByIndex(TextReader& reader, IndexedText& text, const StackGua
   // Cleared whether or not this dictionary gets a filter: the peak memory
   // of a text does not grow with its dictionary.
   if (gIndex.mayHaveFilter()) gIndex.clearFilter();
+  const bool cut = gIndex.cutLength() < kMaxWordLength;
   if (gIndex.filterPays(bytes)) {
-    pass = markWithLookups<FilteredIndexLookups>(reader, text, guard, bytes, visit);
+    pass = cut ? markWithLookups<FilteredIndexLookups<true>>(reader, text, guard, bytes, visit)
+               : markWithLookups<FilteredIndexLookups<false>>(reader, text, guard, bytes, visit);
   } else {
-    pass = markWithLookups<IndexLookups>(reader, text, guard, bytes, visit);
+    pass = cut ? markWithLookups<IndexLookups<true>>(reader, text, guard, bytes, visit)
+               : markWithLookups<IndexLookups<false>>(reader, text, guard, bytes, visit);
   }
   // The runs were noted at their first entries in the order of the build.
   if (text.partitionOrder != partitionOrderBefore) {

@@ -177,9 +177,9 @@ void HalvingSearches::searchLong() {
   longCount_ = 0;
 }
 
-void PrefixRunIndex::insert(const Probe& probe, int length, int16_t position) {
+void PrefixRunIndex::insert(const Table& table, const Probe& probe, int16_t position) {
   uint32_t bucket = probe.bucket;
-  while (buckets_[bucket].filled == kSlots) bucket = nextBucket(length, bucket);
+  while (buckets_[bucket].filled == kSlots) bucket = nextBucket(table, bucket);
   Bucket& at = buckets_[bucket];
   const int slot = at.filled++;
   at.fingerprints[slot] = probe.fingerprint;
@@ -210,24 +210,96 @@ void PrefixRunIndex::prepare(const TextStore& store, PositionTable table, int16_
   std::copy_n(groupEnd.begin(), kMaxWordLength + 1, place.begin());
   for (int k = 1; k <= n; ++k) byShared_[place[prefixes.length[k]]++] = static_cast<int16_t>(k);
 
+  textRuns_ = 0;
+  for (int length = 1; length <= kMaxWordLength; ++length) {
+    runsByLength_[length] = groupEnd[length];
+    textRuns_ += groupEnd[length];
+  }
+  entriesByLength_ = runsByLength_;
+  cut_ = chooseCut(runsByLength_);
+  if (cut_ < kMaxWordLength) measureCutRuns(n, prefixes, entriesByLength_);
+
   runs_ = 0;
   long buckets = 0;
   long filterWords = 0;
   for (int length = 1; length <= kMaxWordLength; ++length) {
-    const long count = groupEnd[length] / kMeanRuns + 1;
-    const long words = groupEnd[length] * kFilterBitsPerRun / 64 + 1;
+    const long count = entriesByLength_[length] / kMeanRuns + 1;
+    const long words = runsByLength_[length] * kFilterBitsPerRun / 64 + 1;
     tables_[length] = {static_cast<uint32_t>(buckets), static_cast<uint32_t>(count)};
     filterTables_[length] = {static_cast<uint32_t>(filterWords), static_cast<uint32_t>(words)};
     buckets += count;
     filterWords += words;
-    runsByLength_[length] = groupEnd[length];
-    runs_ += groupEnd[length];
+    runs_ += entriesByLength_[length];
   }
   tableBytes_ = buckets * static_cast<long>(sizeof(Bucket));
+  for (int length = 1; length <= kMaxWordLength; ++length) {
+    const int first = std::min(length, cut_);
+    LookupWay& way = ways_[length];
+    std::memcpy(way.keep, dictionary_search_detail::kLeadingBytes[first].bytes, sizeof way.keep);
+    way.table = tables_[first];
+  }
+}
+
+int PrefixRunIndex::chooseCut(const std::array<long, kMaxWordLength + 1>& runs) {
+  // Under a cut at C, the runs of lengths up to C, and for each longer
+  // length L those of the C-runs that split before L: each such C-run
+  // holds one run of length L more than the splits between C and L, which
+  // are runs[L] - runs[C]; so at most twice those.
+  std::array<long, kMaxWordLength + 1> bound{};
+  long upTo = 0;
+  long least = 0;
+  for (int cut = 1; cut <= kMaxWordLength; ++cut) {
+    upTo += runs[cut];
+    bound[cut] = upTo;
+    for (int length = cut + 1; length <= kMaxWordLength; ++length) {
+      bound[cut] += 2 * (runs[length] - runs[cut]);
+    }
+    if (cut == 1 || bound[cut] < least) least = bound[cut];
+  }
+  int cut = kMaxWordLength;
+  while (bound[cut] * 100 > least * (100 + kCutSlackPercent)) --cut;
+  return bound[cut] * 100 <= upTo * kCutPercent ? cut : kMaxWordLength;
+}
+
+void PrefixRunIndex::measureCutRuns(int16_t n, const NeighbourPrefixes& prefixes,
+                                    std::array<long, kMaxWordLength + 1>& entries) {
+  // From the last entry up, each C-run's depth at its first entry (the
+  // least prefix that its other entries share with the one above); then
+  // down, the depth of every entry's C-run at its position.
+  int depth = kMaxWordLength;
+  for (int k = n; k >= 1; --k) {
+    const int shared = prefixes.length[k];
+    if (shared >= cut_) {
+      depth = std::min(depth, shared);
+      continue;
+    }
+    depth_[table_[k]] = static_cast<uint8_t>(depth);
+    depth = kMaxWordLength;
+  }
+  // An entry starts a run of every length above its shared prefix; the
+  // table of a length L above the cut holds it when its C-run splits
+  // before L too.
+  std::array<long, kMaxWordLength + 2> from{};
+  for (int k = 1; k <= n; ++k) {
+    const int16_t position = table_[k];
+    if (prefixes.length[k] < cut_) {
+      depth = depth_[position];
+    } else {
+      depth_[position] = static_cast<uint8_t>(depth);
+    }
+    ++from[std::max<int>(prefixes.length[k], depth) + 1];
+  }
+  long held = 0;
+  for (int length = cut_ + 1; length <= kMaxWordLength; ++length) {
+    held += from[length];
+    entries[length] = held;
+  }
 }
 
 void PrefixRunIndex::buildLength(int length) {
   if (built(length)) return;
+  // Its words are looked up in the cut's table first.
+  if (length > cut_) buildLength(cut_);
   builtLengths_ |= 1u << length;
   // Each table is cleared just before its inserts, which then find its
   // lines in the cache (clearing all tables first left the first lines'
@@ -236,11 +308,27 @@ void PrefixRunIndex::buildLength(int length) {
   std::memset(&buckets_[place.first], 0, place.count * sizeof(Bucket));
   const LeadingHalves keep = leadingHalves(length);
   const long starts = runsByLength_[length];
-  for (long g = 0; g < starts; ++g) {
-    const int16_t position = table_[byShared_[g]];
-    insert(probeAt(runHash(position, keep), length), length, position);
+  if (length <= cut_) {
+    for (long g = 0; g < starts; ++g) {
+      const int16_t position = table_[byShared_[g]];
+      insert(place, probeIn(place, runHash(position, keep)), position);
+    }
+  } else {
+    // Only the runs of C-runs that split before this length.
+    for (long g = 0; g < starts; ++g) {
+      const int16_t position = table_[byShared_[g]];
+      if (depth_[position] >= length) continue;
+      insert(place, probeIn(place, runHash(position, keep)), position);
+    }
   }
   if (filterBuilt_) buildFilterOf(length);
+}
+
+int32_t PrefixRunIndex::findBeyondCut(const WordBytes& word, int16_t position) const {
+  // All the C-run's entries share its depth's bytes with this one, where
+  // the word differs from the text.
+  if (depth_[position] >= word.length) return 0;
+  return findIn<false>(word, probeIn(tables_[word.length], hashOf(word)));
 }
 
 void PrefixRunIndex::clearUnbuilt() {
@@ -264,16 +352,15 @@ void PrefixRunIndex::buildFilter() {
 }
 
 void PrefixRunIndex::buildFilterOf(int length) {
-  const Table& table = tables_[length];
+  // Every run of the length, those that a cut leaves out of its table too.
   const Table& words = filterTables_[length];
   std::memset(&filter_[words.first], 0, words.count * sizeof(uint64_t));
   const LeadingHalves keep = leadingHalves(length);
-  for (uint32_t b = table.first; b < table.first + table.count; ++b) {
-    const Bucket& bucket = buckets_[b];
-    for (int slot = 0; slot < bucket.filled; ++slot) {
-      const FilterBits bits = filterBitsFor(runHash(bucket.positions[slot], keep), length);
-      filter_[bits.word] |= bits.bits;
-    }
+  const long starts = runsByLength_[length];
+  for (long g = 0; g < starts; ++g) {
+    const int16_t position = table_[byShared_[g]];
+    const FilterBits bits = filterBitsFor(runHash(position, keep), length);
+    filter_[bits.word] |= bits.bits;
   }
 }
 
@@ -301,14 +388,18 @@ uint32_t LengthChoice::fromFirstLines(std::string_view lines, long long dictiona
   if (counted == 0) return kAllLengths;
   const double scale = std::max(1.0, static_cast<double>(dictionaryBytes) / counted);
   uint32_t lengths = 0;
-  long leftOut = 0;
   for (int length = 1; length <= kMaxWordLength; ++length) {
     const double expected = scale * static_cast<double>(words[length]);
     if (expected * kRunsPerWord >= static_cast<double>(index.runsOf(length))) {
       lengths |= 1u << length;
-    } else {
-      leftOut += index.runsOf(length);
     }
+  }
+  // The words of a length above the cut are looked up in the cut's table.
+  const int cut = index.cutLength();
+  if ((lengths >> (cut + 1)) != 0) lengths |= 1u << cut;
+  long leftOut = 0;
+  for (int length = 1; length <= kMaxWordLength; ++length) {
+    if (((lengths >> length) & 1) == 0) leftOut += index.runsOf(length);
   }
   return leftOut * 100 >= kLeftOutPercent * index.runs() ? lengths : kAllLengths;
 }

@@ -171,6 +171,20 @@ class HalvingSearches {
 // need (1.32 MB for the English text's 268,600 runs, 0.37 MB for random a
 // and b).
 //
+// Most long runs of a text are its short runs again: where the run of the
+// first C bytes at a position does not split before L bytes, its run of
+// length L holds the same entries. So for a text whose runs of lengths
+// above some C are mostly such repeats (chooseCut), those lengths' tables
+// hold only the runs whose C-run splits before their length, and a word
+// longer than C is looked up by its first C bytes in the table of length
+// C; the entry found there is its run's first entry when the word's bytes
+// agree with the text there, and the word has no run when they do not and
+// the C-run does not split before the word's length (the C-run's depth:
+// the bytes that all its entries share). Only a word whose C-run splits
+// before its length is looked up again, in its own length's table. On the
+// English text (C = 10) the tables hold 141,000 runs instead of 268,600;
+// on random text over 93 letters (C = 3) 56,000 instead of 457,000.
+//
 // Beside the table, built on request from it (buildFilter), a filter small
 // enough to stay in the L2 cache (kFilterBitsPerRun bits a run, 262 KiB for
 // the English text): for each length, 64-bit words in which every run sets
@@ -214,10 +228,26 @@ class PrefixRunIndex {
   void buildLength(int length);
   void clearUnbuilt();
   bool built(int length) const { return ((builtLengths_ >> length) & 1) != 0; }
-  // The runs of length L, after prepare: what buildLength(L) inserts.
-  long runsOf(int length) const { return runsByLength_[length]; }
-  // The runs of all lengths, after prepare.
+  // The runs that buildLength(L) inserts in the table of length L, after
+  // prepare: all the runs of that length, or for a length above the cut
+  // only those whose C-run splits before it (buildLength also builds the
+  // table of the cut, which its words are looked up in first).
+  long runsOf(int length) const { return entriesByLength_[length]; }
+  // The runs that the tables of all lengths hold, after prepare.
   long runs() const { return runs_; }
+  // The length C whose table serves the words longer than it (see above);
+  // kMaxWordLength when every length's table holds all its runs. After
+  // prepare.
+  int cutLength() const { return cut_; }
+  // A text's tables are cut at C when the runs to index then, counted at
+  // most (every C-run that splits taken to split at once), are at most
+  // kCutPercent of all its runs; of the lengths whose counts lie within
+  // kCutSlackPercent of the least, the longest is taken, so that fewer
+  // words are looked up twice. Against tables that hold every run (31
+  // pairs): the English text 0.86 of the time, random text over 93 letters
+  // 0.85, the CJK-like text and english-insane 0.93.
+  static constexpr long kCutPercent = 75;
+  static constexpr long kCutSlackPercent = 10;
 
   // Filter bits a run; a table of fewer bytes than kFilteredTableBytes
   // (half the L2 cache) is not worth one, since a lookup there waits little
@@ -229,17 +259,36 @@ class PrefixRunIndex {
   // The hash of a word that chooses its bucket, its fingerprint and its
   // filter bits.
   static uint64_t hashOf(const WordBytes& word);
-  // Where a word's run would stand: its home bucket and its fingerprint.
+  // Where a word's run is looked for first: its home bucket and its
+  // fingerprint, in the table of its length or, for a word longer than the
+  // cut, of the cut, from the hash of its first cutLength() bytes.
+  //
+  // The lookups come in two kinds: kCut true for the text that has a cut,
+  // false for the text that has none (cutLength() is kMaxWordLength), whose
+  // lookups then carry none of the cut's tests (without them the loop over
+  // random a and b takes 12 % fewer instructions).
   struct Probe {
     uint32_t bucket;
     uint8_t fingerprint;
   };
-  // For a word of `length` bytes whose hashOf is `hash`.
-  Probe probeAt(uint64_t hash, int length) const;
-  Probe probeFor(const WordBytes& word) const { return probeAt(hashOf(word), word.length); }
+  template <bool kCut>
+  Probe probeFor(const WordBytes& word) const {
+    if constexpr (!kCut) return probeIn(tables_[word.length], hashOf(word));
+    const LookupWay& way = ways_[word.length];
+    const ByteBlock first = blockAnd(word.bytes, loadAlignedBlock(way.keep));
+    return probeIn(way.table, hashOf(lowHalf(first), highHalf(first)));
+  }
+  // The same for a word whose hashOf is `hash` already: not hashed again
+  // unless it is longer than the cut.
+  template <bool kCut>
+  Probe probeFor(const WordBytes& word, uint64_t hash) const {
+    if (kCut && word.length > cut_) return probeFor<true>(word);
+    return probeIn(tables_[word.length], hash);
+  }
 
-  // Dictionary bytes a run of the text from which a filter pays for its
-  // build (see filterPays).
+  // Dictionary bytes a run of the text (of all lengths, those that the
+  // tables leave out too) from which a filter pays for its build (see
+  // filterPays).
   static constexpr long long kDictionaryBytesPerRun = 32;
   // Whether a filter pays beside the last build's table for a dictionary of
   // about `dictionaryBytes` bytes (-1 when unknown): only beside a table of
@@ -255,7 +304,7 @@ class PrefixRunIndex {
   // absent, so that it is never built). An unknown size has none.
   bool filterPays(long long dictionaryBytes) const {
     return mayHaveFilter() && dictionaryBytes >= 0 &&
-           dictionaryBytes >= kDictionaryBytesPerRun * runs_;
+           dictionaryBytes >= kDictionaryBytesPerRun * textRuns_;
   }
   // Whether the last build's table is large enough for a filter: the text
   // alone decides, not the dictionary.
@@ -284,7 +333,10 @@ class PrefixRunIndex {
   // at the build, 0 when the word does not occur; `probe` is the word's
   // probeFor. A word holding a "." must not be looked up when the text
   // reaches the word area: its search meets that area (occurrence_marking.h).
-  int32_t find(const WordBytes& word, const Probe& probe) const;
+  template <bool kCut>
+  int32_t find(const WordBytes& word, const Probe& probe) const {
+    return findIn<kCut>(word, probe);
+  }
 
  private:
   // A length's buckets, or its words of the filter. 8 bytes, so that a
@@ -302,11 +354,35 @@ class PrefixRunIndex {
   FilterBits filterBitsFor(uint64_t hash, int length) const;
   // The same as hashOf for a word given as the two halves of its block.
   static uint64_t hashOf(uint64_t first, uint64_t second);
-  void insert(const Probe& probe, int length, int16_t position);
-  uint32_t nextBucket(int length, uint32_t bucket) const {
-    const Table& table = tables_[length];
+  // Where the run whose hash is `hash` stands in `table`.
+  static Probe probeIn(const Table& table, uint64_t hash);
+  void insert(const Table& table, const Probe& probe, int16_t position);
+  static uint32_t nextBucket(const Table& table, uint32_t bucket) {
     return bucket + 1 == table.first + table.count ? table.first : bucket + 1;
   }
+  // find from `probe`; kThroughCut: in the table that probeFor<true> chose,
+  // the cut's for a word longer than the cut (findBeyondCut), else in the
+  // table of the word's length.
+  template <bool kThroughCut>
+  int32_t findIn(const WordBytes& word, const Probe& probe) const;
+  // For a word longer than the cut that agrees with the text in its first C
+  // bytes at `position`, the first entry of that C-run, but not beyond:
+  // its run, 0 when it has none.
+  int32_t findBeyondCut(const WordBytes& word, int16_t position) const;
+  // The way a word of each length is looked up first: the bytes of it that
+  // choose its probe (all of a word up to the cut, C of a longer one) and
+  // the table of its length or of the cut.
+  struct alignas(16) LookupWay {
+    uint8_t keep[16];
+    Table table;
+  };
+  // Of runs counted by length (entry L, 1 to 16), the cut that prepare
+  // takes (kMaxWordLength for none).
+  static int chooseCut(const std::array<long, kMaxWordLength + 1>& runs);
+  // Fills depth_ for the cut's runs, and counts in `entries` the runs of
+  // each longer length that the tables hold.
+  void measureCutRuns(int16_t n, const NeighbourPrefixes& prefixes,
+                      std::array<long, kMaxWordLength + 1>& entries);
 
   // One line: the fingerprints, then how many slots are filled, then the
   // positions. Fingerprint 0 marks a free slot; slots fill from the first on.
@@ -327,16 +403,25 @@ class PrefixRunIndex {
   const uint8_t* text_ = nullptr;
   PositionTable table_{nullptr, 0};
   long tableBytes_ = 0;        // of the last build's tables, all lengths
-  long runs_ = 0;              // of the last build's text, all lengths
+  long runs_ = 0;              // held in the last build's tables, all lengths
+  long textRuns_ = 0;          // of the last build's text, all lengths
+  int cut_ = kMaxWordLength;   // the last build's cut
   uint32_t builtLengths_ = 0;  // bit L: the table of length L is built
   bool filterBuilt_ = false;
   // The runs of length L start at entries byShared_[0..runsByLength_[L]).
   std::array<long, kMaxWordLength + 1> runsByLength_{};
+  // The runs that the table of length L holds.
+  std::array<long, kMaxWordLength + 1> entriesByLength_{};
   std::array<Table, kMaxWordLength + 1> tables_{};
+  std::array<LookupWay, kMaxWordLength + 1> ways_{};
   std::array<Table, kMaxWordLength + 1> filterTables_{};
   std::array<uint64_t, kMaxFilterWords> filter_;
   // The build's list of entries by shared prefix.
   std::array<int16_t, kTableEntries> byShared_;
+  // Under a cut, by position: the depth of the C-run that the position's
+  // entry lies in, 16 when its entries share all 16 bytes (one entry
+  // alone among them).
+  std::array<uint8_t, kTableEntries> depth_;
 };
 
 // When the dictionary pass builds and asks the filter of a PrefixRunIndex
@@ -422,8 +507,9 @@ class LengthChoice {
   // about `dictionaryBytes` bytes whose first lines are `lines` (those read
   // ahead, at most kSampleBytes of them; a last line without its CR is not
   // counted, a blank line counts as no word): the words of each
-  // length to expect in proportion to them. kAllLengths unless the lengths
-  // left out hold kLeftOutPercent of the runs or more.
+  // length to expect in proportion to them, and the cut's length beside
+  // any longer one. kAllLengths unless the lengths left out hold
+  // kLeftOutPercent of the runs or more.
   static uint32_t fromFirstLines(std::string_view lines, long long dictionaryBytes,
                                  const PrefixRunIndex& index);
 
@@ -477,8 +563,7 @@ inline uint64_t PrefixRunIndex::hashOf(uint64_t first, uint64_t second) {
   return product.high ^ product.low;
 }
 
-inline PrefixRunIndex::Probe PrefixRunIndex::probeAt(uint64_t hash, int length) const {
-  const Table& table = tables_[length];
+inline PrefixRunIndex::Probe PrefixRunIndex::probeIn(const Table& table, uint64_t hash) {
   const uint32_t place = static_cast<uint32_t>(((hash >> 32) * table.count) >> 32);
   const uint8_t fingerprint = static_cast<uint8_t>(hash);
   return {table.first + place, static_cast<uint8_t>(fingerprint + (fingerprint == 0))};
@@ -521,7 +606,8 @@ inline PrefixRunIndex::FilterBits PrefixRunIndex::filterBitsFor(uint64_t hash, i
   return {table.first + place, bits};
 }
 
-inline int32_t PrefixRunIndex::find(const WordBytes& word, const Probe& probe) const {
+template <bool kThroughCut>
+inline int32_t PrefixRunIndex::findIn(const WordBytes& word, const Probe& probe) const {
   const ByteBlock keep = leadingBytes(word.length);
   const ByteBlock wanted = blockOf(probe.fingerprint);
   constexpr unsigned kSlotBits = (1u << kSlots) - 1;
@@ -539,11 +625,19 @@ inline int32_t PrefixRunIndex::find(const WordBytes& word, const Probe& probe) c
       if (equalBytes(blockAnd(text, keep), word.bytes) == 0xFFFF) {
         return position;
       }
+      // A word longer than the cut may still lie beyond its C-run's first
+      // entry when its first C bytes are the text's there.
+      if (kThroughCut && word.length > cut_) {
+        const ByteBlock cut = loadAlignedBlock(ways_[word.length].keep);
+        if (equalBytes(blockAnd(text, cut), blockAnd(word.bytes, cut)) == 0xFFFF) {
+          return findBeyondCut(word, position);
+        }
+      }
     }
     // Runs go to the first bucket from their own with a free slot, and
     // slots are never freed: a free slot here means the word has no run.
     if (at.filled < kSlots) return 0;
-    bucket = nextBucket(word.length, bucket);
+    bucket = nextBucket(kThroughCut ? ways_[word.length].table : tables_[word.length], bucket);
   }
 }
 

@@ -21,7 +21,8 @@ using test::makeText;
 
 // One word looked up as the dictionary pass does, its probe first.
 int32_t lookUp(const PrefixRunIndex& index, const WordBytes& word) {
-  return index.find(word, index.probeFor(word));
+  if (index.cutLength() < kMaxWordLength) return index.find<true>(word, index.probeFor<true>(word));
+  return index.find<false>(word, index.probeFor<false>(word));
 }
 
 // Indexes every length of the text, as the pass does for a dictionary of
@@ -144,8 +145,26 @@ TEST(NeighbourPrefixes, CountsTheBytesThatNeighbouringKeysShare) {
   }
 }
 
+// A text of `n` bytes made of the words of a vocabulary of `size` random
+// words of 2 to 9 letters: as in English, its long runs split deep (a word
+// goes on as several words do), so that the tables above a cut hold runs.
+std::string vocabularyText(std::mt19937& random, int n, int size) {
+  std::vector<std::string> vocabulary;
+  for (int w = 0; w < size; ++w) {
+    const int length = std::uniform_int_distribution<int>(2, 9)(random);
+    vocabulary.push_back(test::randomBytes(random, length, "abcdefghijklmnopqrstuvwxyz"));
+  }
+  std::string text;
+  while (static_cast<int>(text.size()) < n) {
+    text +=
+        vocabulary[std::uniform_int_distribution<std::size_t>(0, vocabulary.size() - 1)(random)];
+  }
+  text.resize(static_cast<std::size_t>(n));
+  return text;
+}
+
 // Texts of a few bytes (the "." and the fill bytes 0 and 255 among them),
-// long repeats, and one of the greatest length.
+// long repeats, words of a vocabulary, and one of the greatest length.
 std::vector<std::string> sampleTexts(std::mt19937& random) {
   const std::string_view alphabet("abc.\0\xff", 6);
   std::vector<std::string> texts;
@@ -156,6 +175,7 @@ std::vector<std::string> sampleTexts(std::mt19937& random) {
   }
   texts.push_back(std::string(5000, 'a'));
   texts.push_back(test::randomBytes(random, 40, "ab") + std::string(3000, 'b') + "ab");
+  texts.push_back(vocabularyText(random, 4000, 150));
   texts.push_back(test::randomBytes(random, kMaxTextLength, "ab"));
   return texts;
 }
@@ -235,6 +255,7 @@ std::vector<std::string> filteredTexts(std::mt19937& random) {
       test::randomBytes(random, kMaxTextLength, std::string_view("abc.\0\xff", 6)),
       test::randomBytes(random, kMaxTextLength, many),
       test::randomBytes(random, 12000, "abcdefghij"),
+      vocabularyText(random, kMaxTextLength, 2000),
   };
 }
 
@@ -251,8 +272,11 @@ TEST(PrefixRunIndex, FilterPaysOnlyWhereTheTableOutgrowsTheCache) {
       {"abcab", "abcab", false},
       {"random a and b", test::randomBytes(random, kMaxTextLength, "ab"), false},
       {"one letter", std::string(kMaxTextLength, 'a'), false},
+      // Cut at 5: its tables hold 79,564 runs, 0.39 MB.
       {"random letters", test::randomBytes(random, kMaxTextLength, "abcdefghijklmnopqrstuvwxyz"),
-       true},
+       false},
+      // Cut at 8: 161,307 runs, 0.79 MB.
+      {"words of a vocabulary", vocabularyText(random, kMaxTextLength, 2000), true},
   };
   for (const Case& c : cases) {
     const Indexed indexed = indexText(c.text);
@@ -437,14 +461,16 @@ uint32_t lengthBits(std::initializer_list<int> lengths) {
 // than a quarter of the runs (then all are).
 TEST(LengthChoice, BuildsTheLengthsThatTheFirstLinesUse) {
   std::mt19937 random(61);
-  const std::string letters = "abcdefghijklmnopqrstuvwxyz";
-  const Indexed indexed = indexText(test::randomBytes(random, 20000, letters));
+  const Indexed indexed = indexText(vocabularyText(random, 20000, 2000));
   const PrefixRunIndex& index = *indexed.index;
-  // Words of 3, 6 and 9 bytes, as of a CJK-like text; a few of 8 bytes.
+  // Its tables are cut at 8: those of 3, 6 and 7 bytes hold 9,189, 17,439
+  // and 18,422 runs, that of 9 only 865.
+  ASSERT_EQ(index.cutLength(), 8);
+  // Words of 3, 6 and 9 bytes, as of a CJK-like text; a few of 7 bytes.
   std::vector<std::string> multiples;
   for (int w = 0; w < 600; ++w) multiples.push_back(std::string(3 + 3 * (w % 3), 'x'));
-  std::vector<std::string> withEights = multiples;
-  withEights.push_back("abcdefgh");
+  std::vector<std::string> withSevens = multiples;
+  withSevens.push_back("abcdefg");
   std::vector<std::string> everyLength;
   for (int w = 0; w < 640; ++w) everyLength.push_back(std::string(1 + w % 16, 'y'));
   const long long sampleBytes = static_cast<long long>(linesOf(multiples).size());
@@ -455,15 +481,18 @@ TEST(LengthChoice, BuildsTheLengthsThatTheFirstLinesUse) {
     uint32_t lengths;
   };
   const Case cases[] = {
-      {"lengths 3, 6 and 9", linesOf(multiples), 100 * sampleBytes, lengthBits({3, 6, 9})},
-      // Of 200 words of each length, not one has enough for its table.
-      {"lengths 3, 6 and 9, a small dictionary", linesOf(multiples), sampleBytes, lengthBits({3})},
-      // One word of 8 bytes in 600 counts when the dictionary is large.
-      {"one of 8 bytes", linesOf(withEights), 100 * sampleBytes, lengthBits({3, 6, 9})},
-      {"one of 8 bytes, a large dictionary", linesOf(withEights), 1000 * sampleBytes,
-       lengthBits({3, 6, 8, 9})},
+      // And the cut, whose table the words of 9 bytes are looked up in.
+      {"lengths 3, 6 and 9", linesOf(multiples), 100 * sampleBytes, lengthBits({3, 6, 8, 9})},
+      // 200 words of each length: enough for the tables of 3 and 9 bytes,
+      // not for that of 6.
+      {"lengths 3, 6 and 9, a small dictionary", linesOf(multiples), sampleBytes,
+       lengthBits({3, 8, 9})},
+      // One word of 7 bytes in 600 counts when the dictionary is large.
+      {"one of 7 bytes", linesOf(withSevens), 100 * sampleBytes, lengthBits({3, 6, 8, 9})},
+      {"one of 7 bytes, a large dictionary", linesOf(withSevens), 1000 * sampleBytes,
+       lengthBits({3, 6, 7, 8, 9})},
       {"every length", linesOf(everyLength), 100 * sampleBytes, LengthChoice::kAllLengths},
-      // The lengths 1 and 2 (26 and 676 runs) left out hold too few runs.
+      // The lengths 1 and 2 (26 and 677 runs) left out hold too few runs.
       {"lengths 3 to 16",
        linesOf(std::vector<std::string>(everyLength.begin() + 2, everyLength.begin() + 16)),
        100 * sampleBytes, LengthChoice::kAllLengths},
@@ -481,7 +510,8 @@ TEST(LengthChoice, BuildsTheLengthsThatTheFirstLinesUse) {
   std::string late = linesOf(multiples);
   while (late.size() < LengthChoice::kSampleBytes) late += "xxx\r\n";
   late += linesOf(everyLength);
-  EXPECT_EQ(LengthChoice::fromFirstLines(late, 1000 * sampleBytes, index), lengthBits({3, 6, 9}));
+  EXPECT_EQ(LengthChoice::fromFirstLines(late, 1000 * sampleBytes, index),
+            lengthBits({3, 6, 8, 9}));
 }
 
 // A length left out is built once its words reach 1/64 of its runs.
