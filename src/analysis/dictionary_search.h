@@ -333,6 +333,7 @@ class PrefixRunIndex {
   // at the build, 0 when the word does not occur; `probe` is the word's
   // probeFor. A word holding a "." must not be looked up when the text
   // reaches the word area: its search meets that area (occurrence_marking.h).
+  // kCut as for probeFor: true exactly when the text has a cut.
   template <bool kCut>
   int32_t find(const WordBytes& word, const Probe& probe) const {
     return findIn<kCut>(word, probe);
@@ -365,9 +366,9 @@ class PrefixRunIndex {
   // table of the word's length.
   template <bool kThroughCut>
   int32_t findIn(const WordBytes& word, const Probe& probe) const;
-  // For a word longer than the cut that agrees with the text in its first C
-  // bytes at `position`, the first entry of that C-run, but not beyond:
-  // its run, 0 when it has none.
+  // The run of a word longer than the cut whose first C bytes agree with
+  // the text at `position`, the first entry of their C-run, where the
+  // whole word does not: 0 when it has none.
   int32_t findBeyondCut(const WordBytes& word, int16_t position) const;
   // The way a word of each length is looked up first: the bytes of it that
   // choose its probe (all of a word up to the cut, C of a longer one) and
