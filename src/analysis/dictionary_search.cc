@@ -314,7 +314,9 @@ void PrefixRunIndex::buildLength(int length) {
       insert(place, probeIn(place, runHash(position, keep)), position);
     }
   } else {
-    // Only the runs of C-runs that split before this length.
+    // Only the runs of C-runs that split before this length. A loop of its
+    // own: the depth's test in one loop for both cost the English text 0.8 %
+    // more instructions (48.35 M against 47.97 M).
     for (long g = 0; g < starts; ++g) {
       const int16_t position = table_[byShared_[g]];
       if (depth_[position] >= length) continue;
