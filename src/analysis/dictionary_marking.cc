@@ -58,6 +58,17 @@ struct WordArea {
 // so their order does not matter; finish() looks up the words of a last,
 // partly filled batch. kCut: whether the index has a cut (its lookups'
 // kind, dictionary_search.h).
+//
+// On a text without a cut a batch is looked up in two steps: every word's
+// candidate entry is read from its bucket, and the text's line there and
+// the note's are asked for, before any word is compared with the text.
+// Where nearly every word occurs (random a and b words, 4 M of them, on a
+// table in the L2 cache), a find otherwise waited on those two lines one
+// word after another: ab-4m takes 0.88 of the time, ab-random 0.87 (0.95
+// of it with the text's line alone), though the loop runs 9 instructions a
+// word more. A text with a cut gains nothing so (the English text's words
+// mostly have no candidate; random-93's long words mostly need find's
+// second lookup), and runs one step.
 template <bool kCut>
 class IndexLookups {
  public:
@@ -66,11 +77,27 @@ class IndexLookups {
   void add(const WordBytes& word) {
     const PrefixRunIndex::Probe probe = gIndex.probeFor<kCut>(word);
     gIndex.prefetch(probe);
-    pending_[count_++] = {word, probe};
+    pending_[count_++] = {word, probe, 0};
     if (count_ == kBatch) finish();
   }
   void finish() {
-    for (unsigned k = 0; k < count_; ++k) note(pending_[k]);
+    if constexpr (kCut) {
+      for (unsigned k = 0; k < count_; ++k) {
+        note(pending_[k].word, gIndex.find<kCut>(pending_[k].word, pending_[k].probe));
+      }
+    } else {
+      for (unsigned k = 0; k < count_; ++k) {
+        Pending& pending = pending_[k];
+        pending.candidate = gIndex.candidateOf(pending.probe);
+        const int32_t at = std::max(pending.candidate, int32_t{0});
+        gIndex.prefetchText(at);
+        prefetchLine(&gStarts.bits[at]);
+      }
+      for (unsigned k = 0; k < count_; ++k) {
+        const Pending& pending = pending_[k];
+        note(pending.word, gIndex.findFrom(pending.word, pending.probe, pending.candidate));
+      }
+    }
     count_ = 0;
   }
 
@@ -78,11 +105,12 @@ class IndexLookups {
   struct Pending {
     WordBytes word;
     PrefixRunIndex::Probe probe;
+    int32_t candidate;  // in the second step, candidateOf(probe)
   };
-  static void note(const Pending& pending) {
+  // `first`: the word's find.
+  static void note(const WordBytes& word, int32_t first) {
     // Entry 0 takes the bits of words that do not occur; it is never spread.
-    gStarts.bits[gIndex.find<kCut>(pending.word, pending.probe)] |=
-        static_cast<uint16_t>(1u << (pending.word.length - 1));
+    gStarts.bits[first] |= static_cast<uint16_t>(1u << (word.length - 1));
   }
 
   Pending pending_[kBatch];

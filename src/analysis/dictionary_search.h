@@ -339,6 +339,26 @@ class PrefixRunIndex {
     return findIn<kCut>(word, probe);
   }
 
+  // find in two steps, for a text without a cut (cutLength() is
+  // kMaxWordLength), so that a batch of words can ask for the text's lines
+  // and their marks between the steps. candidateOf(probe) reads the probe's
+  // home bucket: the position in its first slot whose fingerprint is the
+  // probe's; 0 when there is none and the bucket has a free slot (the word
+  // has no run); kNoCandidate when there is none in a full bucket.
+  // findFrom(word, probe, candidate) then gives what find gives: the
+  // candidate itself when the word agrees with the text there, as it
+  // nearly always does for a word that occurs, else find's own answer.
+  static constexpr int32_t kNoCandidate = -1;
+  int32_t candidateOf(const Probe& probe) const;
+  int32_t findFrom(const WordBytes& word, const Probe& probe, int32_t candidate) const {
+    if (candidate == 0) return 0;
+    if (candidate != kNoCandidate && agreesAt(word, candidate)) return candidate;
+    return findIn<false>(word, probe);
+  }
+  // Asks for the line of the text at `position` (0 to n) to be brought into
+  // the cache.
+  void prefetchText(int32_t position) const { prefetchLine(text_ + position); }
+
  private:
   // A length's buckets, or its words of the filter. 8 bytes, so that a
   // lookup finds its length's table with one scaled load (a table of 16
@@ -360,6 +380,11 @@ class PrefixRunIndex {
   void insert(const Table& table, const Probe& probe, int16_t position);
   static uint32_t nextBucket(const Table& table, uint32_t bucket) {
     return bucket + 1 == table.first + table.count ? table.first : bucket + 1;
+  }
+  // Whether the word's bytes are the text's at `position`.
+  bool agreesAt(const WordBytes& word, int32_t position) const {
+    const ByteBlock text = loadBlock(text_ + position);
+    return equalBytes(blockAnd(text, leadingBytes(word.length)), word.bytes) == 0xFFFF;
   }
   // find from `probe`; kThroughCut: in the table that probeFor<true> chose,
   // the cut's for a word longer than the cut (findBeyondCut), else in the
@@ -393,6 +418,8 @@ class PrefixRunIndex {
     int16_t positions[kSlots];
   };
   static_assert(sizeof(Bucket) == 64);
+  // The slots of `at` whose fingerprint is every byte of `wanted`, as bits.
+  static unsigned slotsHolding(const Bucket& at, const ByteBlock& wanted);
 
   // First, so that a bucket's address is the index's own plus 64 times its
   // number, with nothing to add.
@@ -607,20 +634,28 @@ inline PrefixRunIndex::FilterBits PrefixRunIndex::filterBitsFor(uint64_t hash, i
   return {table.first + place, bits};
 }
 
+inline unsigned PrefixRunIndex::slotsHolding(const Bucket& at, const ByteBlock& wanted) {
+  constexpr unsigned kSlotBits = (1u << kSlots) - 1;
+  // Slots 0 to 15, then 16 to 20 with the bytes behind them (masked off).
+  const ByteBlock low = loadAlignedBlock(at.fingerprints);
+  const ByteBlock high = loadAlignedBlock(at.fingerprints + 16);
+  return (equalBytes(low, wanted) | equalBytes(high, wanted) << 16) & kSlotBits;
+}
+
+inline int32_t PrefixRunIndex::candidateOf(const Probe& probe) const {
+  const Bucket& at = buckets_[probe.bucket];
+  const unsigned match = slotsHolding(at, blockOf(probe.fingerprint));
+  if (match != 0) return at.positions[countTrailingZeros(match)];
+  return at.filled < kSlots ? 0 : kNoCandidate;
+}
+
 template <bool kThroughCut>
 inline int32_t PrefixRunIndex::findIn(const WordBytes& word, const Probe& probe) const {
   const ByteBlock keep = leadingBytes(word.length);
   const ByteBlock wanted = blockOf(probe.fingerprint);
-  constexpr unsigned kSlotBits = (1u << kSlots) - 1;
   for (uint32_t bucket = probe.bucket;;) {
     const Bucket& at = buckets_[bucket];
-    // Slots 0 to 15, then 16 to 20 with the bytes behind them (masked off).
-    const ByteBlock low = loadAlignedBlock(at.fingerprints);
-    const ByteBlock high = loadAlignedBlock(at.fingerprints + 16);
-    const auto slotsEqual = [&](const ByteBlock& value) {
-      return (equalBytes(low, value) | equalBytes(high, value) << 16) & kSlotBits;
-    };
-    for (unsigned match = slotsEqual(wanted); match != 0; match &= match - 1) {
+    for (unsigned match = slotsHolding(at, wanted); match != 0; match &= match - 1) {
       const int16_t position = at.positions[countTrailingZeros(match)];
       const ByteBlock text = loadBlock(text_ + position);
       if (equalBytes(blockAnd(text, keep), word.bytes) == 0xFFFF) {

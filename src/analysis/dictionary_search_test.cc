@@ -19,10 +19,12 @@ namespace {
 
 using test::makeText;
 
-// One word looked up as the dictionary pass does, its probe first.
+// One word looked up as the dictionary pass does, its probe first; on a
+// text without a cut in two steps.
 int32_t lookUp(const PrefixRunIndex& index, const WordBytes& word) {
   if (index.cutLength() < kMaxWordLength) return index.find<true>(word, index.probeFor<true>(word));
-  return index.find<false>(word, index.probeFor<false>(word));
+  const PrefixRunIndex::Probe probe = index.probeFor<false>(word);
+  return index.findFrom(word, probe, index.candidateOf(probe));
 }
 
 // Indexes every length of the text, as the pass does for a dictionary of
@@ -241,6 +243,42 @@ TEST(PrefixRunIndex, FindsTheRunOfTheSearchOnTheStore) {
     searches.finish();
     ASSERT_EQ(instance.masks, expected) << "n = " << instance.n;
   }
+}
+
+// On a text without a cut the two steps give what find gives, for every
+// run of the text and for random words, present or not; among them words
+// whose first candidate is another run's and words whose bucket is full
+// without one, which find decides.
+TEST(PrefixRunIndex, FindsInTwoStepsWhatFindGives) {
+  std::mt19937 random(17);
+  const std::string_view alphabet("abc.\0\xff", 6);
+  long otherRuns = 0;
+  long fullBuckets = 0;
+  for (const std::string& text : sampleTexts(random)) {
+    const Indexed indexed = indexText(text);
+    const PrefixRunIndex& index = *indexed.index;
+    if (index.cutLength() < kMaxWordLength) continue;
+    const test::TextTables& instance = *indexed.instance;
+    std::vector<WordBytes> words;
+    for (int k = 1; k <= instance.n; ++k) {
+      for (int length = 1; length <= kMaxWordLength; ++length) {
+        words.push_back(prefixOfEntry(indexed, k, length));
+      }
+    }
+    for (int w = 0; w < 2000; ++w)
+      words.push_back(wordOf(test::randomWord(random, instance, alphabet)));
+    for (const WordBytes& word : words) {
+      const PrefixRunIndex::Probe probe = index.probeFor<false>(word);
+      const int32_t candidate = index.candidateOf(probe);
+      const int32_t found = index.find<false>(word, probe);
+      ASSERT_EQ(index.findFrom(word, probe, candidate), found)
+          << "n = " << instance.n << ", word of " << word.length << " bytes";
+      if (candidate == PrefixRunIndex::kNoCandidate) ++fullBuckets;
+      if (candidate > 0 && candidate != found) ++otherRuns;
+    }
+  }
+  EXPECT_GT(otherRuns, 0);
+  EXPECT_GT(fullBuckets, 0);
 }
 
 // Texts whose run index is too large for the L2 cache, so that it has a
