@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <type_traits>
 
 #include "analysis/dictionary_search.h"
 #include "analysis/instance_reading.h"
@@ -77,7 +78,11 @@ class IndexLookups {
   void add(const WordBytes& word) {
     const PrefixRunIndex::Probe probe = gIndex.probeFor<kCut>(word);
     gIndex.prefetch(probe);
-    pending_[count_++] = {word, probe, 0};
+    if constexpr (kCut) {
+      pending_[count_++] = {word, probe};
+    } else {
+      pending_[count_++] = {word, probe, 0};
+    }
     if (count_ == kBatch) finish();
   }
   void finish() {
@@ -102,11 +107,17 @@ class IndexLookups {
   }
 
  private:
-  struct Pending {
+  struct Found {
     WordBytes word;
     PrefixRunIndex::Probe probe;
-    int32_t candidate;  // in the second step, candidateOf(probe)
   };
+  // On a text without a cut, with the first step's candidateOf(probe).
+  struct Staged {
+    WordBytes word;
+    PrefixRunIndex::Probe probe;
+    int32_t candidate;
+  };
+  using Pending = std::conditional_t<kCut, Found, Staged>;
   // `first`: the word's find.
   static void note(const WordBytes& word, int32_t first) {
     // Entry 0 takes the bits of words that do not occur; it is never spread.
