@@ -65,11 +65,12 @@ struct WordArea {
 // the note's are asked for, before any word is compared with the text.
 // Where nearly every word occurs (random a and b words, 4 M of them, on a
 // table in the L2 cache), a find otherwise waited on those two lines one
-// word after another: ab-4m takes 0.88 of the time, ab-random 0.87 (0.95
-// of it with the text's line alone), though the loop runs 9 instructions a
-// word more. A text with a cut gains nothing so (the English text's words
-// mostly have no candidate; random-93's long words mostly need find's
-// second lookup), and runs one step.
+// word after another: ab-4m takes 0.88 to 0.93 of the time, ab-random 0.92
+// to 0.93 (two sittings; the text's line alone gave 0.95 of what both
+// give), though the loop runs 9 instructions a word more. A text with a cut
+// gains nothing so (the English text's words mostly have no candidate;
+// random-93's long words mostly need find's second lookup), and runs one
+// step.
 template <bool kCut>
 class IndexLookups {
  public:

@@ -418,7 +418,8 @@ class PrefixRunIndex {
     int16_t positions[kSlots];
   };
   static_assert(sizeof(Bucket) == 64);
-  // The slots of `at` whose fingerprint is every byte of `wanted`, as bits.
+  // The slots of `at` whose fingerprint is the byte that fills `wanted`, as
+  // bits.
   static unsigned slotsHolding(const Bucket& at, const ByteBlock& wanted);
 
   // First, so that a bucket's address is the index's own plus 64 times its

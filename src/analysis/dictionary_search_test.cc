@@ -265,8 +265,9 @@ TEST(PrefixRunIndex, FindsInTwoStepsWhatFindGives) {
         words.push_back(prefixOfEntry(indexed, k, length));
       }
     }
-    for (int w = 0; w < 2000; ++w)
+    for (int w = 0; w < 2000; ++w) {
       words.push_back(wordOf(test::randomWord(random, instance, alphabet)));
+    }
     for (const WordBytes& word : words) {
       const PrefixRunIndex::Probe probe = index.probeFor<false>(word);
       const int32_t candidate = index.candidateOf(probe);
