@@ -79,6 +79,8 @@ class IndexLookups {
   void add(const WordBytes& word) {
     const PrefixRunIndex::Probe probe = gIndex.probeFor<kCut>(word);
     gIndex.prefetch(probe);
+    // Each kind's record given whole: with the candidate's 0 as a default
+    // member initializer instead, ab-1m ran 169.8 M instructions, not 153.4 M.
     if constexpr (kCut) {
       pending_[count_++] = {word, probe};
     } else {
