@@ -67,7 +67,7 @@ struct WordArea {
 // table in the L2 cache), a find otherwise waited on those two lines one
 // word after another: ab-4m takes 0.88 to 0.93 of the time, ab-random 0.92
 // to 0.93 (two sittings; the text's line alone gave 0.95 of what both
-// give), though the loop runs 9 instructions a word more. A text with a cut
+// give), though the loop runs 12 instructions a word more. A text with a cut
 // gains nothing so (the English text's words mostly have no candidate;
 // random-93's long words mostly need find's second lookup), and runs one
 // step.
