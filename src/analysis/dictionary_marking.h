@@ -32,10 +32,12 @@ struct DictionaryPass {
 // them for this store, its word area still all zeros. Where that order can
 // be seen (a word holding a "." on a text of n 32,036 and more), the pass
 // first puts them in that order with sortPositionsExactly, once, under
-// `guard`; otherwise it leaves them as they are. When that sort reports the stack exhausted, the
-// remaining words are still read, and the masks mean nothing: the caller stops the run. Stops at
-// the end of the dictionary or at a reader failure: the caller tests reader.errorCode(). The state
-// it works in is fixed and shared by all calls (one pass at a time).
+// `guard`; otherwise it leaves them as they are. When that sort reports
+// the stack exhausted, the remaining words are still read, and the masks
+// mean nothing: the caller stops the run. Stops at the end of the
+// dictionary or at a reader failure: the caller tests reader.errorCode().
+// The state it works in is fixed and shared by all calls (one pass at a
+// time).
 DictionaryPass markDictionary(TextReader& reader, IndexedText& text, const StackGuard& guard,
                               const DictionaryWordVisitor& visit = {});
 

@@ -65,13 +65,14 @@ HalvingSearches::HalvingSearches(const TextStore& store, PositionTable table, in
 // table, the word's bounds beside them. A key comes before the word in its
 // first L bytes exactly when it is less than the word with zeros behind
 // (`below`), after it exactly when it is greater than the word with all
-// ones behind (`above`). lo starts at entry 0 and hi at entry n+1, taken as before and
-// after every word, and neither is read. Each pass moves lo up by its step
-// while the key there is still before the word (hi down while after it),
-// and the steps are the halves of what is left: lo plus what is left never
-// passes n+1 (hi minus it never 0), so every probe reads an entry of 1..n,
-// and after the last pass lo is the last entry before the word and hi the
-// first after it, where the bounds tests of findOccurrenceRange leave them.
+// ones behind (`above`). lo starts at entry 0 and hi at entry n+1, taken
+// as before and after every word, and neither is read. Each pass moves lo
+// up by its step while the key there is still before the word (hi down
+// while after it), and the steps are the halves of what is left: lo plus
+// what is left never passes n+1 (hi minus it never 0), so every probe reads
+// an entry of 1..n, and after the last pass lo is the last entry before the
+// word and hi the first after it, where the bounds tests of
+// findOccurrenceRange leave them.
 struct dictionary_search_detail::Search {
   const int16_t* lo;
   const int16_t* hi;

@@ -167,9 +167,9 @@ class HalvingSearches {
 // line, so that a lookup waits for one line of the table, not two. A lookup
 // compares the word with the text at a candidate's position, so a found run
 // is exact. Fixed storage for the most runs any text has (256 + 15 * 32,049:
-// about 2.4 MB); a build touches and clears only as much as the text's runs
-// need (1.32 MB for the English text's 268,600 runs, 0.37 MB for random a
-// and b).
+// about 2.4 MB); a build touches and clears only as much as the runs its
+// tables hold need (0.70 MB for the English text's 141,368 under its cut,
+// 0.37 MB for random a and b).
 //
 // Most long runs of a text are its short runs again: where the run of the
 // first C bytes at a position does not split before L bytes, its run of
