@@ -1,11 +1,11 @@
 // Tells how many of an instance's dictionary words reach the run index's
 // table: loads and indexes the text as the checker does, takes the search
 // that the checker's dictionary pass takes for this file, and with the index
-// counts the words that reach the table, as the pass builds and asks the
-// filter (the others are told absent from the filter alone; the words of a
-// length whose table the pass leaves out are searched by halving). Words
-// longer than 16 bytes reach nothing; a word holding a "." on a text that
-// reaches the word area is searched on the store.
+// counts the words that reach the table, as the pass asks the filter (the
+// others are told absent from the filter alone; the words of a length whose
+// table the pass leaves out are searched by halving). Words longer than 16
+// bytes reach nothing; a word holding a "." on a text that reaches the word
+// area is searched on the store.
 // Prints one line:
 //
 //   WORDS TABLE SHARE SEARCH
@@ -69,9 +69,13 @@ int main(int argc, char** argv) {
   const bool indexed = search == RunSearch::kIndex && n >= 1;
   const long long instanceBytes = reader.sizeInBytes();
   const long long dictionaryBytes = instanceBytes < 0 ? -1 : instanceBytes - n;
-  if (indexed) {
+  const bool filtered = indexed && [&] {
     measureNeighbourPrefixes(state->store, table, n, state->prefixes);
     state->index.prepare(state->store, table, n, state->prefixes);
+    return state->index.filterPays(dictionaryBytes);
+  }();
+  if (filtered) state->index.buildFilter();
+  if (indexed) {
     // The lengths the pass indexes at once; the others' words go to the
     // halving searches until LengthChoice has their tables built.
     const uint32_t lengths =
@@ -83,11 +87,9 @@ int main(int argc, char** argv) {
     }
   }
   const bool reachesWordArea = n >= kWordPosition - kMaxWordLength + 1;
-  const bool filtered = indexed && state->index.filterPays(dictionaryBytes);
   LengthChoice choice;
   FilterUse use;
-  long batch = 0;   // words looked up since the last batch
-  long absent = 0;  // of those, words without a run
+  long batch = 0;  // words looked up since the last batch
   long words = 0;
   long reached = 0;
   readDictionaryWords(reader, [&](std::string_view word) {
@@ -101,20 +103,18 @@ int main(int argc, char** argv) {
     }
     // What the pass does (dictionary_marking.cc): a word that the filter
     // stops is told to FilterUse at once, the words looked up in batches of
-    // IndexLookups' size, with how many of them have no run.
-    const uint64_t hash = PrefixRunIndex::hashOf(bytes);
+    // IndexLookups' size. The filter is tested with the probe's hash.
+    const bool cut = state->index.cutLength() < kMaxWordLength;
+    const uint64_t hash =
+        cut ? state->index.probeHash<true>(bytes) : state->index.probeHash<false>(bytes);
     if (filtered && use.asking() && !state->index.mayOccur(hash, bytes.length)) {
       use.stopped();
       return;
     }
     ++reached;
-    const bool cut = state->index.cutLength() < kMaxWordLength;
-    absent +=
-        (cut ? state->index.find<true>(bytes, state->index.probeFor<true>(bytes, hash))
-             : state->index.find<false>(bytes, state->index.probeFor<false>(bytes, hash))) == 0;
     if (filtered && ++batch == kLookupBatch) {
-      if (use.lookedUp(batch, absent)) state->index.buildFilter();
-      batch = absent = 0;
+      use.lookedUp(batch);
+      batch = 0;
     }
   });
   if (reader.errorCode() != 0) {

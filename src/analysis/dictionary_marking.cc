@@ -131,37 +131,34 @@ class IndexLookups {
   unsigned count_ = 0;  // words waiting in pending_
 };
 
-// IndexLookups with the index's filter in front of the table, built and
-// asked as FilterUse says. A loop of its own, so that a pass without a
-// filter runs IndexLookups' loop unchanged (the filter's tests and counts
-// cost random-93, which never builds one, 8 % more instructions).
+// IndexLookups with the index's filter in front of the table, asked as
+// FilterUse says. A loop of its own, so that a pass without a filter runs
+// IndexLookups' loop unchanged (the filter's tests and counts cost
+// random-93, which never has one, 8 % more instructions).
 template <bool kCut>
 class FilteredIndexLookups {
  public:
   static constexpr unsigned kBatch = IndexLookups<kCut>::kBatch;
 
   void add(const WordBytes& word) {
-    const uint64_t hash = PrefixRunIndex::hashOf(word);
+    const uint64_t hash = gIndex.probeHash<kCut>(word);
     // A word that the filter tells absent has no run: it would be noted at
     // entry 0, which is never spread.
     if (filterUse_.asking() && !gIndex.mayOccur(hash, word.length)) {
       filterUse_.stopped();
       return;
     }
-    const PrefixRunIndex::Probe probe = gIndex.probeFor<kCut>(word, hash);
+    const PrefixRunIndex::Probe probe = gIndex.probeWith<kCut>(word, hash);
     gIndex.prefetch(probe);
     pending_[count_++] = {word, probe};
     if (count_ == kBatch) {
-      const long absent = finish();
-      if (filterUse_.lookedUp(kBatch, absent)) gIndex.buildFilter();
+      finish();
+      filterUse_.lookedUp(kBatch);
     }
   }
-  // Looks up the words waiting; gives how many of them have no run.
-  long finish() {
-    long absent = 0;
-    for (unsigned k = 0; k < count_; ++k) absent += note(pending_[k]);
+  void finish() {
+    for (unsigned k = 0; k < count_; ++k) note(pending_[k]);
     count_ = 0;
-    return absent;
   }
 
  private:
@@ -169,11 +166,9 @@ class FilteredIndexLookups {
     WordBytes word;
     PrefixRunIndex::Probe probe;
   };
-  // Whether the word has no run.
-  static bool note(const Pending& pending) {
+  static void note(const Pending& pending) {
     const int32_t first = gIndex.find<kCut>(pending.word, pending.probe);
     gStarts.bits[first] |= static_cast<uint16_t>(1u << (pending.word.length - 1));
-    return first == 0;
   }
 
   Pending pending_[kBatch];
@@ -346,6 +341,8 @@ DictionaryPass markByIndex(TextReader& reader, IndexedText& text, const StackGua
   if (gIndex.mayHaveFilter()) gIndex.clearFilter();
   const bool cut = gIndex.cutLength() < kMaxWordLength;
   if (gIndex.filterPays(bytes)) {
+    // Filled as the tables are built, before the first word.
+    gIndex.buildFilter();
     pass = cut ? markWithLookups<FilteredIndexLookups<true>>(reader, text, guard, bytes, visit)
                : markWithLookups<FilteredIndexLookups<false>>(reader, text, guard, bytes, visit);
   } else {

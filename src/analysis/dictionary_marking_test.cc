@@ -330,21 +330,32 @@ TEST(MarkDictionary, MarksTheLastWordsOfEveryShortDictionary) {
   }
 }
 
-// Texts whose run index has a filter, with dictionaries that turn it on
-// and off: stretches of absent words (the filter asked and stopping them),
-// then of words of the text (it rests), then absent and present ones mixed.
-// A last line longer than any word makes the instance file as large as a
-// dictionary that pays for a filter (more than 32 bytes a run).
+// Texts whose run index has a filter (words of a vocabulary, cut at 8) and
+// a shorter one that has none, with dictionaries that turn it on and off:
+// stretches of absent words (the filter asked and stopping them), then of
+// words of the text (it rests), then absent and present ones mixed. Absent
+// words are random upper-case letters or pieces of the text with their last
+// byte changed, so that words longer than the cut pass through the cut's
+// filter words. A last line longer than any word makes the instance file as
+// large as a dictionary that pays for a filter.
 TEST(MarkDictionary, GivesTheMasksOfWordByWordMarkingThroughTheFilter) {
   std::mt19937 random(59);
   const std::string_view letters = "abcdefghijklmnopqrstuvwxyz";
   for (const int n : {12000, kMaxTextLength - 20, kMaxTextLength}) {
-    const std::string text = test::randomBytes(random, n, letters);
+    const std::string text =
+        n == 12000 ? test::randomBytes(random, n, letters) : test::vocabularyText(random, n, 2000);
     std::vector<std::string> dictionary;
     const auto absent = [&](int count) {
       for (int w = 0; w < count; ++w) {
         const int length = std::uniform_int_distribution<int>(5, kMaxWordLength)(random);
-        dictionary.push_back(test::randomBytes(random, length, "ABCDEFGHIJKLMNOPQRSTUVWXYZ"));
+        if (w % 2 == 0) {
+          dictionary.push_back(test::randomBytes(random, length, "ABCDEFGHIJKLMNOPQRSTUVWXYZ"));
+          continue;
+        }
+        const int start = std::uniform_int_distribution<int>(0, n - length)(random);
+        std::string word = text.substr(static_cast<std::size_t>(start), length);
+        word.back() = '\x01';
+        dictionary.push_back(word);
       }
     };
     const auto present = [&](int count) {
@@ -367,14 +378,15 @@ TEST(MarkDictionary, GivesTheMasksOfWordByWordMarkingThroughTheFilter) {
 // halving; then enough words of 7 bytes to have that table built in the
 // middle of the pass, and words of 3 bytes too few for it. With a last line
 // as long as makes the filter pay, the table of 7 bytes is built after the
-// filter (built on the absent words first), which takes its runs then and
-// is asked for the words of 7 bytes behind; without it, no filter.
+// others, fills its filter words then, and the filter is asked for the words
+// of 7 bytes behind; without it, no filter.
 TEST(MarkDictionary, GivesTheMasksOfWordByWordMarkingOnTheLengthsItIndexes) {
   std::mt19937 random(71);
   const std::string_view letters = "abcdefghijklmnopqrstuvwxyz";
   for (const bool filtered : {false, true}) {
     const int n = filtered ? kMaxTextLength : 12000;
-    const std::string text = test::randomBytes(random, n, letters);
+    const std::string text =
+        filtered ? test::vocabularyText(random, n, 2000) : test::randomBytes(random, n, letters);
     std::vector<std::string> dictionary;
     const auto absent = [&](int count, int length) {
       for (int w = 0; w < count; ++w) {

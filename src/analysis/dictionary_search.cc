@@ -187,6 +187,13 @@ void PrefixRunIndex::insert(const Table& table, const Probe& probe, int16_t posi
   at.positions[slot] = position;
 }
 
+void PrefixRunIndex::insertFiltered(const Table& table, const Table& filter, uint64_t hash,
+                                    int16_t position) {
+  insert(table, probeIn(table, hash), position);
+  const FilterBits bits = filterBitsFor(hash, filter);
+  filter_[bits.word] |= bits.bits;
+}
+
 uint64_t PrefixRunIndex::runHash(int16_t position, const LeadingHalves& keep) const {
   // The run's bytes as a word's block holds them: the text at the position.
   uint64_t halves[2];
@@ -225,7 +232,8 @@ void PrefixRunIndex::prepare(const TextStore& store, PositionTable table, int16_
   long filterWords = 0;
   for (int length = 1; length <= kMaxWordLength; ++length) {
     const long count = entriesByLength_[length] / kMeanRuns + 1;
-    const long words = runsByLength_[length] * kFilterBitsPerRun / 64 + 1;
+    // The words longer than the cut are tested in the cut's filter words.
+    const long words = length <= cut_ ? runsByLength_[length] * kFilterBitsPerRun / 64 + 1 : 0;
     tables_[length] = {static_cast<uint32_t>(buckets), static_cast<uint32_t>(count)};
     filterTables_[length] = {static_cast<uint32_t>(filterWords), static_cast<uint32_t>(words)};
     buckets += count;
@@ -238,6 +246,7 @@ void PrefixRunIndex::prepare(const TextStore& store, PositionTable table, int16_
     LookupWay& way = ways_[length];
     std::memcpy(way.keep, dictionary_search_detail::kLeadingBytes[first].bytes, sizeof way.keep);
     way.table = tables_[first];
+    way.filter = filterTables_[first];
   }
 }
 
@@ -309,7 +318,16 @@ void PrefixRunIndex::buildLength(int length) {
   std::memset(&buckets_[place.first], 0, place.count * sizeof(Bucket));
   const LeadingHalves keep = leadingHalves(length);
   const long starts = runsByLength_[length];
-  if (length <= cut_) {
+  if (length <= cut_ && filterBuilt_) {
+    // The filter's words of this length, cleared as its table is, take
+    // each run's bits from the hash of its insert.
+    const Table& filter = filterTables_[length];
+    std::memset(&filter_[filter.first], 0, filter.count * sizeof(uint64_t));
+    for (long g = 0; g < starts; ++g) {
+      const int16_t position = table_[byShared_[g]];
+      insertFiltered(place, filter, runHash(position, keep), position);
+    }
+  } else if (length <= cut_) {
     for (long g = 0; g < starts; ++g) {
       const int16_t position = table_[byShared_[g]];
       insert(place, probeIn(place, runHash(position, keep)), position);
@@ -324,7 +342,6 @@ void PrefixRunIndex::buildLength(int length) {
       insert(place, probeIn(place, runHash(position, keep)), position);
     }
   }
-  if (filterBuilt_) buildFilterOf(length);
 }
 
 int32_t PrefixRunIndex::findBeyondCut(const WordBytes& word, int16_t position) const {
@@ -349,22 +366,6 @@ void PrefixRunIndex::clearFilter() {
 
 void PrefixRunIndex::buildFilter() {
   filterBuilt_ = true;
-  for (int length = 1; length <= kMaxWordLength; ++length) {
-    if (built(length)) buildFilterOf(length);
-  }
-}
-
-void PrefixRunIndex::buildFilterOf(int length) {
-  // Every run of the length, those that a cut leaves out of its table too.
-  const Table& words = filterTables_[length];
-  std::memset(&filter_[words.first], 0, words.count * sizeof(uint64_t));
-  const LeadingHalves keep = leadingHalves(length);
-  const long starts = runsByLength_[length];
-  for (long g = 0; g < starts; ++g) {
-    const int16_t position = table_[byShared_[g]];
-    const FilterBits bits = filterBitsFor(runHash(position, keep), length);
-    filter_[bits.word] |= bits.bits;
-  }
 }
 
 uint32_t LengthChoice::fromFirstLines(std::string_view lines, long long dictionaryBytes,

@@ -185,18 +185,21 @@ class HalvingSearches {
 // English text (C = 10) the tables hold 141,000 runs instead of 268,600;
 // on random text over 93 letters (C = 3) 56,000 instead of 457,000.
 //
-// Beside the table, built on request from it (buildFilter), a filter small
-// enough to stay in the L2 cache (kFilterBitsPerRun bits a run, 262 KiB for
-// the English text): for each length, 64-bit words in which every run sets
-// the three bits of a pattern that its hash chooses, so that a word's test
-// reads one 8-byte word. A word some of whose bits are clear has no run
-// (mayOccur false): most absent words of a real dictionary are told so
-// there, without waiting for a line of the table (of english-insane's words
-// 5.5 % reach the table, those that occur among them); a word that passes may
-// still have none, and find() decides. The dictionary pass has one only
-// beside a table too large for the cache and a dictionary large beside the
-// text's runs (filterPays), and builds it once its words are mostly absent
-// (FilterUse).
+// Beside the table, on request (buildFilter), a filter small enough to stay
+// in the L2 cache (kFilterBitsPerRun bits a run, 175 KiB for the English
+// text's 119,500 runs up to its cut), filled as the tables are built: for
+// each length up to the cut, 64-bit words in which every run of its table
+// sets the three bits of a pattern that the run's hash chooses, so that a
+// word's test reads one 8-byte word. A word is tested with its probe's
+// hash, a word longer than the cut by its first C bytes, as it is looked
+// up. A word some of whose bits are clear has no run (mayOccur false): most
+// absent words of a real dictionary are told so there, without waiting for
+// a line of the table (5 % of the English text's words reach the table, 3 %
+// of english-insane's); a word that passes may still have none, and find()
+// decides. Filled beside the inserts, from the hash that each run's insert
+// takes, the filter costs its build one store a run. The dictionary pass has
+// one only beside a table too large for the cache (filterPays), and asks it
+// while it stops most words (FilterUse).
 class PrefixRunIndex {
  public:
   static constexpr int kSlots = 21;
@@ -249,15 +252,18 @@ class PrefixRunIndex {
   static constexpr long kCutPercent = 75;
   static constexpr long kCutSlackPercent = 10;
 
-  // Filter bits a run; a table of fewer bytes than kFilteredTableBytes
-  // (half the L2 cache) is not worth one, since a lookup there waits little
-  // for its line.
-  static constexpr long kFilterBitsPerRun = 8;
+  // Filter bits a run of the tables up to the cut (12 against 8: the
+  // English text 0.99 of the time, english-insane 0.96, cjk 0.98; 16 no
+  // better than 12); a table of fewer bytes than kFilteredTableBytes (half
+  // the L2 cache where it was chosen) is not worth one, since a lookup there
+  // waits little for its line (at 64 KiB, random a and b took 1.12 of the
+  // time, random-93 1.03).
+  static constexpr long kFilterBitsPerRun = 12;
   static constexpr long kMaxFilterWords = kMaxRuns * kFilterBitsPerRun / 64 + kMaxWordLength;
   static constexpr long kFilteredTableBytes = 512 * 1024;
 
   // The hash of a word that chooses its bucket, its fingerprint and its
-  // filter bits.
+  // filter bits, in the table of its length.
   static uint64_t hashOf(const WordBytes& word);
   // Where a word's run is looked for first: its home bucket and its
   // fingerprint, in the table of its length or, for a word longer than the
@@ -273,35 +279,35 @@ class PrefixRunIndex {
   };
   template <bool kCut>
   Probe probeFor(const WordBytes& word) const {
-    if constexpr (!kCut) return probeIn(tables_[word.length], hashOf(word));
-    const LookupWay& way = ways_[word.length];
-    const ByteBlock first = blockAnd(word.bytes, loadAlignedBlock(way.keep));
-    return probeIn(way.table, hashOf(lowHalf(first), highHalf(first)));
+    return probeWith<kCut>(word, probeHash<kCut>(word));
   }
-  // The same for a word whose hashOf is `hash` already: not hashed again
-  // unless it is longer than the cut.
+  // The hash that probeFor takes: hashOf the word or, for a word longer
+  // than the cut, of its first cutLength() bytes; mayOccur tests it too.
   template <bool kCut>
-  Probe probeFor(const WordBytes& word, uint64_t hash) const {
-    if (kCut && word.length > cut_) return probeFor<true>(word);
-    return probeIn(tables_[word.length], hash);
+  uint64_t probeHash(const WordBytes& word) const {
+    if constexpr (!kCut) return hashOf(word);
+    const ByteBlock first = blockAnd(word.bytes, loadAlignedBlock(ways_[word.length].keep));
+    return hashOf(lowHalf(first), highHalf(first));
+  }
+  // probeFor from the word's probeHash.
+  template <bool kCut>
+  Probe probeWith(const WordBytes& word, uint64_t hash) const {
+    return probeIn(kCut ? ways_[word.length].table : tables_[word.length], hash);
   }
 
   // Dictionary bytes a run of the text (of all lengths, those that the
-  // tables leave out too) from which a filter pays for its build (see
-  // filterPays).
-  static constexpr long long kDictionaryBytesPerRun = 32;
+  // tables leave out too) from which a filter pays (see filterPays).
+  static constexpr long long kDictionaryBytesPerRun = 2;
   // Whether a filter pays beside the last build's table for a dictionary of
   // about `dictionaryBytes` bytes (-1 when unknown): only beside a table of
   // kFilteredTableBytes or more, and a dictionary of at least
-  // kDictionaryBytesPerRun bytes a run of the text. Its build reads every
-  // run once, it saves a wait only on the absent words that come after it,
-  // and its tests and counts cost every word. Time with it over time
-  // without, measured on the English text (268,600 runs, nearly every word
-  // absent): 1.01 for 208,694 words (8 bytes a run), 0.96 for 300,000 (12),
-  // 0.91 for 550,000 (23), 0.87 for 800,000 (34) and for 1,326,972 (56);
-  // but 1.04 for the CJK-like text's 346,000 words (10 bytes a run) and
-  // 1.08 for 1,000,000 random words over 93 letters (23 bytes a run, 44 %
-  // absent, so that it is never built). An unknown size has none.
+  // kDictionaryBytesPerRun bytes a run of the text. It costs the build a
+  // store a run and every word asked a test; it saves a wait on an absent
+  // word. Time with it over time without, measured on the English text
+  // (268,600 runs, most words absent): 1.00 for 60,000 words (2.5 bytes a
+  // run), 0.96 for 100,000 (4), 0.97 for 150,000 (6), 0.94 for 208,694 (8),
+  // 0.91 for 1,326,972 (56); the CJK-like text's 346,000 words (10 bytes a
+  // run, most of them absent) 0.85. An unknown size has none.
   bool filterPays(long long dictionaryBytes) const {
     return mayHaveFilter() && dictionaryBytes >= 0 &&
            dictionaryBytes >= kDictionaryBytesPerRun * textRuns_;
@@ -311,17 +317,18 @@ class PrefixRunIndex {
   bool mayHaveFilter() const { return tableBytes_ >= kFilteredTableBytes; }
   // Where mayHaveFilter: clears the filter's storage, so that the memory
   // that a run touches depends on the text alone, not on whether the
-  // dictionary is large enough for a filter or has the filter built (up to
-  // 470 KiB beside a table of the most runs).
+  // dictionary is large enough for a filter (up to 705 KiB beside tables of
+  // the most runs).
   void clearFilter();
-  // Builds the filter of the runs in the built tables, once after each
-  // prepare; a length built later gets its filter words then.
+  // Has the filter filled from now on: each length up to the cut built
+  // after this call (buildLength) fills its filter words as it inserts its
+  // runs. Once after each prepare, before any buildLength.
   void buildFilter();
-  // After buildFilter: false only when the word of `length` bytes whose
-  // hashOf is `hash` has no run (some of its bits are clear). Reads one
-  // 8-byte word of the filter.
+  // After buildFilter, for a word of `length` bytes whose table is built:
+  // false only when the word whose probeHash is `hash` has no run (some of
+  // its bits are clear). Reads one 8-byte word of the filter.
   bool mayOccur(uint64_t hash, int length) const {
-    const FilterBits bits = filterBitsFor(hash, length);
+    const FilterBits bits = filterBitsFor(hash, ways_[length].filter);
     return (filter_[bits.word] & bits.bits) == bits.bits;
   }
 
@@ -372,12 +379,14 @@ class PrefixRunIndex {
     uint32_t word;
     uint64_t bits;
   };
-  FilterBits filterBitsFor(uint64_t hash, int length) const;
+  static FilterBits filterBitsFor(uint64_t hash, const Table& table);
   // The same as hashOf for a word given as the two halves of its block.
   static uint64_t hashOf(uint64_t first, uint64_t second);
   // Where the run whose hash is `hash` stands in `table`.
   static Probe probeIn(const Table& table, uint64_t hash);
   void insert(const Table& table, const Probe& probe, int16_t position);
+  // insert, and the run's bits set in `filter` (its length's filter words).
+  void insertFiltered(const Table& table, const Table& filter, uint64_t hash, int16_t position);
   static uint32_t nextBucket(const Table& table, uint32_t bucket) {
     return bucket + 1 == table.first + table.count ? table.first : bucket + 1;
   }
@@ -401,6 +410,7 @@ class PrefixRunIndex {
   struct alignas(16) LookupWay {
     uint8_t keep[16];
     Table table;
+    Table filter;
   };
   // Of runs counted by length (entry L, 1 to 16), the cut that prepare
   // takes (kMaxWordLength for none).
@@ -425,7 +435,6 @@ class PrefixRunIndex {
   // First, so that a bucket's address is the index's own plus 64 times its
   // number, with nothing to add.
   std::array<Bucket, kMaxBuckets> buckets_;
-  void buildFilterOf(int length);
   // The hashOf of the run of the length that `keep` keeps, at `position`.
   uint64_t runHash(int16_t position, const LeadingHalves& keep) const;
 
@@ -453,18 +462,15 @@ class PrefixRunIndex {
   std::array<uint8_t, kTableEntries> depth_;
 };
 
-// When the dictionary pass builds and asks the filter of a PrefixRunIndex
-// whose filter pays. Told of each batch of words looked up in the table, with
-// how many of them had no run, and of each word that the filter stopped, it
-// judges every kWindow words looked up: while there is no filter, a window
-// of at least three absent words in four has it built (on a dictionary of
-// words that mostly occur its build and its test cost more than the waits
-// that they save: 14 % more time on 1 M random words over 93 letters, of
-// which 56 % occur); once built, it is asked while it stops at least as many
-// words as reach the table, and after a window in which it stopped fewer,
-// the words of the next kRestWords go straight to the table before it is
-// tried again (counted in words, so that the rest does not depend on the
-// size of the pass's batches).
+// When the dictionary pass asks the filter of a PrefixRunIndex whose filter
+// pays. Told of each word that the filter stopped and of each batch of words
+// looked up in the table, it judges every kWindow words looked up: the
+// filter is asked from the first word while it stops at least as many words
+// as reach the table, and after a window in which it stopped fewer, the
+// words of the next kRestWords go straight to the table before it is asked
+// again (counted in words, so that the rest does not depend on the size of
+// the pass's batches). On a dictionary of words that mostly occur its test
+// costs more than the waits that it saves.
 class FilterUse {
  public:
   static constexpr long kWindow = 1024;
@@ -474,37 +480,23 @@ class FilterUse {
   bool asking() const { return asking_; }
   // A word that the filter stopped.
   void stopped() { ++stopped_; }
-  // `batch` words looked up in the table, `absent` of them without a run;
-  // true when the filter is to be built now.
-  bool lookedUp(long batch, long absent) {
-    if (!built_) return judgeWithoutFilter(batch, absent);
+  // `batch` words looked up in the table.
+  void lookedUp(long batch) {
     if (!asking_) {
       rest_ -= batch;
       asking_ = rest_ <= 0;
-      return false;
+      return;
     }
     looked_ += batch;
-    if (looked_ < kWindow) return false;
+    if (looked_ < kWindow) return;
     asking_ = stopped_ >= looked_;
     rest_ = kRestWords;
     looked_ = stopped_ = 0;
-    return false;
   }
 
  private:
-  bool judgeWithoutFilter(long batch, long absent) {
-    looked_ += batch;
-    absent_ += absent;
-    if (looked_ < kWindow) return false;
-    built_ = asking_ = absent_ * 4 >= looked_ * 3;
-    looked_ = absent_ = 0;
-    return built_;
-  }
-
-  bool built_ = false;
-  bool asking_ = false;
+  bool asking_ = true;
   long looked_ = 0;   // words looked up in this window
-  long absent_ = 0;   // of those, words without a run (before the build)
   long stopped_ = 0;  // words stopped in this window
   long rest_ = 0;     // words left to look up without asking
 };
@@ -624,8 +616,7 @@ inline constexpr auto kFilterPatternBits = [] {
 
 }  // namespace dictionary_search_detail
 
-inline PrefixRunIndex::FilterBits PrefixRunIndex::filterBitsFor(uint64_t hash, int length) const {
-  const Table& table = filterTables_[length];
+inline PrefixRunIndex::FilterBits PrefixRunIndex::filterBitsFor(uint64_t hash, const Table& table) {
   // The word from the same high bits as the bucket, the pattern from bits 8
   // to 17, which neither the bucket nor the fingerprint uses.
   const auto place = static_cast<uint32_t>(((hash >> 32) * table.count) >> 32);

@@ -27,11 +27,22 @@ int32_t lookUp(const PrefixRunIndex& index, const WordBytes& word) {
   return index.findFrom(word, probe, index.candidateOf(probe));
 }
 
+// Whether the filter passes the word, tested as the pass tests it.
+bool filterPasses(const PrefixRunIndex& index, const WordBytes& word) {
+  const uint64_t hash = index.cutLength() < kMaxWordLength ? index.probeHash<true>(word)
+                                                           : index.probeHash<false>(word);
+  return index.mayOccur(hash, word.length);
+}
+
+enum class Filter { kNone, kFilled };
+
 // Indexes every length of the text, as the pass does for a dictionary of
-// unknown size.
+// unknown size; with the filter filled as the tables are built, as the pass
+// has it for a large dictionary.
 void buildEveryLength(PrefixRunIndex& index, test::TextTables& instance,
-                      const NeighbourPrefixes& prefixes) {
+                      const NeighbourPrefixes& prefixes, Filter filter = Filter::kNone) {
   index.prepare(instance.store, instance.positionTable(), instance.n, prefixes);
+  if (filter == Filter::kFilled) index.buildFilter();
   for (int length = 1; length <= kMaxWordLength; ++length) index.buildLength(length);
 }
 
@@ -43,7 +54,7 @@ struct Indexed {
   std::unique_ptr<PrefixRunIndex> index = std::make_unique<PrefixRunIndex>();
 };
 
-Indexed indexText(std::string_view text) {
+Indexed indexText(std::string_view text, Filter filter = Filter::kNone) {
   Indexed indexed;
   indexed.instance = makeText(text);
   test::TextTables& instance = *indexed.instance;
@@ -51,7 +62,7 @@ Indexed indexText(std::string_view text) {
   if (instance.n >= 1) {
     measureNeighbourPrefixes(instance.store, instance.positionTable(), instance.n,
                              *indexed.prefixes);
-    buildEveryLength(*indexed.index, instance, *indexed.prefixes);
+    buildEveryLength(*indexed.index, instance, *indexed.prefixes, filter);
   }
   return indexed;
 }
@@ -147,24 +158,6 @@ TEST(NeighbourPrefixes, CountsTheBytesThatNeighbouringKeysShare) {
   }
 }
 
-// A text of `n` bytes made of the words of a vocabulary of `size` random
-// words of 2 to 9 letters: as in English, its long runs split deep (a word
-// goes on as several words do), so that the tables above a cut hold runs.
-std::string vocabularyText(std::mt19937& random, int n, int size) {
-  std::vector<std::string> vocabulary;
-  for (int w = 0; w < size; ++w) {
-    const int length = std::uniform_int_distribution<int>(2, 9)(random);
-    vocabulary.push_back(test::randomBytes(random, length, "abcdefghijklmnopqrstuvwxyz"));
-  }
-  std::string text;
-  while (static_cast<int>(text.size()) < n) {
-    text +=
-        vocabulary[std::uniform_int_distribution<std::size_t>(0, vocabulary.size() - 1)(random)];
-  }
-  text.resize(static_cast<std::size_t>(n));
-  return text;
-}
-
 // Texts of a few bytes (the "." and the fill bytes 0 and 255 among them),
 // long repeats, words of a vocabulary, and one of the greatest length.
 std::vector<std::string> sampleTexts(std::mt19937& random) {
@@ -177,7 +170,7 @@ std::vector<std::string> sampleTexts(std::mt19937& random) {
   }
   texts.push_back(std::string(5000, 'a'));
   texts.push_back(test::randomBytes(random, 40, "ab") + std::string(3000, 'b') + "ab");
-  texts.push_back(vocabularyText(random, 4000, 150));
+  texts.push_back(test::vocabularyText(random, 4000, 150));
   texts.push_back(test::randomBytes(random, kMaxTextLength, "ab"));
   return texts;
 }
@@ -294,7 +287,7 @@ std::vector<std::string> filteredTexts(std::mt19937& random) {
       test::randomBytes(random, kMaxTextLength, std::string_view("abc.\0\xff", 6)),
       test::randomBytes(random, kMaxTextLength, many),
       test::randomBytes(random, 12000, "abcdefghij"),
-      vocabularyText(random, kMaxTextLength, 2000),
+      test::vocabularyText(random, kMaxTextLength, 2000),
   };
 }
 
@@ -315,13 +308,14 @@ TEST(PrefixRunIndex, FilterPaysOnlyWhereTheTableOutgrowsTheCache) {
       {"random letters", test::randomBytes(random, kMaxTextLength, "abcdefghijklmnopqrstuvwxyz"),
        false},
       // Cut at 8: 161,307 runs, 0.79 MB.
-      {"words of a vocabulary", vocabularyText(random, kMaxTextLength, 2000), true},
+      {"words of a vocabulary", test::vocabularyText(random, kMaxTextLength, 2000), true},
   };
   for (const Case& c : cases) {
     const Indexed indexed = indexText(c.text);
+    const long long runs = runsOf(indexed);
     EXPECT_EQ(indexed.index->filterPays(1LL << 40), c.pays) << c.name;
-    // The random letters' text has more than 200,000 runs.
-    for (const long long dictionaryBytes : {-1LL, 0LL, 1000000LL}) {
+    EXPECT_EQ(indexed.index->filterPays(2 * runs), c.pays) << c.name << ", 2 bytes a run";
+    for (const long long dictionaryBytes : {-1LL, 0LL, 2 * runs - 1}) {
       EXPECT_FALSE(indexed.index->filterPays(dictionaryBytes))
           << c.name << ", a dictionary of " << dictionaryBytes << " bytes";
     }
@@ -329,23 +323,26 @@ TEST(PrefixRunIndex, FilterPaysOnlyWhereTheTableOutgrowsTheCache) {
 }
 
 // The filter is exact where it must be: no run of any length, at any
-// entry, is told absent; on short texts and long ones.
+// entry, is told absent, those longer than a cut among them; on short texts
+// and long ones, with a cut and without.
 TEST(PrefixRunIndex, FilterLetsEveryRunOfTheTextThrough) {
   std::mt19937 random(43);
   std::vector<std::string> texts = sampleTexts(random);
   for (std::string& text : filteredTexts(random)) texts.push_back(std::move(text));
+  bool cut = false;
   for (const std::string& text : texts) {
-    const Indexed indexed = indexText(text);
-    indexed.index->buildFilter();
+    const Indexed indexed = indexText(text, Filter::kFilled);
+    cut |= indexed.index->cutLength() < kMaxWordLength;
     const int n = indexed.instance->n;
     for (int k = 1; k <= n; ++k) {
       for (int length = 1; length <= kMaxWordLength; ++length) {
         const WordBytes word = prefixOfEntry(indexed, k, length);
-        ASSERT_TRUE(indexed.index->mayOccur(PrefixRunIndex::hashOf(word), length))
+        ASSERT_TRUE(filterPasses(*indexed.index, word))
             << "n = " << n << ", entry " << k << ", length " << length;
       }
     }
   }
+  EXPECT_TRUE(cut);
 }
 
 // Words of every kind, present or not: each that the search on the store
@@ -354,9 +351,8 @@ TEST(PrefixRunIndex, FilterLetsEveryRunOfTheTextThrough) {
 TEST(PrefixRunIndex, FilterStopsMostAbsentWordsAndNoPresentOne) {
   std::mt19937 random(47);
   for (const std::string& text : filteredTexts(random)) {
-    Indexed indexed = indexText(text);
+    Indexed indexed = indexText(text, Filter::kFilled);
     test::TextTables& instance = *indexed.instance;
-    indexed.index->buildFilter();
     // Upper-case letters, which only the text of all bytes holds, and that
     // rarely in words longer than 3.
     const std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
@@ -370,7 +366,7 @@ TEST(PrefixRunIndex, FilterStopsMostAbsentWordsAndNoPresentOne) {
       const bool found =
           !findOccurrenceRange(instance.store, instance.n, instance.positionTable(), length)
                .empty();
-      const bool passed = indexed.index->mayOccur(PrefixRunIndex::hashOf(wordOf(word)), length);
+      const bool passed = filterPasses(*indexed.index, wordOf(word));
       if (found) {
         ASSERT_TRUE(passed) << "n = " << instance.n << ", word of " << length << " bytes";
       } else {
@@ -397,8 +393,7 @@ TEST(PrefixRunIndex, FilterForgetsTheRunsOfAnEarlierText) {
     auto instance = makeText(*text);
     ASSERT_TRUE(test::buildIndex(*instance));
     measureNeighbourPrefixes(instance->store, instance->positionTable(), instance->n, *prefixes);
-    buildEveryLength(*index, *instance, *prefixes);
-    index->buildFilter();
+    buildEveryLength(*index, *instance, *prefixes, Filter::kFilled);
   }
   long passed = 0;
   constexpr int kWords = 5000;
@@ -406,53 +401,50 @@ TEST(PrefixRunIndex, FilterForgetsTheRunsOfAnEarlierText) {
     const int length = std::uniform_int_distribution<int>(1, kMaxWordLength)(random);
     const int start = std::uniform_int_distribution<int>(0, kMaxTextLength - length)(random);
     const WordBytes word = wordOf(first.substr(start, length));
-    passed += index->mayOccur(PrefixRunIndex::hashOf(word), length);
+    passed += filterPasses(*index, word);
   }
   EXPECT_LT(passed, kWords / 10) << "passed " << passed << " of " << kWords;
 }
 
-// The filter is built after a window of mostly absent words, asked while it
-// stops at least as many words as reach the table, and after a window in
-// which it stopped fewer rests for kRestWords words; the same in words
+// The filter is asked from the first word while it stops at least as many
+// words as reach the table, and after a window in which it stopped fewer
+// rests for kRestWords words, then is asked again; the same in words
 // whatever the size of the batches it is told of.
-TEST(FilterUse, BuildsAndAsksTheFilterWhileMostWordsAreAbsent) {
+TEST(FilterUse, AsksTheFilterWhileItStopsMostWords) {
   struct Case {
     const char* name;
-    long absentEighths;   // of each batch of words looked up
-    long stoppedEighths;  // by the filter, while it is asked
-    long windows;         // words looked up, in windows of FilterUse::kWindow
+    long stoppedEighths;  // by the filter, of each batch looked up while it is asked
+    long windows;         // words looked up while it is asked, in windows of kWindow
     long restWindows;     // and rests of FilterUse::kRestWords
-    long builtAt;         // the window after which it was built, -1 for never
-    long askedWindows;    // words for which it was asked, in windows
   };
   const Case cases[] = {
-      {"all words present: never built", 0, 0, 5, 0, -1, 0},
-      {"five absent in eight: never built", 5, 0, 5, 0, -1, 0},
-      {"six absent in eight: built, asked from then on", 6, 40, 4, 0, 0, 3},
-      {"as many stopped as looked up: asked throughout", 8, 8, 4, 0, 0, 3},
-      {"fewer stopped: one window asked, the rest not, then asked again", 8, 7, 3, 1, 0, 2},
+      {"more stopped than looked up: asked throughout", 40, 4, 0},
+      {"as many stopped as looked up: asked throughout", 8, 4, 0},
+      {"fewer stopped: each window asked is followed by a rest", 7, 3, 2},
+      {"none stopped: each window asked is followed by a rest", 0, 2, 2},
   };
   for (const long batch : {8L, 64L}) {
     const long window = FilterUse::kWindow / batch;  // batches
     const long rest = FilterUse::kRestWords / batch;
     for (const Case& c : cases) {
       FilterUse use;
-      long builtAt = -1;
+      std::string pattern;  // per window or rest: 'a' asked, 'r' rested
       long asked = 0;
+      long rested = 0;
       const long batches = c.windows * window + c.restWindows * rest;
       for (long b = 0; b < batches; ++b) {
         if (use.asking()) {
-          ++asked;
+          if (++asked % window == 0) pattern += 'a';
           for (long s = 0; s < c.stoppedEighths * batch / 8; ++s) use.stopped();
+        } else if (++rested % rest == 0) {
+          pattern += 'r';
         }
-        if (use.lookedUp(batch, c.absentEighths * batch / 8)) {
-          EXPECT_EQ(builtAt, -1) << c.name << ": built twice";
-          builtAt = b;
-        }
+        use.lookedUp(batch);
       }
       const std::string name = std::string(c.name) + ", batches of " + std::to_string(batch);
-      EXPECT_EQ(builtAt, c.builtAt < 0 ? -1 : (c.builtAt + 1) * window - 1) << name;
-      EXPECT_EQ(asked, c.askedWindows * window) << name;
+      std::string expected;
+      for (long w = 0; w < c.windows; ++w) expected += w < c.restWindows ? "ar" : "a";
+      EXPECT_EQ(pattern, expected) << name;
     }
   }
 }
@@ -500,7 +492,7 @@ uint32_t lengthBits(std::initializer_list<int> lengths) {
 // than a quarter of the runs (then all are).
 TEST(LengthChoice, BuildsTheLengthsThatTheFirstLinesUse) {
   std::mt19937 random(61);
-  const Indexed indexed = indexText(vocabularyText(random, 20000, 2000));
+  const Indexed indexed = indexText(test::vocabularyText(random, 20000, 2000));
   const PrefixRunIndex& index = *indexed.index;
   // Its tables are cut at 8: those of 3, 6 and 7 bytes hold 9,189, 17,439
   // and 18,422 runs, that of 9 only 865.

@@ -90,6 +90,25 @@ inline std::string randomBytes(std::mt19937& random, int length, std::string_vie
   return bytes;
 }
 
+// A text of `n` bytes made of the words of a vocabulary of `size` random
+// words of 2 to 9 letters: as in English, its long runs split deep (a word
+// goes on as several words do), so that the run index's tables above a cut
+// hold runs.
+inline std::string vocabularyText(std::mt19937& random, int n, int size) {
+  std::vector<std::string> vocabulary;
+  for (int w = 0; w < size; ++w) {
+    const int length = std::uniform_int_distribution<int>(2, 9)(random);
+    vocabulary.push_back(randomBytes(random, length, "abcdefghijklmnopqrstuvwxyz"));
+  }
+  std::string text;
+  while (static_cast<int>(text.size()) < n) {
+    text +=
+        vocabulary[std::uniform_int_distribution<std::size_t>(0, vocabulary.size() - 1)(random)];
+  }
+  text.resize(static_cast<std::size_t>(n));
+  return text;
+}
+
 // A word that often occurs: a piece of the store from a text position on,
 // possibly running over the "." and the zeros behind the text; else random
 // bytes from `alphabet`.
