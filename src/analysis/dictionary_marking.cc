@@ -309,9 +309,10 @@ bool buildChosenLengths(const TextReader& reader, long long bytes) {
 // The pass with every table built: the lookups alone, their batch in this
 // frame (through a reference from a larger caller, which the compiler did
 // not fold into it, the loop took 2.5 % more instructions on random a and
-// b).
+// b). Never inlined: folded into its caller, its loop called the batch's
+// finish() out of line (ab-1m 1.02 of the time).
 template <typename Lookups>
-DictionaryPass markByLookups(TextReader& reader, IndexedText& text, const StackGuard& guard,
+[[gnu::noinline]] DictionaryPass markByLookups(TextReader& reader, IndexedText& text, const StackGuard& guard,
                              const DictionaryWordVisitor& visit) {
   Lookups lookups;
   return markWith(reader, text, guard, lookups, visit);
