@@ -7,6 +7,7 @@
 #include "analysis/dictionary_search.h"
 #include "analysis/instance_reading.h"
 #include "analysis/occurrence_marking.h"
+#include "textio/inlining.h"
 
 namespace segcheck {
 namespace {
@@ -312,8 +313,9 @@ bool buildChosenLengths(const TextReader& reader, long long bytes) {
 // b). Never inlined: folded into its caller, its loop called the batch's
 // finish() out of line (ab-1m 1.02 of the time).
 template <typename Lookups>
-[[gnu::noinline]] DictionaryPass markByLookups(TextReader& reader, IndexedText& text, const StackGuard& guard,
-                             const DictionaryWordVisitor& visit) {
+SEGCHECK_NOINLINE DictionaryPass markByLookups(TextReader& reader, IndexedText& text,
+                                               const StackGuard& guard,
+                                               const DictionaryWordVisitor& visit) {
   Lookups lookups;
   return markWith(reader, text, guard, lookups, visit);
 }

@@ -7,21 +7,16 @@
 
 #include "analysis/big_endian.h"
 #include "analysis/wide_number.h"
+#include "textio/inlining.h"
 
-// Kept out of line (the stack guard's frames, a partition's scratch), and
-// the address of the running function's frame: GCC's and Clang's own
-// words; for any other compiler (MSVC) the address of a local of the
-// function, which lies in its frame.
+// The address of the running function's frame (the stack guard's frames
+// and a partition's scratch are kept out of line, SEGCHECK_NOINLINE): GCC's
+// and Clang's own words; for any other compiler (MSVC) the address of a
+// local of the function, which lies in its frame.
 #if defined(__GNUC__) || defined(__clang__)
-#define SEGCHECK_NOINLINE __attribute__((noinline))
 #define SEGCHECK_FRAME_LOCAL(name)
 #define SEGCHECK_FRAME_ADDRESS(name) __builtin_frame_address(0)
 #else
-#if defined(_MSC_VER)
-#define SEGCHECK_NOINLINE __declspec(noinline)
-#else
-#define SEGCHECK_NOINLINE
-#endif
 #define SEGCHECK_FRAME_LOCAL(name) volatile char name = 0
 #define SEGCHECK_FRAME_ADDRESS(name) static_cast<const void*>(const_cast<const char*>(&(name)))
 #endif
