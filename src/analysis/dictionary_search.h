@@ -221,9 +221,10 @@ class PrefixRunIndex {
   // In steps, so that a length whose words are few is not indexed at all
   // (its words are searched by halving): prepare lays out the tables of all
   // lengths, touching none of them; buildLength clears one length's table
-  // and indexes its runs (once; and, after buildFilter, the filter's words
-  // of that length too); clearUnbuilt clears the tables never built,
-  // so that the memory a run touches does not depend on the dictionary.
+  // and indexes its runs (once; and, after buildFilter, fills the filter's
+  // words of that length too, up to the cut); clearUnbuilt clears the
+  // tables never built, so that the memory a run touches does not depend on
+  // the dictionary.
   // The same preconditions as build; until buildLength(L), no word of
   // length L may be looked up or tested.
   void prepare(const TextStore& store, PositionTable table, int16_t n,
