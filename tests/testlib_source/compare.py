@@ -17,6 +17,10 @@ report is named. Every case must agree.
 report in text mode, LF as CR LF; the message's own bytes never hold a raw
 CR (the checker shows it as \\r), so the report is taken back to LF after a
 check that every CR in it stands before an LF and every LF after a CR.
+Wine now and then fails to start a program, which then writes nothing (one
+run in about two thousand here). A candidate's run that wrote no report
+where the reference's wrote one is run once more, and only the second run
+counts; the summary says how many were.
 
 Prints one line per disagreement and a summary; exit status 0 when every
 case agrees, 1 when one does not, 2 on wrong usage. Python 3 standard
@@ -264,6 +268,7 @@ def main(argv):
     work = arguments.work or tempfile.mkdtemp(prefix="compare-")
     differences = 0
     runs = 0
+    retried = 0
     try:
         folder = os.path.join(work, "case")
         for case in cases:
@@ -277,8 +282,11 @@ def main(argv):
                 expected = run(reference, folder, form)
                 got = run(candidate, folder, form, capture=not arguments.wine)
                 if arguments.wine:
-                    got = (got[0], from_windows_text(got[1]) if got[1] is not None else None, None)
                     expected = (expected[0], expected[1], None)
+                    if got[1] is None and expected[1] is not None:
+                        retried += 1
+                        got = run(candidate, folder, form, capture=False)
+                    got = (got[0], from_windows_text(got[1]) if got[1] is not None else None, None)
                 if got != expected:
                     differences += 1
                     print(f"differs: {name} {' '.join(form)}: exit {expected[0]} report {expected[1]!r} "
@@ -289,6 +297,8 @@ def main(argv):
         if arguments.wine:
             subprocess.run(["wineserver", "-k"], check=False)
     where = "under wine" if arguments.wine else "natively"
+    if retried:
+        where += f", {retried} of them run twice (the first run ended with no report)"
     if differences:
         print(f"compare: {differences} of {runs} runs differ ({len(cases)} cases, {where})")
         return 1
