@@ -47,6 +47,13 @@ struct WordArea {
   void storeIn(TextStore& store) const { storeBlock(store.bytes.data() + kWordPosition, bytes); }
 };
 
+// Notes the run found for a word, `first` its find: the bit of its length
+// at the run's first entry. Entry 0 takes the bits of words that do not
+// occur; it is never spread.
+void noteRun(const WordBytes& word, int32_t first) {
+  gStarts.bits[first] |= static_cast<uint16_t>(1u << (word.length - 1));
+}
+
 // The index's lookups, as the pass takes them: each run found noted at the
 // position of its first entry. Words are looked up kBatch at a time, each
 // word's home bucket asked for as it is read, so that the buckets of a
@@ -92,7 +99,7 @@ class IndexLookups {
   void finish() {
     if constexpr (kCut) {
       for (unsigned k = 0; k < count_; ++k) {
-        note(pending_[k].word, gIndex.find<kCut>(pending_[k].word, pending_[k].probe));
+        noteRun(pending_[k].word, gIndex.find<kCut>(pending_[k].word, pending_[k].probe));
       }
     } else {
       for (unsigned k = 0; k < count_; ++k) {
@@ -104,7 +111,7 @@ class IndexLookups {
       }
       for (unsigned k = 0; k < count_; ++k) {
         const Pending& pending = pending_[k];
-        note(pending.word, gIndex.findFrom(pending.word, pending.probe, pending.candidate));
+        noteRun(pending.word, gIndex.findFrom(pending.word, pending.probe, pending.candidate));
       }
     }
     count_ = 0;
@@ -122,11 +129,6 @@ class IndexLookups {
     int32_t candidate;
   };
   using Pending = std::conditional_t<kCut, Found, Staged>;
-  // `first`: the word's find.
-  static void note(const WordBytes& word, int32_t first) {
-    // Entry 0 takes the bits of words that do not occur; it is never spread.
-    gStarts.bits[first] |= static_cast<uint16_t>(1u << (word.length - 1));
-  }
 
   Pending pending_[kBatch];
   unsigned count_ = 0;  // words waiting in pending_
@@ -158,7 +160,9 @@ class FilteredIndexLookups {
     }
   }
   void finish() {
-    for (unsigned k = 0; k < count_; ++k) note(pending_[k]);
+    for (unsigned k = 0; k < count_; ++k) {
+      noteRun(pending_[k].word, gIndex.find<kCut>(pending_[k].word, pending_[k].probe));
+    }
     count_ = 0;
   }
 
@@ -167,10 +171,6 @@ class FilteredIndexLookups {
     WordBytes word;
     PrefixRunIndex::Probe probe;
   };
-  static void note(const Pending& pending) {
-    const int32_t first = gIndex.find<kCut>(pending.word, pending.probe);
-    gStarts.bits[first] |= static_cast<uint16_t>(1u << (pending.word.length - 1));
-  }
 
   Pending pending_[kBatch];
   unsigned count_ = 0;  // words waiting in pending_
