@@ -16,10 +16,10 @@
 // build) in the same rounds, fifth in each, and prints it beside the first
 // with their ratio. --share runs bench/filter_share once per workload and
 // prints the share of the dictionary's words that reach the run index's
-// table ("halving" when the halving searches, which read no table, are
-// taken). Exit status 1 when a checker did not accept a
-// least answer, or segcheck did not accept the answer that segsolve wrote
-// (the figures would then mean nothing); 2 on wrong usage.
+// table ("halving" or "codes" when the halving searches or the words'
+// codes, which read no table, are taken). Exit status 1 when a checker did
+// not accept a least answer, or segcheck did not accept the answer that
+// segsolve wrote (the figures would then mean nothing); 2 on wrong usage.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -185,7 +185,7 @@ std::string shareOf(const std::string& filterShare, const std::string& instance)
   const int fields = std::fscanf(pipe, "%ld %ld %lf %15s", &words, &reached, &share, search);
   const int status = pclose(pipe);
   if (fields != 4 || status != 0) return "-";
-  if (std::string_view(search) != "index") return "halving";
+  if (std::string_view(search) != "index") return search;
   char text[32];
   std::snprintf(text, sizeof text, "%.1f%%", 100 * share);
   return text;

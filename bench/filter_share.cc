@@ -10,9 +10,10 @@
 //
 //   WORDS TABLE SHARE SEARCH
 //
-// the words read, those that reach the table, TABLE / WORDS, and "index" or
-// "halving" (the halving searches read no table: TABLE is then 0). Not part
-// of the product.
+// the words read, those that reach the table, TABLE / WORDS, and "index",
+// "codes" (a text of two letters at most, whose words' codes need no table)
+// or "halving" (the halving searches read no table); with no table, TABLE
+// is 0. Not part of the product.
 //
 // Usage: filter_share INSTANCE
 #include <array>
@@ -121,7 +122,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "filter_share: cannot read %s\n", argv[1]);
     return 1;
   }
-  std::printf("%ld %ld %.4f %s\n", words, reached, words > 0 ? double(reached) / words : 0.0,
-              indexed ? "index" : "halving");
+  const char* name = indexed                                      ? "index"
+                     : search == RunSearch::kTwoLetters && n >= 1 ? "codes"
+                                                                  : "halving";
+  std::printf("%ld %ld %.4f %s\n", words, reached, words > 0 ? double(reached) / words : 0.0, name);
   return 0;
 }

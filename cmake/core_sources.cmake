@@ -19,6 +19,7 @@ set(SEGCHECK_CORE_SOURCES
   src/analysis/occurrence_marking.cc
   src/analysis/position_index.cc
   src/analysis/dictionary_search.cc
+  src/analysis/two_letter_codes.cc
   src/analysis/instance_analysis.cc
   src/analysis/instance_reading.cc
   src/validation/answer_scanner.cc)

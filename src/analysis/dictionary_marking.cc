@@ -1,12 +1,14 @@
 #include "analysis/dictionary_marking.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <type_traits>
 
 #include "analysis/dictionary_search.h"
 #include "analysis/instance_reading.h"
 #include "analysis/occurrence_marking.h"
+#include "analysis/two_letter_codes.h"
 #include "textio/inlining.h"
 
 namespace segcheck {
@@ -17,6 +19,7 @@ namespace {
 NeighbourPrefixes gPrefixes;
 RunStarts gStarts;
 PrefixRunIndex gIndex;
+TwoLetterCodes gCodes;
 
 // The keys of the last positions of a text that nearly fills the text area
 // run into the word area: the sort saw zeros there, a search on the store
@@ -177,6 +180,22 @@ class FilteredIndexLookups {
   FilterUse filterUse_;
 };
 
+// The search on a text of TwoLetters: each word of its letters noted by its
+// code, the others (through the text's closing ".") searched by halving.
+class CodedSearches {
+ public:
+  explicit CodedSearches(IndexedText& text)
+      : halving_(text.store, text.table, text.textLength, text.masks) {}
+
+  void add(const WordBytes& word) {
+    if (!gCodes.note(word)) halving_.add(word);
+  }
+  void finish() { halving_.finish(); }
+
+ private:
+  HalvingSearches halving_;
+};
+
 // The index's lookups (IndexLookups or FilteredIndexLookups) for the
 // lengths whose tables are built, the halving searches for the others, whose
 // tables are built as LengthChoice says.
@@ -328,17 +347,12 @@ DictionaryPass markWithLookups(TextReader& reader, IndexedText& text, const Stac
   return markRouted<Lookups>(reader, text, guard, visit);
 }
 
-// The pass with the index: each run found noted at its first position,
-// spread over the run at the end. n at least 1.
-DictionaryPass markByIndex(TextReader& reader, IndexedText& text, const StackGuard& guard,
-                           const DictionaryWordVisitor& visit) {
+// The pass on the index's tables, its runs noted in gStarts.
+DictionaryPass markThroughTables(TextReader& reader, IndexedText& text, const StackGuard& guard,
+                                 const DictionaryWordVisitor& visit) {
   const int16_t n = text.textLength;
-  measureNeighbourPrefixes(text.store, text.table, n, gPrefixes);
-  std::fill_n(gStarts.bits.begin(), n + 1, uint16_t{0});
   gIndex.prepare(text.store, text.table, n, gPrefixes);
-  const bool partitionOrderBefore = text.partitionOrder;
   const long long bytes = dictionaryBytes(reader.sizeInBytes(), n);
-  DictionaryPass pass;
   // Cleared whether or not this dictionary gets a filter: the peak memory
   // of a text does not grow with its dictionary.
   if (gIndex.mayHaveFilter()) gIndex.clearFilter();
@@ -346,13 +360,39 @@ DictionaryPass markByIndex(TextReader& reader, IndexedText& text, const StackGua
   if (gIndex.filterPays(bytes)) {
     // Filled as the tables are built, before the first word.
     gIndex.buildFilter();
-    pass = cut ? markWithLookups<FilteredIndexLookups<true>>(reader, text, guard, bytes, visit)
+    return cut ? markWithLookups<FilteredIndexLookups<true>>(reader, text, guard, bytes, visit)
                : markWithLookups<FilteredIndexLookups<false>>(reader, text, guard, bytes, visit);
-  } else {
-    pass = cut ? markWithLookups<IndexLookups<true>>(reader, text, guard, bytes, visit)
-               : markWithLookups<IndexLookups<false>>(reader, text, guard, bytes, visit);
   }
-  // The runs were noted at their first entries in the order of the build.
+  return cut ? markWithLookups<IndexLookups<true>>(reader, text, guard, bytes, visit)
+             : markWithLookups<IndexLookups<false>>(reader, text, guard, bytes, visit);
+}
+
+// The pass by the words' codes on a text of `letters`, its runs noted in
+// gStarts after the last word, in the table's order then.
+DictionaryPass markByCodes(TextReader& reader, IndexedText& text, const StackGuard& guard,
+                           const TwoLetters& letters, const DictionaryWordVisitor& visit) {
+  gCodes.start(letters);
+  CodedSearches searches(text);
+  const DictionaryPass pass = markWith(reader, text, guard, searches, visit);
+  gCodes.noteRuns(text.store, text.table, text.textLength, gPrefixes, gStarts);
+  return pass;
+}
+
+// The pass with the index, or with the words' codes where `search` asks for
+// them and the text has two letters at most: each run found noted at its
+// first position, spread over the run at the end. n at least 1.
+DictionaryPass markByRuns(RunSearch search, TextReader& reader, IndexedText& text,
+                          const StackGuard& guard, const DictionaryWordVisitor& visit) {
+  const int16_t n = text.textLength;
+  measureNeighbourPrefixes(text.store, text.table, n, gPrefixes);
+  std::fill_n(gStarts.bits.begin(), n + 1, uint16_t{0});
+  const bool partitionOrderBefore = text.partitionOrder;
+  const std::optional<TwoLetters> letters =
+      search == RunSearch::kTwoLetters ? TwoLetters::of(text.store, n) : std::nullopt;
+  const DictionaryPass pass = letters ? markByCodes(reader, text, guard, *letters, visit)
+                                      : markThroughTables(reader, text, guard, visit);
+  // Runs noted at their first entries in another order of equal keys than
+  // the table's now are gathered at the first entries of its order.
   if (text.partitionOrder != partitionOrderBefore) {
     gatherRunStarts(n, text.table, gPrefixes, gStarts);
   }
@@ -365,17 +405,18 @@ DictionaryPass markByIndex(TextReader& reader, IndexedText& text, const StackGua
 DictionaryPass markDictionaryBy(RunSearch search, TextReader& reader, IndexedText& text,
                                 const StackGuard& guard, const DictionaryWordVisitor& visit) {
   if (text.textLength < 1) return readOnly(reader, visit);
-  if (search == RunSearch::kIndex) return markByIndex(reader, text, guard, visit);
+  if (search != RunSearch::kHalving) return markByRuns(search, reader, text, guard, visit);
   HalvingSearches searches(text.store, text.table, text.textLength, text.masks);
   return markWith(reader, text, guard, searches, visit);
 }
 
 RunSearch chooseRunSearch(long long instanceBytes, const TextStore& store, PositionTable table,
                           int16_t n) {
-  if (instanceBytes < 0 || instanceBytes >= kAlwaysIndexedBytes) return RunSearch::kIndex;
-  return instanceBytes > 6 * static_cast<long long>(estimateRuns(store, table, n))
-             ? RunSearch::kIndex
-             : RunSearch::kHalving;
+  const bool indexed = instanceBytes < 0 || instanceBytes >= kAlwaysIndexedBytes ||
+                       instanceBytes > 6 * static_cast<long long>(estimateRuns(store, table, n));
+  if (!indexed) return RunSearch::kHalving;
+  // The codes cost less than the tables to set up and to look up.
+  return n >= 1 && TwoLetters::of(store, n) ? RunSearch::kTwoLetters : RunSearch::kIndex;
 }
 
 DictionaryPass markDictionary(TextReader& reader, IndexedText& text, const StackGuard& guard,

@@ -44,15 +44,17 @@ DictionaryPass markDictionary(TextReader& reader, IndexedText& text, const Stack
 // How the pass finds each word's run (dictionary_search.h); both give the
 // same masks.
 enum class RunSearch {
-  kIndex,    // PrefixRunIndex: pays for its build on a large dictionary
-  kHalving,  // HalvingSearches: nothing to build
+  kIndex,       // PrefixRunIndex: pays for its build on a large dictionary
+  kTwoLetters,  // TwoLetterCodes where the text has TwoLetters, else kIndex
+  kHalving,     // HalvingSearches: nothing to build
 };
 
 // The search that markDictionary takes for an instance file of
 // `instanceBytes` bytes (-1 when the size cannot be told, a pipe or a
 // device) on the text of `store` sorted in `table`, its word area still all
-// zeros: the index when it pays for its build, the halving searches for a
-// small dictionary on a text of many runs.
+// zeros: the index when it pays for its build, the words' codes in its
+// place on a text of two letters at most, the halving searches for a small
+// dictionary on a text of many runs.
 RunSearch chooseRunSearch(long long instanceBytes, const TextStore& store, PositionTable table,
                           int16_t n);
 

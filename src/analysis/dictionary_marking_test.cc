@@ -36,7 +36,7 @@ std::vector<int16_t> entriesOf(const test::TextTables& instance) {
                               instance.positions.begin() + 1 + instance.n);
 }
 
-enum class Way { kChosen, kIndex, kHalving, kWordByWord };
+enum class Way { kChosen, kIndex, kTwoLetters, kHalving, kWordByWord };
 
 const char* nameOf(Way way) {
   switch (way) {
@@ -44,6 +44,8 @@ const char* nameOf(Way way) {
       return "markDictionary";
     case Way::kIndex:
       return "the index";
+    case Way::kTwoLetters:
+      return "the words' codes";
     case Way::kHalving:
       return "the halving search on the keys";
     case Way::kWordByWord:
@@ -81,10 +83,12 @@ Marked markFile(const std::string& path, Way way) {
       break;
     }
     case Way::kIndex:
+    case Way::kTwoLetters:
     case Way::kHalving: {
-      const DictionaryPass pass =
-          markDictionaryBy(way == Way::kIndex ? RunSearch::kIndex : RunSearch::kHalving, reader,
-                           instance.text, guard, keep);
+      const RunSearch search = way == Way::kIndex        ? RunSearch::kIndex
+                               : way == Way::kTwoLetters ? RunSearch::kTwoLetters
+                                                         : RunSearch::kHalving;
+      const DictionaryPass pass = markDictionaryBy(search, reader, instance.text, guard, keep);
       EXPECT_FALSE(pass.stackExhausted);
       marked.counted = pass.words;
       break;
@@ -126,7 +130,7 @@ void expectAsWordByWord(std::string_view text, const std::vector<std::string>& d
   const Marked plain = markFile(path, Way::kWordByWord);
   const bool seesTheOrder = plain.instance->n >= kShortestTextIntoWordArea &&
                             std::any_of(plain.words.begin(), plain.words.end(), throughTheStop);
-  for (const Way way : {Way::kChosen, Way::kIndex, Way::kHalving}) {
+  for (const Way way : {Way::kChosen, Way::kIndex, Way::kTwoLetters, Way::kHalving}) {
     const Marked marked = markFile(path, way);
     ASSERT_EQ(marked.instance->n, plain.instance->n) << what;
     ASSERT_EQ(marked.counted, plain.counted) << what << ", " << nameOf(way);
@@ -255,7 +259,7 @@ TEST(MarkDictionary, LeavesTheTableAsBuiltWhereNoWordSeesItsOrder) {
   test::ScratchDir dir;
   const std::string path = dir.write("instance.txt", instanceFile(text, dictionary));
   const Marked plain = markFile(path, Way::kWordByWord);
-  for (const Way way : {Way::kChosen, Way::kIndex, Way::kHalving}) {
+  for (const Way way : {Way::kChosen, Way::kIndex, Way::kTwoLetters, Way::kHalving}) {
     const Marked marked = markFile(path, way);
     ASSERT_NE(marked.built, plain.built) << nameOf(way);
     EXPECT_EQ(entriesOf(*marked.instance), marked.built) << nameOf(way);
@@ -284,7 +288,8 @@ TEST(MarkDictionary, TellsWhenTheSortBeforeAWordThroughTheStopRunsOutOfStack) {
   for (const Case& c : cases) {
     test::ScratchDir dir;
     const std::string path = dir.write("instance.txt", instanceFile(text, c.dictionary));
-    for (const RunSearch search : {RunSearch::kIndex, RunSearch::kHalving}) {
+    for (const RunSearch search :
+         {RunSearch::kIndex, RunSearch::kTwoLetters, RunSearch::kHalving}) {
       test::TextTablesPtr instance = test::newTextTables();
       TextReader reader;
       reader.openForReading(path);
@@ -303,7 +308,8 @@ TEST(MarkDictionary, TellsWhenTheSortBeforeAWordThroughTheStopRunsOutOfStack) {
 TEST(MarkDictionary, ReadsTheWordsOfAnEmptyTextAndMarksNothing) {
   test::ScratchDir dir;
   const std::string path = dir.write("instance.txt", instanceFile("", {"a", ".", "  b", "c"}));
-  for (const Way way : {Way::kChosen, Way::kIndex, Way::kHalving, Way::kWordByWord}) {
+  for (const Way way :
+       {Way::kChosen, Way::kIndex, Way::kTwoLetters, Way::kHalving, Way::kWordByWord}) {
     const Marked marked = markFile(path, way);
     EXPECT_EQ(marked.counted, 4) << nameOf(way);
     EXPECT_EQ(marked.words, (std::vector<std::string>{"a", ".", "b", "c"})) << nameOf(way);
@@ -426,6 +432,38 @@ TEST(MarkDictionary, StartsAfreshForEachInstance) {
   expectAsWordByWord(first, randomDictionary(random, first, "abc", 500), "first");
   const std::string second = test::randomBytes(random, 300, "ab");
   expectAsWordByWord(second, randomDictionary(random, second, "ab", 500), "second");
+  // The words' codes of the second text are not the third's.
+  const std::string third = test::randomBytes(random, 2000, "ab");
+  expectAsWordByWord(third, randomDictionary(random, third, "abc", 50), "third");
+}
+
+// The index where it pays for its build, the words' codes in its place on a
+// text of two letters at most, and the halving searches for a dictionary too
+// small for either.
+TEST(ChooseRunSearch, TakesTheCodesWhereTheIndexPaysOnATextOfTwoLetters) {
+  struct Case {
+    const char* name;
+    std::string text;
+    long long instanceBytes;
+    RunSearch search;
+  };
+  std::mt19937 random(8);
+  const std::string ab = test::randomBytes(random, 3000, "ab");
+  const Case cases[] = {
+      {"two letters, a large file", ab, 10'000'000, RunSearch::kTwoLetters},
+      {"two letters, a pipe", ab, -1, RunSearch::kTwoLetters},
+      {"one letter, a large file", std::string(3000, 'a'), 10'000'000, RunSearch::kTwoLetters},
+      {"two letters, a small file", ab, 3010, RunSearch::kHalving},
+      {"three letters", test::randomBytes(random, 3000, "abc"), 10'000'000, RunSearch::kIndex},
+      {"a \".\" among two", test::randomBytes(random, 3000, "a."), 10'000'000, RunSearch::kIndex},
+  };
+  for (const Case& c : cases) {
+    const test::TextTablesPtr tables = test::makeText(c.text);
+    ASSERT_TRUE(test::buildIndex(*tables));
+    EXPECT_EQ(chooseRunSearch(c.instanceBytes, tables->store, tables->positionTable(), tables->n),
+              c.search)
+        << c.name;
+  }
 }
 
 }  // namespace
