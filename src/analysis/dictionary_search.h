@@ -1,20 +1,20 @@
 // The search machinery of the dictionary pass (markDictionary,
 // dictionary_marking.h): how the pass finds each word's run. Included only
-// by dictionary_marking.cc and the tests of both; it includes nothing of
-// the pass itself.
+// by the pass's own units (dictionary_marking.cc, two_letter_codes.h) and
+// their tests; it includes nothing of the pass itself.
 //
 // A word of L bytes (1 to 16) occurs at the positions of one run of sorted
 // entries: the maximal run whose 16-byte keys agree in their first L bytes
 // and begin with the word. For a large dictionary every such run of the
 // text, for every L, goes once into PrefixRunIndex, so that a word's run is
 // found with one lookup; a small one is searched with the halving search on
-// the sorted table (HalvingSearches), which marks each run it finds. Both
-// read a key where it lies, in the store at the entry's position: the
-// table (64 KiB) and the text (32 KiB) stay in the L2 cache, and no copy of
-// the keys (512 KiB, 128 pages to fault in) is made. The
-// index's pass notes only the position of each found run's first entry
-// (RunStarts), and one pass over the table at the end spreads each noted
-// bit over its run.
+// the sorted table (HalvingSearches), which marks each run it finds. (A
+// text of two letters at most needs no index: two_letter_codes.h.) Both
+// read a key where it lies, in the store at the entry's position: the table
+// (64 KiB) and the text (32 KiB) stay in the L2 cache, and no copy of the
+// keys (512 KiB, 128 pages to fault in) is made. The index's pass notes
+// only the position of each found run's first entry (RunStarts), and one
+// pass over the table at the end spreads each noted bit over its run.
 #pragma once
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 #include "analysis/two_letter_codes.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "textio/bit_count.h"
 

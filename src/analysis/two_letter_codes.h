@@ -8,10 +8,10 @@
 // text is read against those bits (TwoLetterCodes::noteRuns): no table is
 // built, and no word waits for a line of memory. A word that holds any
 // other byte can occur only through the text's closing "." and is left to
-// another search. Against the run index's tables on the same texts (31
-// pairs): 4 M random a and b words 0.50 of the time, 1 M 0.57, 2 M on a
-// text of 32,049 letters 0.53; 200,000 words of one repeated letter 0.72.
-// Included only by dictionary_marking.cc and the tests.
+// another search. Against the run index's tables on the same texts (21
+// pairs): 4 M random a and b words 0.53 of the time, 1 M 0.57, 2 M 0.54;
+// 200,000 words of one repeated letter 0.73. Included only by
+// dictionary_marking.cc and the tests.
 #pragma once
 
 #include <array>
