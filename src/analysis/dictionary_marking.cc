@@ -181,20 +181,29 @@ class FilteredIndexLookups {
 };
 
 // The search on a text of TwoLetters: each word of its letters noted by its
-// code, the others (through the text's closing ".") searched by halving.
+// code as it is read (takeFirst), the others (through the text's closing
+// ".") searched by halving.
 class CodedSearches {
  public:
   explicit CodedSearches(IndexedText& text)
       : halving_(text.store, text.table, text.textLength, text.masks) {}
 
-  void add(const WordBytes& word) {
-    if (!gCodes.note(word)) halving_.add(word);
-  }
+  bool takeFirst(const WordBytes& word) { return gCodes.note(word); }
+  void add(const WordBytes& word) { halving_.add(word); }
   void finish() { halving_.finish(); }
 
  private:
   HalvingSearches halving_;
 };
+
+// Whether a search takes each word first, before the pass tests it for a
+// "." (takeFirst, true when taken; the others go on to add): the words'
+// codes take only words of the text's letters, which never hold one, and
+// their words then skip that test (ab-4m 11 % fewer instructions).
+template <typename Searches>
+inline constexpr bool kTakesFirst = false;
+template <>
+inline constexpr bool kTakesFirst<CodedSearches> = true;
 
 // The index's lookups (IndexLookups or FilteredIndexLookups) for the
 // lengths whose tables are built, the halving searches for the others, whose
@@ -226,8 +235,8 @@ class RoutedSearches {
 
 // kVisit: whether there is a visitor; the checker's own run has none, and
 // then its loop over the words carries no test for one. `searches` finds
-// the words that the store itself need not see (IndexLookups or
-// HalvingSearches). n is at least 1.
+// the words that the store itself need not see (the index's lookups, the
+// words' codes or the halving searches). n is at least 1.
 template <bool kVisit, typename Searches>
 DictionaryPass markAll(TextReader& reader, IndexedText& text, const StackGuard& guard,
                        Searches& searches, const DictionaryWordVisitor& visit) {
@@ -244,6 +253,9 @@ DictionaryPass markAll(TextReader& reader, IndexedText& text, const StackGuard& 
     const int length = static_cast<int>(word.size());
     const WordBytes bytes = wordWithSlack(word.data(), length);
     area.place(bytes);
+    if constexpr (kTakesFirst<Searches>) {
+      if (searches.takeFirst(bytes)) return;
+    }
     if (reachesWordArea && holdsFullStop(bytes)) {
       // Once the stack is found used up the run stops, and the masks mean
       // nothing: the other words go on as they are, these are left out.
