@@ -304,6 +304,14 @@ DictionaryPass readOnly(TextReader& reader, const DictionaryWordVisitor& visit) 
 // words of one byte, it is always built, so that the peak memory of larger
 // dictionaries does not depend on them. An unknown size is taken as large.
 constexpr long long kAlwaysIndexedBytes = 600000;
+constexpr long long kIndexedBytesPerRun = 6;
+// The words' codes cost a text of two letters a pass over its entries and
+// runs, and a word less than the halving search: against the halving
+// searches on a text of 32,049 random a and b (about 130,000 runs), 2,000
+// words 1.07 of the time, 10,000 (137,000 bytes) 0.93 and 0.98 in two
+// sittings, 30,000 0.71; on one repeated letter (a few hundred runs) 2,000
+// words 0.95. They pay from about one byte of instance file a run.
+constexpr long long kCodedBytesPerRun = 1;
 
 // The dictionary's bytes in an instance file of `instanceBytes` bytes (-1
 // when the size cannot be told) on a text of n bytes, about: a hint only,
@@ -424,11 +432,13 @@ DictionaryPass markDictionaryBy(RunSearch search, TextReader& reader, IndexedTex
 
 RunSearch chooseRunSearch(long long instanceBytes, const TextStore& store, PositionTable table,
                           int16_t n) {
-  const bool indexed = instanceBytes < 0 || instanceBytes >= kAlwaysIndexedBytes ||
-                       instanceBytes > 6 * static_cast<long long>(estimateRuns(store, table, n));
-  if (!indexed) return RunSearch::kHalving;
   // The codes cost less than the tables to set up and to look up.
-  return n >= 1 && TwoLetters::of(store, n) ? RunSearch::kTwoLetters : RunSearch::kIndex;
+  const bool coded = n >= 1 && TwoLetters::of(store, n).has_value();
+  const RunSearch built = coded ? RunSearch::kTwoLetters : RunSearch::kIndex;
+  if (instanceBytes < 0 || instanceBytes >= kAlwaysIndexedBytes) return built;
+  const long long runs = estimateRuns(store, table, n);
+  const long long bytesPerRun = coded ? kCodedBytesPerRun : kIndexedBytesPerRun;
+  return instanceBytes > bytesPerRun * runs ? built : RunSearch::kHalving;
 }
 
 DictionaryPass markDictionary(TextReader& reader, IndexedText& text, const StackGuard& guard,

@@ -53,8 +53,9 @@ enum class RunSearch {
 // `instanceBytes` bytes (-1 when the size cannot be told, a pipe or a
 // device) on the text of `store` sorted in `table`, its word area still all
 // zeros: the index when it pays for its build, the words' codes in its
-// place on a text of two letters at most, the halving searches for a small
-// dictionary on a text of many runs.
+// place on a text of two letters at most (they pay from a smaller
+// dictionary than the index), the halving searches for a small dictionary
+// on a text of many runs.
 RunSearch chooseRunSearch(long long instanceBytes, const TextStore& store, PositionTable table,
                           int16_t n);
 

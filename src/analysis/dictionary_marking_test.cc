@@ -437,32 +437,44 @@ TEST(MarkDictionary, StartsAfreshForEachInstance) {
   expectAsWordByWord(third, randomDictionary(random, third, "abc", 50), "third");
 }
 
-// The index where it pays for its build, the words' codes in its place on a
-// text of two letters at most, and the halving searches for a dictionary too
-// small for either.
-TEST(ChooseRunSearch, TakesTheCodesWhereTheIndexPaysOnATextOfTwoLetters) {
+// The index where it pays for its build (from 6 bytes of instance file a
+// run of the text), the words' codes in its place on a text of two letters
+// at most (from 1 byte a run), the halving searches for a dictionary too
+// small for either; the index or the codes whatever the runs for a large
+// file or one of unknown size.
+TEST(ChooseRunSearch, TakesTheCodesWhereTheyPayOnATextOfTwoLetters) {
   struct Case {
     const char* name;
     std::string text;
-    long long instanceBytes;
+    // The file's size: `bytes`, plus `perRun` bytes a run of the text.
+    long long bytes;
+    long long perRun;
     RunSearch search;
   };
   std::mt19937 random(8);
   const std::string ab = test::randomBytes(random, 3000, "ab");
+  const std::string abc = test::randomBytes(random, 3000, "abc");
+  const std::string a(3000, 'a');
   const Case cases[] = {
-      {"two letters, a large file", ab, 10'000'000, RunSearch::kTwoLetters},
-      {"two letters, a pipe", ab, -1, RunSearch::kTwoLetters},
-      {"one letter, a large file", std::string(3000, 'a'), 10'000'000, RunSearch::kTwoLetters},
-      {"two letters, a small file", ab, 3010, RunSearch::kHalving},
-      {"three letters", test::randomBytes(random, 3000, "abc"), 10'000'000, RunSearch::kIndex},
-      {"a \".\" among two", test::randomBytes(random, 3000, "a."), 10'000'000, RunSearch::kIndex},
+      {"two letters, a byte a run and one more", ab, 1, 1, RunSearch::kTwoLetters},
+      {"two letters, a byte a run", ab, 0, 1, RunSearch::kHalving},
+      {"one letter, a byte a run and one more", a, 1, 1, RunSearch::kTwoLetters},
+      {"one letter, a byte a run", a, 0, 1, RunSearch::kHalving},
+      {"two letters, a large file", ab, 10'000'000, 0, RunSearch::kTwoLetters},
+      {"two letters, a pipe", ab, -1, 0, RunSearch::kTwoLetters},
+      {"three letters, 6 bytes a run and one more", abc, 1, 6, RunSearch::kIndex},
+      {"three letters, 6 bytes a run", abc, 0, 6, RunSearch::kHalving},
+      {"three letters, a large file", abc, 10'000'000, 0, RunSearch::kIndex},
+      {"a \".\" among two", test::randomBytes(random, 3000, "a."), 10'000'000, 0,
+       RunSearch::kIndex},
   };
   for (const Case& c : cases) {
     const test::TextTablesPtr tables = test::makeText(c.text);
     ASSERT_TRUE(test::buildIndex(*tables));
-    EXPECT_EQ(chooseRunSearch(c.instanceBytes, tables->store, tables->positionTable(), tables->n),
-              c.search)
-        << c.name;
+    const long runs = estimateRuns(tables->store, tables->positionTable(), tables->n);
+    const long long bytes = c.bytes + c.perRun * runs;
+    EXPECT_EQ(chooseRunSearch(bytes, tables->store, tables->positionTable(), tables->n), c.search)
+        << c.name << " (" << runs << " runs)";
   }
 }
 
