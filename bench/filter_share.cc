@@ -122,9 +122,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "filter_share: cannot read %s\n", argv[1]);
     return 1;
   }
-  const char* name = indexed                                      ? "index"
-                     : search == RunSearch::kTwoLetters && n >= 1 ? "codes"
-                                                                  : "halving";
+  const char* name = indexed ? "index" : search == RunSearch::kTwoLetters ? "codes" : "halving";
   std::printf("%ld %ld %.4f %s\n", words, reached, words > 0 ? double(reached) / words : 0.0, name);
   return 0;
 }

@@ -12,12 +12,14 @@
 #include <vector>
 
 #include "analysis/occurrence_marking.h"
+#include "support/search_words.h"
 #include "support/text_tables.h"
 
 namespace segcheck {
 namespace {
 
 using test::makeText;
+using test::wordOf;
 
 // One word looked up as the dictionary pass does, its probe first; on a
 // text without a cut in two steps.
@@ -93,11 +95,6 @@ long runsOf(const Indexed& indexed) {
   for (int k = 1; k <= indexed.instance->n; ++k)
     runs += kMaxWordLength - indexed.prefixes->length[k];
   return runs;
-}
-
-WordBytes wordOf(const std::string& word) {
-  const std::string withSlack = word + std::string(kMaxWordLength, 'x');
-  return wordWithSlack(withSlack.data(), static_cast<int>(word.size()));
 }
 
 TEST(WordBytes, KeepsTheWordsOwnBytesOnly) {

@@ -15,14 +15,16 @@ std::optional<TwoLetters> TwoLetters::of(const TextStore& store, int16_t n) {
   for (int p = 1; p <= n; p += 16) {
     const unsigned inText = p + 15 <= n ? 0xFFFFu : (1u << (n - p + 1)) - 1;
     const ByteBlock bytes = loadBlock(store.at(p));
-    unsigned others = ~(equalBytes(bytes, first) | equalBytes(bytes, second)) & inText;
-    if (others == 0) continue;
+    const auto others = [&] {
+      return ~(equalBytes(bytes, first) | equalBytes(bytes, second)) & inText;
+    };
+    const unsigned found = others();
+    if (found == 0) continue;
     // A second letter is taken once; a third ends the search.
     if (letters.second != letters.first) return std::nullopt;
-    letters.second = store[p + countTrailingZeros(others)];
+    letters.second = store[p + countTrailingZeros(found)];
     second = blockOf(letters.second);
-    others = ~(equalBytes(bytes, first) | equalBytes(bytes, second)) & inText;
-    if (others != 0) return std::nullopt;
+    if (others() != 0) return std::nullopt;
   }
   for (const uint8_t letter : {letters.first, letters.second}) {
     if (letter == '.' || letter == 0) return std::nullopt;

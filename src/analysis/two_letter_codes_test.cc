@@ -10,15 +10,13 @@
 #include <vector>
 
 #include "analysis/constants.h"
+#include "support/search_words.h"
 #include "support/text_tables.h"
 
 namespace segcheck {
 namespace {
 
-WordBytes wordOf(const std::string& word) {
-  const std::string withSlack = word + std::string(kMaxWordLength, 'x');
-  return wordWithSlack(withSlack.data(), static_cast<int>(word.size()));
-}
+using test::wordOf;
 
 TEST(TwoLetters, TellsTheLettersOfATextOfTwoAtMost) {
   struct Case {
