@@ -156,13 +156,13 @@ struct SegmentationEnd {
 };
 
 // The segmentation form: words of the text separated by single spaces and
-// closed by ".".
+// closed by "."; only a 26 can come with a failure (bytes read ahead never do).
 SegmentationEnd scanSegmentation(TextReader& reader, const AnswerContext& context) {
   const int16_t end = static_cast<int16_t>(context.textLength + 1);
   ScanState state;
   for (;;) {
     const uint8_t ch = reader.readChar();
-    stopOnFailure(reader, kReadingAnswer);
+    if (ch == kEofMark) stopOnFailure(reader, kReadingAnswer);
     if (ch == '.') {
       expect(
           state.position == end, [] { return "Sirul s-a terminat prea repede"; },
