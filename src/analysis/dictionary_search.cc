@@ -23,6 +23,29 @@ int sharedBytes(const SortKey& a, const SortKey& b) {
   return static_cast<int>(highEqual & 8) + bytes;
 }
 
+// Runs of a table hashed at a time before the first of them is inserted.
+// Hashed each just before its insert, every insert waited on its own hash
+// and then on its bucket's line: 0.97 of the time on the English text,
+// 0.98 on cjk, 0.99 on english-insane (31 pairs), random-93 level.
+constexpr int kHashedAtOnce = 64;
+
+// For g in 0..count-1, in that order, insertRun(hashOf(p), p) for the
+// position p = entryAt(g); up to kHashedAtOnce hashes are taken before
+// their inserts.
+template <typename EntryAt, typename HashOf, typename InsertRun>
+void insertHashedAhead(long count, EntryAt entryAt, HashOf hashOf, InsertRun insertRun) {
+  uint64_t hashes[kHashedAtOnce];
+  int16_t positions[kHashedAtOnce];
+  for (long first = 0; first < count; first += kHashedAtOnce) {
+    const int held = static_cast<int>(std::min<long>(kHashedAtOnce, count - first));
+    for (int k = 0; k < held; ++k) {
+      positions[k] = entryAt(first + k);
+      hashes[k] = hashOf(positions[k]);
+    }
+    for (int k = 0; k < held; ++k) insertRun(hashes[k], positions[k]);
+  }
+}
+
 using Wide = WideNumber;
 
 Wide wide(uint64_t high, uint64_t low) {
@@ -318,24 +341,26 @@ void PrefixRunIndex::buildLength(int length) {
   std::memset(&buckets_[place.first], 0, place.count * sizeof(Bucket));
   const LeadingHalves keep = leadingHalves(length);
   const long starts = runsByLength_[length];
+  const auto entryAt = [&](long g) { return table_[byShared_[g]]; };
+  const auto hashOf = [&](int16_t position) { return runHash(position, keep); };
   if (length <= cut_ && filterBuilt_) {
     // The filter's words of this length, cleared as its table is, take
     // each run's bits from the hash of its insert.
     const Table& filter = filterTables_[length];
     std::memset(&filter_[filter.first], 0, filter.count * sizeof(uint64_t));
-    for (long g = 0; g < starts; ++g) {
-      const int16_t position = table_[byShared_[g]];
-      insertFiltered(place, filter, runHash(position, keep), position);
-    }
+    insertHashedAhead(starts, entryAt, hashOf, [&](uint64_t hash, int16_t position) {
+      insertFiltered(place, filter, hash, position);
+    });
   } else if (length <= cut_) {
-    for (long g = 0; g < starts; ++g) {
-      const int16_t position = table_[byShared_[g]];
-      insert(place, probeIn(place, runHash(position, keep)), position);
-    }
+    insertHashedAhead(starts, entryAt, hashOf, [&](uint64_t hash, int16_t position) {
+      insert(place, probeIn(place, hash), position);
+    });
   } else {
     // Only the runs of C-runs that split before this length. A loop of its
     // own: the depth's test in one loop for both cost the English text 0.8 %
-    // more instructions (48.35 M against 47.97 M).
+    // more instructions (48.35 M against 47.97 M). Hashed one by one: most
+    // runs are left out here, and random-93 took 1.03 of the time hashed
+    // ahead.
     for (long g = 0; g < starts; ++g) {
       const int16_t position = table_[byShared_[g]];
       if (depth_[position] >= length) continue;
