@@ -22,5 +22,6 @@ set(SEGCHECK_CORE_SOURCES
   src/analysis/two_letter_codes.cc
   src/analysis/instance_analysis.cc
   src/analysis/instance_reading.cc
-  src/validation/answer_scanner.cc)
+  src/validation/answer_scanner.cc
+  src/validation/matched_words.cc)
 list(TRANSFORM SEGCHECK_CORE_SOURCES PREPEND ${SEGCHECK_ROOT}/)

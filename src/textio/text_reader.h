@@ -142,6 +142,10 @@ class TextReader {
                             fetched_ - consumed_);
   }
 
+  // Consumes the first `count` bytes of readAhead() (at most its size), as
+  // `count` calls of readChar() would.
+  void consumeReadAhead(std::size_t count) { consumed_ += count; }
+
   uint16_t errorCode() const { return errorCode_; }
   // The errno behind the last operating-system failure, 0 if none.
   int systemError() const { return systemError_; }

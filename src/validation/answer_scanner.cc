@@ -7,6 +7,7 @@
 #include "run/verdict.h"
 #include "textio/failure_text.h"
 #include "textio/text_bytes.h"
+#include "validation/matched_words.h"
 
 namespace segcheck {
 
@@ -33,16 +34,6 @@ std::string textSlice(const TextStore& store, int16_t a, int16_t b) {
   }
   return slice;
 }
-
-// The scan's state when a byte is judged: the text position the next answer
-// byte is compared with (p), where the current word began (s), and the words
-// counted so far (c). Whether the byte just read stands for the end of the
-// answer's data is asked of the reader (atEndOfData) where it matters.
-struct ScanState {
-  int16_t position = 1;
-  int16_t start = 1;
-  int16_t words = 0;
-};
 
 // The text positions from..to-1 (a span of the text, 1..n+1) marked in the
 // excerpt, with up to kExcerptSide bytes on each side. Edges are moved so
@@ -156,11 +147,20 @@ struct SegmentationEnd {
 };
 
 // The segmentation form: words of the text separated by single spaces and
-// closed by "."; only a 26 can come with a failure (bytes read ahead never do).
+// closed by ".".
 SegmentationEnd scanSegmentation(TextReader& reader, const AnswerContext& context) {
   const int16_t end = static_cast<int16_t>(context.textLength + 1);
   ScanState state;
   for (;;) {
+    // At each word's start the words read ahead that are plainly right are
+    // taken whole; from the first word that is not, the bytes are judged one
+    // by one below, so that the first fault is found and told where this
+    // scan alone would find it. Most answers are judged in 16-byte steps so:
+    // english-10k's 57,208 bytes took 265 us byte by byte. A failure of the
+    // reader can be pending only behind a 26 (the end of the data stands for
+    // one): bytes read ahead never come with one, which lets the test below
+    // skip the reader's code for every other byte.
+    takeMatchedWords(reader, context, state);
     const uint8_t ch = reader.readChar();
     if (ch == kEofMark) stopOnFailure(reader, kReadingAnswer);
     if (ch == '.') {

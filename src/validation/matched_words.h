@@ -1,0 +1,34 @@
+// The segmentation's words taken whole where they are plainly right: the
+// answer's fast path. The scan byte by byte (answer_scanner.cc) stays the
+// reference; it judges every word this leaves, the faults among them.
+#pragma once
+
+#include <cstdint>
+
+#include "validation/answer_scanner.h"
+
+namespace segcheck {
+
+// The scan's state when a byte is judged: the text position the next answer
+// byte is compared with (p), where the current word began (s), and the words
+// counted so far (c). Whether the byte just read stands for the end of the
+// answer's data is asked of the reader (atEndOfData) where it matters.
+struct ScanState {
+  int16_t position = 1;
+  int16_t start = 1;
+  int16_t words = 0;
+};
+
+// At the start of a word (state.start == state.position; elsewhere it does
+// nothing), takes from the bytes that `reader` has read ahead each word that
+// the scan byte by byte would accept with the space behind it: 1 to 15
+// bytes, none of them a space or ".", equal to the text's from the word's
+// position on, a space directly behind them, and a dictionary word of that
+// length there (context.masks). Each word taken is consumed with its space
+// and moves `state` on as that scan does: p and s behind the word, c up by
+// one. It stops, with nothing of that word consumed, before the first word
+// that is not so (16 bytes long, the last word, a fault, a word and its
+// space not wholly among the next 16 bytes read ahead).
+void takeMatchedWords(TextReader& reader, const AnswerContext& context, ScanState& state);
+
+}  // namespace segcheck
