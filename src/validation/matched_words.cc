@@ -22,7 +22,9 @@ void takeMatchedWords(TextReader& reader, const AnswerContext& context, ScanStat
   while (ahead.size() - taken >= 16) {
     const ByteBlock answer = loadBlock(ahead.data() + taken);
     const unsigned length = countTrailingZeros(equalBytes(answer, spaces) | (1u << 16));
-    if (length == 0 || length == 16) break;
+    if (length == 0) break;
+    // A word of 16 bytes has its space behind the block.
+    if (length == 16 && (ahead.size() - taken == 16 || ahead[taken + 16] != ' ')) break;
     const unsigned inWord = (1u << length) - 1;
     const unsigned agree = equalBytes(answer, loadBlock(context.store.at(position))) &
                            ~equalBytes(answer, fullStops);

@@ -21,14 +21,14 @@ struct ScanState {
 
 // At the start of a word (state.start == state.position; elsewhere it does
 // nothing), takes from the bytes that `reader` has read ahead each word that
-// the scan byte by byte would accept with the space behind it: 1 to 15
+// the scan byte by byte would accept with the space behind it: 1 to 16
 // bytes, none of them a space or ".", equal to the text's from the word's
 // position on, a space directly behind them, and a dictionary word of that
 // length there (context.masks). Each word taken is consumed with its space
 // and moves `state` on as that scan does: p and s behind the word, c up by
 // one. It stops, with nothing of that word consumed, before the first word
-// that is not so (16 bytes long, the last word, a fault, a word and its
-// space not wholly among the next 16 bytes read ahead).
+// that is not so (the last word, a fault, a word whose 16 bytes from its
+// start, or whose space, are not all read ahead).
 void takeMatchedWords(TextReader& reader, const AnswerContext& context, ScanState& state);
 
 }  // namespace segcheck

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -63,8 +64,10 @@ TEST(TakeMatchedWords, TakesThePlainWordsAndStopsBeforeTheFirstOther) {
     std::size_t bytes;
   };
   const Case cases[] = {
-      {"up to the 16-byte word, which goes byte by byte",
-       "abcdefghijklmno cat sat on the mat abcdefghijklmnop q." + kTail, 6, 35},
+      {"words of 15 and 16 bytes", "abcdefghijklmno cat sat on the mat abcdefghijklmnop q." + kTail,
+       7, 52},
+      {"a 16-byte word with no space behind it",
+       "abcdefghijklmno cat sat on the mat abcdefghijklmnopq." + kTail, 6, 35},
       {"a word that is not the dictionary's", "abcdefghijklmno catsat on the mat." + kTail, 1, 16},
       {"a byte that is not the text's", "abcdefghijklmno cat sit on the mat." + kTail, 2, 20},
       {"two spaces", "abcdefghijklmno cat  sat on the mat." + kTail, 2, 20},
@@ -118,9 +121,9 @@ TEST(TakeMatchedWords, DoesNothingInsideAWord) {
   EXPECT_EQ(taken.state.words, 1);
 }
 
-// Random texts and segmentations: behind the first word, each word of 1 to
-// 15 bytes but the last is taken up to the first whose 16 bytes from its
-// start reach past the answer, and none from a word with a fault on.
+// Random texts and segmentations: behind the first word, each word but the
+// last is taken up to the first whose 16 bytes from its start, or whose
+// space, lie past the answer, and none from a word with a fault on.
 TEST(TakeMatchedWords, TakesEachPlainWordUpToTheFirstFault) {
   std::mt19937 random(20261226);
   for (int round = 0; round < 300; ++round) {
@@ -155,8 +158,8 @@ TEST(TakeMatchedWords, TakesEachPlainWordUpToTheFirstFault) {
     }
     // The last word, closed by the ".", is always judged byte by byte.
     std::size_t taken = 1;
-    while (taken + 1 < words.size() && taken < faulty && words[taken].size() <= 15 &&
-           starts[taken] + 16 <= answer.size()) {
+    while (taken + 1 < words.size() && taken < faulty &&
+           starts[taken] + std::max<std::size_t>(16, words[taken].size() + 1) <= answer.size()) {
       ++taken;
     }
     const auto first = static_cast<int16_t>(1 + words[0].size());
