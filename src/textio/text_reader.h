@@ -136,7 +136,8 @@ class TextReader {
 
   // The bytes read ahead and not yet consumed, as they stand: a look ahead
   // that consumes nothing. Empty while none are (before the first fetch,
-  // after a failure). Valid until the next operation on this reader.
+  // after a failure). Valid until the next operation on this reader; as
+  // behind readChunk's views, kChunkSlack bytes behind it may be read.
   std::string_view readAhead() const {
     return std::string_view(reinterpret_cast<const char*>(block_ + consumed_),
                             fetched_ - consumed_);

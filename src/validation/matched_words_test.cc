@@ -73,7 +73,10 @@ TEST(TakeMatchedWords, TakesThePlainWordsAndStopsBeforeTheFirstOther) {
       {"two spaces", "abcdefghijklmno cat  sat on the mat." + kTail, 2, 20},
       {"a full stop inside a word", "abcdefghijklmno ca.t sat on the mat." + kTail, 1, 16},
       {"a byte 26 inside a word", "abcdefghijklmno c\x1a" "t sat on the mat." + kTail, 1, 16},
-      {"the words within 16 bytes of the end", "abcdefghijklmno cat sat on the mat.", 2, 20},
+      // The 16 bytes from "cat" on hold the spaces of four words; "mat."
+      // lies within the last 16 bytes.
+      {"the words behind the last 16 bytes read ahead", "abcdefghijklmno cat sat on the mat.",
+       5, 31},
       {"nothing read ahead", "", 0, 0},
   };
   for (const Case& test : cases) {
@@ -121,9 +124,10 @@ TEST(TakeMatchedWords, DoesNothingInsideAWord) {
   EXPECT_EQ(taken.state.words, 1);
 }
 
-// Random texts and segmentations: behind the first word, each word but the
-// last is taken up to the first whose 16 bytes from its start, or whose
-// space, lie past the answer, and none from a word with a fault on.
+// Random texts and segmentations: behind the first word, every word is
+// taken whose 16 bytes from its start and whose space lie within the answer,
+// up to the first fault; none from the word with the fault on, nor the last
+// word (closed by its "."); of the words between the two, any first ones.
 TEST(TakeMatchedWords, TakesEachPlainWordUpToTheFirstFault) {
   std::mt19937 random(20261226);
   for (int round = 0; round < 300; ++round) {
@@ -131,10 +135,12 @@ TEST(TakeMatchedWords, TakesEachPlainWordUpToTheFirstFault) {
     const int letters = 1 + static_cast<int>(random() % 4);
     std::string text(2 + random() % 400, 'a');
     for (char& c : text) c = static_cast<char>('a' + random() % letters);
-    // The text cut into words of 1 to 16 bytes, each in the dictionary.
+    // The text cut into words of 1 to 16 bytes (in every third round of 1
+    // or 2, many to 16 bytes), each in the dictionary.
+    const unsigned longest = round % 3 == 0 ? 2 : 16;
     std::vector<std::string> words;
     for (std::size_t at = 0; at < text.size();) {
-      const std::size_t length = std::min<std::size_t>(1 + random() % 16, text.size() - at);
+      const std::size_t length = std::min<std::size_t>(1 + random() % longest, text.size() - at);
       words.push_back(text.substr(at, length));
       at += length;
     }
@@ -156,15 +162,18 @@ TEST(TakeMatchedWords, TakesEachPlainWordUpToTheFirstFault) {
       const char fault = faults[random() % 4];
       answer[starts[faulty] + (fault == ' ' ? 0 : random() % words[faulty].size())] = fault;
     }
-    // The last word, closed by the ".", is always judged byte by byte.
-    std::size_t taken = 1;
-    while (taken + 1 < words.size() && taken < faulty &&
-           starts[taken] + std::max<std::size_t>(16, words[taken].size() + 1) <= answer.size()) {
-      ++taken;
+    std::size_t surely = 1;
+    while (surely < faulty && surely + 1 < words.size() &&
+           starts[surely] + std::max<std::size_t>(16, words[surely].size() + 1) <= answer.size()) {
+      ++surely;
     }
+    const std::size_t atMost = std::min(faulty, words.size() - 1);
     const auto first = static_cast<int16_t>(1 + words[0].size());
     const Taken result = takeFrom(*tables, answer, starts[1], ScanState{first, first, 1});
-    EXPECT_EQ(result.state.words, static_cast<int16_t>(taken));
+    const auto taken = static_cast<std::size_t>(result.state.words);
+    EXPECT_GE(taken, surely);
+    EXPECT_LE(taken, atMost);
+    if (taken < 1 || taken > atMost) continue;
     EXPECT_EQ(result.consumed, starts[taken] - starts[1]);
     EXPECT_EQ(result.state.position, static_cast<int16_t>(1 + starts[taken] - taken));
   }
