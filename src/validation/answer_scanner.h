@@ -2,21 +2,12 @@
 // text, the occurrence marks and the least word count.
 #pragma once
 
-#include <cstdint>
 #include <string_view>
 
-#include "analysis/constants.h"
-#include "analysis/text_store.h"
 #include "textio/text_reader.h"
+#include "validation/answer_context.h"
 
 namespace segcheck {
-
-struct AnswerContext {
-  const TextStore& store;
-  int16_t textLength;
-  OccurrenceMasks masks;
-  MinWordCounts counts;
-};
 
 // The verdict message for an answer file that cannot be opened; judge
 // adapters that open the contestant's file themselves give the same one.

@@ -3,21 +3,10 @@
 // reference; it judges every word this leaves, the faults among them.
 #pragma once
 
-#include <cstdint>
-
-#include "validation/answer_scanner.h"
+#include "textio/text_reader.h"
+#include "validation/answer_context.h"
 
 namespace segcheck {
-
-// The scan's state when a byte is judged: the text position the next answer
-// byte is compared with (p), where the current word began (s), and the words
-// counted so far (c). Whether the byte just read stands for the end of the
-// answer's data is asked of the reader (atEndOfData) where it matters.
-struct ScanState {
-  int16_t position = 1;
-  int16_t start = 1;
-  int16_t words = 0;
-};
 
 // At the start of a word (state.start == state.position; elsewhere it does
 // nothing), takes from the bytes that `reader` has read ahead each word that
