@@ -296,18 +296,20 @@ int PrefixRunIndex::chooseCut(const std::array<long, kMaxWordLength + 1>& runs) 
 
 void PrefixRunIndex::measureCutRuns(int16_t n, const NeighbourPrefixes& prefixes,
                                     std::array<long, kMaxWordLength + 1>& entries) {
+  // Whether an entry goes on its C-run is a coin toss on a text like the
+  // English one: both loops select, without a jump on it (with jumps the
+  // English text's prepare took 451 us, without 368: medians of 21 runs).
   // From the last entry up, each C-run's depth at its first entry (the
   // least prefix that its other entries share with the one above); then
   // down, the depth of every entry's C-run at its position.
   int depth = kMaxWordLength;
   for (int k = n; k >= 1; --k) {
     const int shared = prefixes.length[k];
-    if (shared >= cut_) {
-      depth = std::min(depth, shared);
-      continue;
-    }
+    const bool goesOn = shared >= cut_;
+    // At an entry that goes on, the store is a placeholder: the loop below
+    // writes every such entry's depth.
     depth_[table_[k]] = static_cast<uint8_t>(depth);
-    depth = kMaxWordLength;
+    depth = goesOn ? std::min(depth, shared) : kMaxWordLength;
   }
   // An entry starts a run of every length above its shared prefix; the
   // table of a length L above the cut holds it when its C-run splits
@@ -315,12 +317,11 @@ void PrefixRunIndex::measureCutRuns(int16_t n, const NeighbourPrefixes& prefixes
   std::array<long, kMaxWordLength + 2> from{};
   for (int k = 1; k <= n; ++k) {
     const int16_t position = table_[k];
-    if (prefixes.length[k] < cut_) {
-      depth = depth_[position];
-    } else {
-      depth_[position] = static_cast<uint8_t>(depth);
-    }
-    ++from[std::max<int>(prefixes.length[k], depth) + 1];
+    const int shared = prefixes.length[k];
+    const int stored = depth_[position];
+    depth = shared < cut_ ? stored : depth;
+    depth_[position] = static_cast<uint8_t>(depth);
+    ++from[std::max(shared, depth) + 1];
   }
   long held = 0;
   for (int length = cut_ + 1; length <= kMaxWordLength; ++length) {
