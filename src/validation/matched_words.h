@@ -16,8 +16,9 @@ namespace segcheck {
 // length there (context.masks). Each word taken is consumed with its space
 // and moves `state` on as that scan does: p and s behind the word, c up by
 // one. It stops, with nothing of that word consumed, before the first word
-// that is not so (the last word, a fault, a word whose 16 bytes from its
-// start, or whose space, are not all read ahead).
+// that is not so (the last word, a fault); it takes the words 16 bytes at a
+// time, those whose spaces lie among them, and may stop earlier where fewer
+// than 16 bytes from a word's start, or its space, are read ahead.
 void takeMatchedWords(TextReader& reader, const AnswerContext& context, ScanState& state);
 
 }  // namespace segcheck
