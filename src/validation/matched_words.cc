@@ -45,18 +45,11 @@ void takeMatchedWords(TextReader& reader, const AnswerContext& context, ScanStat
   while (plain && ahead.size() - taken >= 16) {
     const uint8_t* block = bytes + taken;
     unsigned ends = equalBytes(loadBlock(block), spaces);
-    if (ends == 0) {
-      // A word of 16 bytes: its space is the byte behind the block.
-      plain = ahead.size() - taken > 16 && block[16] == ' ' &&
-              plainlyRight(block, 16, context, position);
-      if (!plain) break;
-      position = static_cast<int16_t>(position + 16);
-      ++words;
-      taken += 17;
-      continue;
-    }
+    // A word of 16 bytes has its space as the byte behind the block.
+    if (ends == 0 && ahead.size() - taken > 16 && block[16] == ' ') ends = 1u << 16;
+    plain = ends != 0;
     unsigned begin = 0;  // of the next word in the block
-    do {
+    while (plain && ends != 0) {
       const auto end = static_cast<unsigned>(countTrailingZeros(ends));
       const unsigned length = end - begin;
       plain = length != 0 && plainlyRight(block + begin, length, context, position);
@@ -65,7 +58,7 @@ void takeMatchedWords(TextReader& reader, const AnswerContext& context, ScanStat
       ++words;
       begin = end + 1;
       ends &= ends - 1;
-    } while (ends != 0);
+    }
     taken += begin;
   }
   reader.consumeReadAhead(taken);
