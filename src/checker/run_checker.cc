@@ -69,9 +69,9 @@ void obtainTables(Tables& tables) {
   }
 }
 
-// The answer's part of a run, on the analysed instance.
-[[noreturn]] void judgeAnswer(Tables& tables, int16_t textLength) {
-  TextReader reader(currentEnvironment().standardInput);
+// The answer's part of a run, on the analysed instance; `reader` the
+// instance's, whose block's pages are touched already.
+[[noreturn]] void judgeAnswer(Tables& tables, int16_t textLength, TextReader& reader) {
   scanAnswer(reader, commandArgument(currentEnvironment().commandTail, 3),
              AnswerContext{gStore, textLength, tables.masks(), tables.counts()});
   writeSuccessVerdict();
@@ -92,7 +92,7 @@ void obtainTables(Tables& tables) {
 
   countMinimalWords(text.textLength, text.masks, tables.counts());
   if (analysed != nullptr) *analysed = text.textLength;
-  judgeAnswer(tables, text.textLength);
+  judgeAnswer(tables, text.textLength, reader);
 }
 
 // Defined below the run's sequence, so that the stops above keep the source
@@ -137,7 +137,10 @@ struct Session {
 std::optional<Session> gSession;
 
 void runInSession() {
-  if (gSession->analysed) judgeAnswer(gSession->tables, *gSession->analysed);
+  if (gSession->analysed) {
+    TextReader reader(currentEnvironment().standardInput);
+    judgeAnswer(gSession->tables, *gSession->analysed, reader);
+  }
   // A run that stopped before the answer is made again whole; its tables are
   // obtained afresh.
   gSession->tables.release();
