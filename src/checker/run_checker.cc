@@ -69,8 +69,8 @@ void obtainTables(Tables& tables) {
   }
 }
 
-// The answer's part of a run, on the analysed instance; `reader` the
-// instance's, whose block's pages are touched already.
+// The answer's part of a run, on the analysed instance, through a closed
+// `reader`: a run's own is the instance's, whose block's pages it touched.
 [[noreturn]] void judgeAnswer(Tables& tables, int16_t textLength, TextReader& reader) {
   scanAnswer(reader, commandArgument(currentEnvironment().commandTail, 3),
              AnswerContext{gStore, textLength, tables.masks(), tables.counts()});
