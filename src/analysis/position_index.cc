@@ -388,9 +388,12 @@ class DoublingSort {
     // Once every position has a rank of its own the order is final.
     for (int h = rankFirstBytes(store, count, order); h < kMaxWordLength && distinct < count;) {
       const int offset = std::min(h, kMaxWordLength - h);
-      rankPairs(count, offset, order, nextOrder);
+      orderPairs(count, offset, order, nextOrder);
       std::swap(order, nextOrder);
       h += offset;
+      // The last round's order is the answer: no round to come reads its
+      // ranks, whose pass is as long as the ordering's.
+      if (h < kMaxWordLength) rankPairs(count, offset, order);
     }
     int k = 1;
     for (int i = 0; i < count; ++i) {
@@ -513,9 +516,9 @@ class DoublingSort {
     }
   }
 
-  // From `order` and the ranks of the first h bytes, the order (into
-  // `nextOrder`) and the ranks of the first h+offset bytes.
-  static void rankPairs(int count, int offset, const uint16_t* order, uint16_t* nextOrder) {
+  // From `order` and the ranks of the first h bytes, the order of the first
+  // h+offset bytes, into `nextOrder`.
+  static void orderPairs(int count, int offset, const uint16_t* order, uint16_t* nextOrder) {
     // In order of the rank at p+offset: first the positions for which that
     // is the all-zero key's from beyond count, then the others as their
     // p+offset stands in the order.
@@ -532,11 +535,16 @@ class DoublingSort {
         if (p >= 1) nextOrder[next[ranks[p]]++] = static_cast<uint16_t>(p);
       }
     }
+  }
+
+  // From the ranks of the first h bytes and `order`, that of the first
+  // h+offset bytes, the ranks of the first h+offset bytes.
+  static void rankPairs(int count, int offset, const uint16_t* order) {
     int rank = 0;
     distinct = 0;
     uint32_t previous = ~uint32_t{0};
     for (int i = 0; i < count; ++i) {
-      const int p = nextOrder[i];
+      const int p = order[i];
       const uint32_t pair = (uint32_t{ranks[p]} << 16) | ranks[p + offset];
       // Whether a new rank begins here is a coin toss on varied text: taken
       // by masks, not by a branch.
