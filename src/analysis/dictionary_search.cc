@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "analysis/big_endian.h"
 #include "textio/text_bytes.h"
@@ -79,6 +80,10 @@ long estimateRuns(const TextStore& store, PositionTable table, int16_t n) {
 HalvingSearches::HalvingSearches(const TextStore& store, PositionTable table, int16_t n,
                                  OccurrenceMasks masks)
     : text_(store.bytes.data()), table_(table), n_(n), masks_(masks) {
+  // A key holds bytes of the text and its closing "." at n+1, then zeros.
+  std::fill(std::begin(inKeys_), std::end(inKeys_), uint8_t{0});
+  for (int p = 1; p <= n + 1; ++p) inKeys_[text_[p]] = 1;
+  inKeys_[0] = 1;
   // The bound lies among n+1 places (behind entry 0 to behind entry n);
   // each pass halves what is left, rounded down, whatever the probe says.
   for (int32_t left = n + 1; left > 1; left -= left / 2) steps_[stepCount_++] = left / 2;

@@ -126,7 +126,10 @@ struct Search;
 // widths the earlier batched search had chosen; on 10,000 English words a
 // word costs 22 ns with its reading, against 35 one word at a time). Each
 // word's run is marked in `masks` once searched, as markOccurrences marks
-// it; a word may wait until its group is full or finish() is called.
+// it; a word may wait until its group is full or finish() is called. A word
+// holding a byte that no key holds occurs nowhere and is not searched (a
+// third of an English list against a text of lower-case letters: its
+// capitals and apostrophes).
 class HalvingSearches {
  public:
   static constexpr int kShortSideBySide = 4;
@@ -144,11 +147,16 @@ class HalvingSearches {
   void finish();
 
  private:
+  // Whether every byte of the word is one that some key holds.
+  bool bytesOccur(const WordBytes& word) const;
   void searchShort();
   void searchLong();
   void mark(const dictionary_search_detail::Search& search, int length);
 
   const uint8_t* text_;
+  // By byte: 1 when some key holds it (a byte of the text, its closing "."
+  // or 0), else 0.
+  uint8_t inKeys_[256];
   PositionTable table_;
   int16_t n_;
   OccurrenceMasks masks_;
@@ -563,7 +571,21 @@ void spreadRunStarts(int16_t n, PositionTable table, const NeighbourPrefixes& pr
 
 // Implementation details follow: these run once per dictionary word.
 
+inline bool HalvingSearches::bytesOccur(const WordBytes& word) const {
+  // All 16 bytes, those behind the word made 0, which the last keys hold
+  // (zeros follow the text's "."): a loop of fixed length, not one that ends
+  // where the word does.
+  const LeadingHalves keep = leadingHalves(word.length);
+  const uint64_t halves[2] = {lowHalf(word.bytes) & keep.first, highHalf(word.bytes) & keep.second};
+  unsigned occur = 1;
+  for (const uint64_t half : halves) {
+    for (int shift = 0; shift < 64; shift += 8) occur &= inKeys_[(half >> shift) & 0xFF];
+  }
+  return occur != 0;
+}
+
 inline void HalvingSearches::add(const WordBytes& word) {
+  if (!bytesOccur(word)) return;
   if (word.length <= 8) {
     shortWords_[shortCount_++] = word;
     if (shortCount_ == kShortSideBySide) searchShort();

@@ -192,11 +192,12 @@ TEST(PrefixRunIndex, FindsEveryRunOfTheTextAtItsFirstEntry) {
   }
 }
 
-// For words of every kind, present or not, the index gives the position at
-// the first entry of the run that findOccurrenceRange finds on the store (0
-// when there is none), and the halving searches set the bit at every
-// position of that run. They search in groups; a last group part full is
-// searched too.
+// For words of every kind, present or not (among them words with bytes
+// that no key holds, and words through the text's closing "."), the index
+// gives the position at the first entry of the run that findOccurrenceRange
+// finds on the store (0 when there is none), and the halving searches set
+// the bit at every position of that run. They search in groups; a last
+// group part full is searched too.
 TEST(PrefixRunIndex, FindsTheRunOfTheSearchOnTheStore) {
   std::mt19937 random(11);
   const std::string_view alphabet("abc.\0\xff", 6);
