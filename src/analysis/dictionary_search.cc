@@ -84,6 +84,7 @@ HalvingSearches::HalvingSearches(const TextStore& store, PositionTable table, in
   std::fill(std::begin(inKeys_), std::end(inKeys_), uint8_t{0});
   for (int p = 1; p <= n + 1; ++p) inKeys_[text_[p]] = 1;
   inKeys_[0] = 1;
+  piecesDue_ = n / kBytesPerWordBeforePieces;
   // The bound lies among n+1 places (behind entry 0 to behind entry n);
   // each pass halves what is left, rounded down, whatever the probe says.
   for (int32_t left = n + 1; left > 1; left -= left / 2) steps_[stepCount_++] = left / 2;
@@ -162,6 +163,22 @@ void runPasses(const uint8_t* text, const int32_t* steps, int count, Searches&..
 }
 
 }  // namespace
+
+void HalvingSearches::hashPieces() {
+  using dictionary_search_detail::pieceAt;
+  using dictionary_search_detail::pieceBit;
+  std::fill(std::begin(pieceBits_), std::end(pieceBits_), uint64_t{0});
+  // A key's bytes from n+2 on are zeros (or, where the keys reach the word
+  // area, no word of these searches matches past the text's "."): the
+  // pieces from n+2 on add nothing but the piece of zeros.
+  for (int p = 1; p <= n_ + 2; ++p) {
+    uint64_t lo;
+    std::memcpy(&lo, text_ + p, sizeof lo);
+    const uint32_t bit = pieceBit(pieceAt(lo, 0, 0), kPieceBits);
+    pieceBits_[bit >> 6] |= uint64_t{1} << (bit & 63);
+  }
+  piecesHashed_ = true;
+}
 
 void HalvingSearches::finish() {
   if (shortCount_ > 0) searchShort();

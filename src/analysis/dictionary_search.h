@@ -126,10 +126,17 @@ struct Search;
 // widths the earlier batched search had chosen; on 10,000 English words a
 // word costs 22 ns with its reading, against 35 one word at a time). Each
 // word's run is marked in `masks` once searched, as markOccurrences marks
-// it; a word may wait until its group is full or finish() is called. A word
-// holding a byte that no key holds occurs nowhere and is not searched (a
-// third of an English list against a text of lower-case letters: its
-// capitals and apostrophes).
+// it; a word may wait until its group is full or finish() is called.
+//
+// A word holding a byte that no key holds occurs nowhere and is not
+// searched (a third of an English list against a text of lower-case
+// letters: its capitals and apostrophes). Once enough words have come to
+// pay for it, the store's 4-byte pieces are hashed into the bits of a
+// filter (kPieceBits, 16 KiB, which stays in the L1 or L2 cache): a word
+// of 4 bytes or more whose first, middle or last piece has its bit clear
+// occurs nowhere either (83 % of the words that pass the bytes on the
+// English text with 10,000 words of a real list). The filter is static
+// storage: one HalvingSearches at a time.
 class HalvingSearches {
  public:
   static constexpr int kShortSideBySide = 4;
@@ -147,8 +154,23 @@ class HalvingSearches {
   void finish();
 
  private:
+  // The bits of the filter of the store's pieces: 2^kPieceBits.
+  static constexpr int kPieceBits = 17;
+  static constexpr int kPieceWords = (1 << kPieceBits) / 64;
+  // Words searched before the pieces are hashed, for a text of n bytes: n
+  // / kBytesPerWordBeforePieces. Hashing a piece costs about 1 ns, searching
+  // a word about 50.
+  static constexpr int kBytesPerWordBeforePieces = 32;
+
   // Whether every byte of the word is one that some key holds.
   bool bytesOccur(const WordBytes& word) const;
+  // Whether the word's first, middle and last pieces of 4 bytes may be
+  // pieces of the store: true for a shorter word, and for every word before
+  // hashPieces; false only for a word that occurs nowhere.
+  bool piecesMayOccur(const WordBytes& word) const;
+  // Sets the filter's bit of each 4-byte piece of the store from positions
+  // 1 to n+2: every piece of a key that a word can match.
+  void hashPieces();
   void searchShort();
   void searchLong();
   void mark(const dictionary_search_detail::Search& search, int length);
@@ -163,6 +185,10 @@ class HalvingSearches {
   // Each pass's step: half of what is left of n+1 places, rounded down.
   int32_t steps_[16];
   int stepCount_ = 0;
+  // Words to search before the pieces are hashed; once they are, piecesHashed_.
+  long piecesDue_ = 0;
+  bool piecesHashed_ = false;
+  static inline uint64_t pieceBits_[kPieceWords];
   int shortCount_ = 0;
   int longCount_ = 0;
   WordBytes shortWords_[kShortSideBySide];
@@ -584,8 +610,43 @@ inline bool HalvingSearches::bytesOccur(const WordBytes& word) const {
   return occur != 0;
 }
 
+namespace dictionary_search_detail {
+
+// Bytes k to k+3 (k 0 to 12) of the 16 whose little-endian halves are lo
+// (bytes 0 to 7) and hi (8 to 15), as a 4-byte load from them gives them.
+inline uint32_t pieceAt(uint64_t lo, uint64_t hi, int k) {
+  const int shift = 8 * (k & 7);
+  const uint64_t from = k < 8 ? lo : hi;
+  const uint64_t next = k < 8 ? hi : 0;
+  // Shifted twice, so that a shift of 0 takes nothing of `next`.
+  return static_cast<uint32_t>((from >> shift) | ((next << 1) << (63 - shift)));
+}
+
+// The filter's bit of a piece: the high bits of a multiplicative hash.
+inline uint32_t pieceBit(uint32_t piece, int bits) {
+  return (piece * uint32_t{0x9E3779B1}) >> (32 - bits);
+}
+
+}  // namespace dictionary_search_detail
+
+inline bool HalvingSearches::piecesMayOccur(const WordBytes& word) const {
+  using dictionary_search_detail::pieceAt;
+  using dictionary_search_detail::pieceBit;
+  if (!piecesHashed_ || word.length < 4) return true;
+  const uint64_t lo = lowHalf(word.bytes);
+  const uint64_t hi = highHalf(word.bytes);
+  const int last = word.length - 4;
+  uint64_t held = 1;
+  for (const int k : {0, last / 2, last}) {
+    const uint32_t bit = pieceBit(pieceAt(lo, hi, k), kPieceBits);
+    held &= pieceBits_[bit >> 6] >> (bit & 63);
+  }
+  return held != 0;
+}
+
 inline void HalvingSearches::add(const WordBytes& word) {
-  if (!bytesOccur(word)) return;
+  if (!bytesOccur(word) || !piecesMayOccur(word)) return;
+  if (!piecesHashed_ && --piecesDue_ <= 0) hashPieces();
   if (word.length <= 8) {
     shortWords_[shortCount_++] = word;
     if (shortCount_ == kShortSideBySide) searchShort();

@@ -131,6 +131,22 @@ TEST(WordBytes, NotesAFullStopInTheWordOnly) {
   }
 }
 
+// Each 4-byte piece of a block, from either half or across the two, is
+// what a 4-byte load from the same bytes in memory gives.
+TEST(PieceAt, GivesTheFourBytesFromEachPlaceOfTheBlock) {
+  const uint8_t bytes[16] = {0x01, 0x82, 'g', 'h', 'i', 'j', 'k',  0xff,
+                             0x00, 'l',  'm', 'n', 'o', 'p', 0x7f, 'A'};
+  uint64_t lo;
+  uint64_t hi;
+  std::memcpy(&lo, bytes, 8);
+  std::memcpy(&hi, bytes + 8, 8);
+  for (int k = 0; k <= 12; ++k) {
+    uint32_t loaded;
+    std::memcpy(&loaded, bytes + k, 4);
+    EXPECT_EQ(dictionary_search_detail::pieceAt(lo, hi, k), loaded) << "from byte " << k;
+  }
+}
+
 TEST(NeighbourPrefixes, CountsTheBytesThatNeighbouringKeysShare) {
   struct Case {
     const char* name;
