@@ -450,13 +450,28 @@ class DoublingSort {
     const int digits = power * places;
     // The number of p: the places of bytes p..p+h-1, the first most
     // significant, kept in the spare buffer by position.
+    // Rolled along the text: the number of p+1 from that of p. Each step
+    // waits on the one before, so the two halves of the text are rolled side
+    // by side.
     uint16_t* number = spare;
-    int rolling = 0;
-    for (int p = 1; p <= h; ++p) rolling = rolling * places + place[store[p]];
-    for (int p = 1; p <= count; ++p) {
-      number[p] = static_cast<uint16_t>(rolling);
-      rolling = (rolling - place[store[p]] * power) * places + place[store[p + h]];
+    const auto roll = [&](int rolling, int p) {
+      return (rolling - place[store[p]] * power) * places + place[store[p + h]];
+    };
+    const int half = count / 2;
+    int first = 0;
+    int second = 0;
+    for (int p = 1; p <= h; ++p) {
+      first = first * places + place[store[p]];
+      second = second * places + place[store[half + p]];
     }
+    for (int p = 1; p <= half; ++p) {
+      number[p] = static_cast<uint16_t>(first);
+      number[half + p] = static_cast<uint16_t>(second);
+      first = roll(first, p);
+      second = roll(second, half + p);
+    }
+    // An odd count's last position: the second half's roll stands there.
+    if (count % 2 != 0) number[count] = static_cast<uint16_t>(second);
     // Counted, then the counts made into the ends of their runs in the
     // order, and the positions put in from the ends, which leaves each end
     // at the start of its run: the rank. Neighbours with the same number
