@@ -28,6 +28,10 @@ struct IndexedText {
   // Whether the table's equal keys stand as the partition sort leaves them
   // (buildPositionIndex, sortPositionsExactly).
   bool partitionOrder = false;
+  // A table of kTableEntries 16-bit entries that the analysis lends to the
+  // sort beside the masks, and gets back all zeros; or none. The checker's
+  // run lends its least counts, which it fills after the analysis.
+  uint16_t* spare = nullptr;
 };
 
 }  // namespace segcheck

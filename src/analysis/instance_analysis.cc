@@ -34,7 +34,11 @@ InstanceAnalysis analyseInstance(TextReader& reader, IndexedText& text,
   text.textLength = load.textLength;
 
   const StackGuard guard;
-  if (!buildPositionIndex(text.store, text.textLength, text.table, text.partitionOrder, guard)) {
+  // The masks, still all zeros, and the spare table serve the sort, which
+  // leaves them so.
+  const SortScratch scratch{text.masks.data(), text.spare};
+  if (!buildPositionIndex(text.store, text.textLength, text.table, text.partitionOrder, guard,
+                          scratch)) {
     analysis.failure = stackExhausted();
     return analysis;
   }

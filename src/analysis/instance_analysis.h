@@ -22,8 +22,10 @@ struct InstanceAnalysis {
 };
 
 // Reads the instance from `reader`, open at its first byte, into `text`,
-// whose store and tables must be all zeros: sets text.textLength, the
-// table and keys and the masks; `visit` sees each dictionary word as it is
+// whose store and tables must be all zeros (text.spare too, when given,
+// which the sort borrows beside the masks and gives back all zeros): sets
+// text.textLength, the table and keys and the masks; `visit` sees each
+// dictionary word as it is
 // read. The first failure ends the sequence and is returned, with the
 // checker's codes: the reader's code and "cannot read instance file ..."
 // for a failed read, 100 or 201 for a refused text line (describeRefusal),

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <utility>
 
 #include "analysis/big_endian.h"
@@ -379,8 +380,14 @@ class DoublingSort {
   // entries n+1 and n+2 serve on the way and are left 0. The store must hold
   // zeros from n+2 to n+17, as loadText leaves it (with the word area still
   // all zeros).
-  static void sort(const TextStore& store, int n, int16_t* table) {
+  // The lent tables of `scratch` stand in for static buffers, and are
+  // cleared as far as the sort wrote them.
+  static void sort(const TextStore& store, int n, int16_t* table, SortScratch scratch) {
     const int count = n + 2;
+    // The first ranks are counted in `made`, which must hold kDigits.
+    ranks = scratch.first != nullptr ? scratch.first : ranksA;
+    made = ranksB;
+    spare = scratch.second != nullptr ? scratch.second : spareBuffer;
     // The order, positions in ascending order of rank: in entries 1..count of
     // the table or in the spare buffer, the other one receiving the next.
     uint16_t* order = reinterpret_cast<uint16_t*>(table + 1);
@@ -401,6 +408,11 @@ class DoublingSort {
     }
     table[n + 1] = 0;
     table[n + 2] = 0;
+    // Entries 0 to count+16 are all that the sort writes in a buffer of
+    // positions or ranks.
+    for (uint16_t* lent : {scratch.first, scratch.second}) {
+      if (lent != nullptr) std::fill_n(lent, count + 1 + kMaxWordLength, uint16_t{0});
+    }
   }
 
  private:
@@ -409,6 +421,8 @@ class DoublingSort {
   // The first ranks are numbers below this; their counts fit the buffers.
   static constexpr int kDigits = 1 << 15;
   static constexpr int kBufferEntries = std::max(kDigits, kMostPositions + 1 + kMaxWordLength);
+  static_assert(kMostPositions + 1 + kMaxWordLength <= kTableEntries,
+                "a lent table holds the positions and ranks");
 
   // The ranks by the bytes ranked so far and those being made, by position;
   // from count+1 on they hold 0, the rank of the all-zero key. The buffer of
@@ -416,9 +430,12 @@ class DoublingSort {
   // of each rank goes.
   static inline uint16_t ranksA[kBufferEntries];
   static inline uint16_t ranksB[kBufferEntries];
-  static inline uint16_t spare[kBufferEntries];
+  static inline uint16_t spareBuffer[kBufferEntries];
   static inline uint16_t* ranks = ranksA;
   static inline uint16_t* made = ranksB;
+  // The buffer that the order alternates with, and that holds the first
+  // numbers before that.
+  static inline uint16_t* spare = spareBuffer;
   // How many different ranks there are.
   static inline int distinct = 0;
   // Positions per rank, on average, from which runs of one rank are common
@@ -617,11 +634,11 @@ SortKey sortKeyAt(const TextStore& store, int position) {
 }
 
 bool buildPositionIndex(const TextStore& store, int16_t n, PositionTable table,
-                        bool& partitionOrder, const StackGuard& guard) {
+                        bool& partitionOrder, const StackGuard& guard, SortScratch scratch) {
   partitionOrder = n < kShortestRankedText || mostlyRepeatsAShortPiece(store, n);
   if (partitionOrder) return partitionSort(store, n, table, guard);
   if (guard.exhausted()) return false;
-  DoublingSort::sort(store, n, table.data());
+  DoublingSort::sort(store, n, table.data(), scratch);
   return true;
 }
 

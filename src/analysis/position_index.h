@@ -51,6 +51,17 @@ inline SortKey storedKeyAt(const uint8_t* bytes, int position) {
 // with the word area all zeros, whatever words have been placed there since.
 SortKey sortKeyAt(const TextStore& store, int position);
 
+// Tables of kTableEntries 16-bit entries that the ranking below may work in
+// instead of two of its static buffers, or null: lent all zeros, they hold
+// zeros again once the build returns. The checker lends its occurrence
+// masks and least counts, which it fills only after the sort, so that the
+// sort's pages are pages that the run touches anyway (32 page faults fewer
+// on a full text, at about 2 us each).
+struct SortScratch {
+  uint16_t* first = nullptr;
+  uint16_t* second = nullptr;
+};
+
 // Sets entries 1..n of `table` to the positions 1..n sorted by their sort
 // keys. The store must hold the text as loadText leaves it (the full stop
 // at n+1, zeros behind it, the word area still all zeros).
@@ -70,9 +81,10 @@ SortKey sortKeyAt(const TextStore& store, int position);
 // true. Other texts are sorted without recursion, by ranking their keys
 // (equal keys then in an order of its own); the guard is checked once, and
 // the build returns false when it reports the stack exhausted. The ranking
-// works in static scratch of fixed size (192 KiB): one build at a time.
+// works in static scratch of fixed size (192 KiB, less what `scratch`
+// lends): one build at a time.
 bool buildPositionIndex(const TextStore& store, int16_t n, PositionTable table,
-                        bool& partitionOrder, const StackGuard& guard);
+                        bool& partitionOrder, const StackGuard& guard, SortScratch scratch = {});
 
 // Puts entries 1..n of `table`, as buildPositionIndex left them, exactly in
 // the order that the partition sort with the middle entry's position as

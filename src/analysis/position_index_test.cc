@@ -346,6 +346,42 @@ TEST(BuildPositionIndex, SortsLongTextsBelowTheWordAreaAsTheModel) {
   }
 }
 
+// Two tables lent to the sort, all zeros, come back all zeros, and the
+// sort is the one that its static buffers give: for texts that the ranking
+// takes (up to the longest) and for a short one that it does not.
+TEST(BuildPositionIndex, SortsTheSameInLentTablesAndLeavesThemZeros) {
+  std::mt19937 random(37);
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"letters a to z, longest", randomText(random, kMaxTextLength, "abcdefghijklmnopqrstuvwxyz")},
+      {"letters a and b", randomText(random, 5000, "ab")},
+      {"words run together", wordsRunTogether(random, 20000)},
+      {"bytes of both halves", randomText(random, 3000,
+                                          "\xff\x80"
+                                          "az.")},
+      {"short, partition sort", "abracadabra"},
+  };
+  const auto allZeros = [](const std::array<uint16_t, kTableEntries>& table) {
+    return std::all_of(table.begin(), table.end(), [](uint16_t entry) { return entry == 0; });
+  };
+  for (const Case& c : cases) {
+    const auto plain = indexed(c.text);
+    auto lent = loaded(c.text);
+    auto first = std::make_unique<std::array<uint16_t, kTableEntries>>();
+    auto second = std::make_unique<std::array<uint16_t, kTableEntries>>();
+    const StackGuard guard;
+    ASSERT_TRUE(buildPositionIndex(lent->store, lent->n, lent->table(), lent->partitionOrder, guard,
+                                   SortScratch{first->data(), second->data()}))
+        << c.name;
+    EXPECT_EQ(lent->sorted(), plain->sorted()) << c.name;
+    EXPECT_TRUE(allZeros(*first)) << c.name;
+    EXPECT_TRUE(allZeros(*second)) << c.name;
+  }
+}
+
 // The lengths at which the keys of the last positions reach into the word
 // area, where the order of equal keys can be seen, and the one just below.
 TEST(BuildPositionIndex, SortsTheLongestTextsExactlyAsTheModel) {

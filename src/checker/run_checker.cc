@@ -85,7 +85,7 @@ void obtainTables(Tables& tables) {
 
   reader.openForReading(commandArgument(currentEnvironment().commandTail, 1));
   stopOnInstanceOpenFailure(reader);
-  IndexedText text{gStore, 0, tables.positions(), tables.masks()};
+  IndexedText text{gStore, 0, tables.positions(), tables.masks(), false, tables.counts().data()};
   stopOnFailure(analyseInstance(reader, text).failure);
   reader.close();
   stopOnFailure(reader, "close instance file");
