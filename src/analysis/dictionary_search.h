@@ -645,7 +645,9 @@ inline bool HalvingSearches::piecesMayOccur(const WordBytes& word) const {
 }
 
 inline void HalvingSearches::add(const WordBytes& word) {
-  if (!bytesOccur(word) || !piecesMayOccur(word)) return;
+  // The pieces first: once hashed they stop most words that the bytes would,
+  // in three loads where the bytes take sixteen.
+  if (!piecesMayOccur(word) || !bytesOccur(word)) return;
   if (!piecesHashed_ && --piecesDue_ <= 0) hashPieces();
   if (word.length <= 8) {
     shortWords_[shortCount_++] = word;
