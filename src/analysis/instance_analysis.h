@@ -25,13 +25,13 @@ struct InstanceAnalysis {
 // whose store and tables must be all zeros (text.spare too, when given,
 // which the sort borrows beside the masks and gives back all zeros): sets
 // text.textLength, the table and keys and the masks; `visit` sees each
-// dictionary word as it is
-// read. The first failure ends the sequence and is returned, with the
-// checker's codes: the reader's code and "cannot read instance file ..."
-// for a failed read, 100 or 201 for a refused text line (describeRefusal),
-// 202 when a sort of the positions ran out of stack. The reader is left
-// open, at the end of the dictionary; its closing is the caller's. The
-// stack budget (kStackBytes) is measured from this call's frame.
+// dictionary word as it is read. The first failure ends the sequence and
+// is returned, with the checker's codes: the reader's code and "cannot
+// read instance file ..." for a failed read, 100 or 201 for a refused text
+// line (describeRefusal), 202 when a sort of the positions ran out of
+// stack. The reader is left open, at the end of the dictionary; its
+// closing is the caller's. The stack budget (kStackBytes) is measured from
+// this call's frame.
 InstanceAnalysis analyseInstance(TextReader& reader, IndexedText& text,
                                  const DictionaryWordVisitor& visit = {});
 

@@ -372,19 +372,19 @@ bool sortRange(Entries entries, const StackGuard& guard, int lo, int hi) {
 // of rank 0.
 //
 // A rank is the index at which the positions of its key begin in the order.
-// Nothing recurses. The scratch is static, of fixed size, and touched as far
-// as the text reaches.
+// Nothing recurses. The scratch is static (or two of its buffers lent), of
+// fixed size, and touched as far as the text reaches.
 class DoublingSort {
  public:
   // Sorts positions 1..n into table entries 1..n by the bytes of the store;
   // entries n+1 and n+2 serve on the way and are left 0. The store must hold
   // zeros from n+2 to n+17, as loadText leaves it (with the word area still
-  // all zeros).
-  // The lent tables of `scratch` stand in for static buffers, and are
-  // cleared as far as the sort wrote them.
+  // all zeros). The tables that `scratch` lends stand in for ranksA and the
+  // spare buffer, and are cleared as far as the sort writes them.
   static void sort(const TextStore& store, int n, int16_t* table, SortScratch scratch) {
     const int count = n + 2;
-    // The first ranks are counted in `made`, which must hold kDigits.
+    // The first ranks are counted in `made`, which must hold kDigits: its
+    // own buffer, never a lent table.
     ranks = scratch.first != nullptr ? scratch.first : ranksA;
     made = ranksB;
     spare = scratch.second != nullptr ? scratch.second : spareBuffer;
@@ -466,10 +466,9 @@ class DoublingSort {
     }
     const int digits = power * places;
     // The number of p: the places of bytes p..p+h-1, the first most
-    // significant, kept in the spare buffer by position.
-    // Rolled along the text: the number of p+1 from that of p. Each step
-    // waits on the one before, so the two halves of the text are rolled side
-    // by side.
+    // significant, kept in the spare buffer by position. Rolled along the
+    // text, the number of p+1 from that of p; each step waits on the one
+    // before, so the two halves of the text are rolled side by side.
     uint16_t* number = spare;
     const auto roll = [&](int rolling, int p) {
       return (rolling - place[store[p]] * power) * places + place[store[p + h]];
