@@ -219,8 +219,7 @@ class RoutedSearches {
       lookups_.add(word);
       return;
     }
-    halving_.add(word);
-    if (choice_.halved(word.length, gIndex)) gIndex.buildLength(word.length);
+    addHalved(word);
   }
   void finish() {
     lookups_.finish();
@@ -228,6 +227,15 @@ class RoutedSearches {
   }
 
  private:
+  // Out of line, so that the halving searches' tests of a word, inlined
+  // here, do not keep the lookups' add out of the pass's loop (cjk, whose
+  // words all have their tables, ran 57.1 M instructions against 48.6 M
+  // with it called).
+  SEGCHECK_NOINLINE void addHalved(const WordBytes& word) {
+    halving_.add(word);
+    if (choice_.halved(word.length, gIndex)) gIndex.buildLength(word.length);
+  }
+
   Lookups lookups_;
   HalvingSearches halving_;
   LengthChoice choice_;
